@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Lorvu Mail need.
+# Only what is missing is installed, so a second run costs a few milliseconds.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-tools-dev libgl-dev
+  libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libcanberra-dev
+  sound-theme-freedesktop
+)
+if [[ "${1:-}" == "--test" ]]; then
+  PACKAGES+=(dovecot-imapd xvfb xdotool imagemagick openssl python3 clang libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+SUDO=""
+[[ $(id -u) -ne 0 ]] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,157 @@
+// The program's whole state: the five record types, the seven lists, the settings record Nastr
+// and the run-state globals. Everything lives in one AppState that the window owns and hands to
+// the code that needs it, so every test can build a fresh one. All of it is touched on the main
+// thread only; the check worker works on copies and hands its results back there.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One mail account.
+struct AListEm {
+    QString Domain;   // the part of the address after '@'; also the key into ListImap
+    QString UrlVhod;  // web address of the inbox
+    QString Login;    // the part of the address before '@'
+    QString Parol;    // always the plain password in memory
+    QString HostIMAP;
+    qint32 PortIMAP = 0;
+    double ProvEm = 0;  // date-time of the newest letter reported; not stored
+    qint32 KolEm = 0;   // unread letters at the latest check; not stored
+    // Run-time identity of the record. Never reused within a run, so a check result can find
+    // "its" account even after the record was deleted and another one took its memory.
+    quint64 Id = 0;
+};
+using PLisEm = AListEm*;
+
+// One letter reported this run.
+struct AListPism {
+    double DT = 0;
+    QString Domain;
+    QString UrlVhod;
+    QString Login;
+    QString Name;
+    QString Subject;
+    QString Body;
+};
+
+// One entry of the IMAP server directory.
+struct AListImap {
+    QString Url;
+    QString UrlImap;
+    qint32 PortImap = 0;
+};
+
+// One reminder.
+struct AListSob {
+    QString Name;
+    double Time = 0;   // fraction of a day
+    qint32 Date = 0;   // >= 10000: bound to that day number; below: repeats on DnNedel
+    std::array<bool, 7> DnNedel{};  // Monday first
+    double Ostal = 0;  // days until due, negative when past; computed
+    bool BilSoob = false;  // the advance warning was given; not stored
+};
+
+// One entry of the event log.
+struct AListSobty {
+    double DT = 0;
+    QString Name;
+};
+
+// One message of the alert window: 1 a letter (owned by ListPism), 2 a reminder.
+struct AVidSoob {
+    quint8 Vid = 0;
+    AListPism* Pism = nullptr;
+};
+
+struct TNastr {
+    quint8 SkinIndex = 81;
+    qint32 ProvEmSek = 60;
+    bool IspZvuk = false;
+    QString FZvuk = QStringLiteral("prishol_mail.wav");
+    qint32 ShirOknaZvuk = 0;
+    qint32 VisOknaZvuk = 0;
+    quint8 VidOknaZvuk = 2;
+    qint32 VremPokVspOkn = 60;
+    bool VTray = false;
+    bool OtobrTextEm = false;
+    bool AutoZagr = false;
+    bool PovtorZvuk = true;
+    qint32 PovtorZvukI = 5;
+    QString KompId;
+    bool ProvVseSrazu = false;
+    qint32 ZaSkolkPredupr = 5;
+    bool PokSegodSob = false;
+    bool UdalProshSob = true;
+    bool IspZvukN = false;
+    QString FZvukN = QStringLiteral("budilnik.wav");
+    bool PovtorZvukN = true;
+    qint32 PovtorZvukIN = 3;
+    quint8 Lang = 0;
+    QString FileLang;
+    bool ZapuskPass = false;
+    QString PassZapusk;  // stored form: empty, a hash text, or an older plain password
+    bool OtklSystBezop = false;
+    bool VklSystBezop = true;
+    qint32 DataPass = 0;
+};
+
+inline const QString VersFaila = QStringLiteral("2.19b");
+
+struct AppState {
+    // Lists, created empty in this order. The owning lists hold unique_ptrs; ListNovPism and
+    // ListVidSoob only point at letters that ListPism owns.
+    std::vector<std::unique_ptr<AListEm>> ListEm;
+    std::vector<std::unique_ptr<AListPism>> ListPism;
+    std::vector<AListPism*> ListNovPism;
+    std::vector<std::unique_ptr<AListImap>> ListImap;
+    std::vector<std::unique_ptr<AListSob>> ListSob;
+    std::vector<std::unique_ptr<AListSobty>> ListSobty;
+    std::vector<AVidSoob> ListVidSoob;
+
+    TNastr Nastr;
+
+    // Run state, never stored.
+    QString PapkaProg;  // the executable's folder, no trailing separator
+    QString Vnimanie = QStringLiteral("Внимание");
+    QString TekKompId;
+    quint8 YazikTxt = 0;
+    qint32 DataSeti = 0;
+    QString VvedPass;
+    bool PervPaint = false;
+    bool PervTik = true;
+    qint32 TekEm = -1;
+    bool PotokIdet = false;
+    qint32 SchetPotok = 0;
+    qint32 MaxSchetPotok = 3;
+    qint32 KolNovPism = 0;
+    qint32 PoslKolEm = 0;
+    qint32 SchetZvuk = 0;
+    qint32 SchetZvukN = 0;
+    qint32 SchetMorg = 0;
+    bool IdetSob = false;
+
+    // The active 90-line language table, numbered from 0.
+    QStringList YazikStroki;
+
+    // Makes a new account record with a fresh run-time identity.
+    std::unique_ptr<AListEm> NovEm() {
+        auto em = std::make_unique<AListEm>();
+        em->Id = ++m_lastEmId;
+        return em;
+    }
+    // The account with this identity, or nullptr when it has left ListEm.
+    AListEm* NaitiEm(quint64 id) const {
+        for (const auto& em : ListEm)
+            if (em->Id == id)
+                return em.get();
+        return nullptr;
+    }
+
+private:
+    quint64 m_lastEmId = 0;
+};
