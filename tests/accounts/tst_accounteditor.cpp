@@ -3,19 +3,12 @@
 // mail address, and that a check running on a copy of an account is never disturbed by edits.
 #include "AccountEditor.h"
 #include "Fakes.h"
+#include "PriemRezultata.h"
+#include "YazikTablicy.h"
 
 #include <QtTest>
 
 namespace {
-QStringList lines() {
-    QStringList l;
-    for (int i = 0; i < 90; ++i)
-        l << QStringLiteral("line %1").arg(i);
-    l[43] = QStringLiteral("уже существует в списке");
-    l[44] = QStringLiteral("Вы действительно хотите удалить E-mail");
-    return l;
-}
-
 AccountFields fields(const QString& login, const QString& parol, const QString& domain,
                      const QString& host = QStringLiteral("imap.example.test"), int port = 993) {
     return {domain, QString(), login, parol, host, port};
@@ -26,7 +19,7 @@ struct Fixture {
     FakeDialogs dialogs;
     FakeShell shell;
     AccountEditor ed{st, dialogs, shell};
-    Fixture() { st.YazikStroki = lines(); }
+    Fixture() { st.YazikStroki = VstroennayaTablica(0); }
     void add(const QString& login, const QString& domain, const QString& host, int port) {
         auto em = st.NovEm();
         ZapisEm(fields(login, QStringLiteral("pw"), domain, host, port), *em);
@@ -261,10 +254,24 @@ private Q_SLOTS:
         QVERIFY(fx.ed.Peremestit(0, 1));
         QCOMPARE(fx.st.NaitiEm(running.Id)->Login, QStringLiteral("ivan"));
 
-        QVERIFY(fx.ed.Udal({}, 0));
+        CheckResult r;
+        r.EmId = running.Id;
+        r.KolEm = 4;
+        r.Completed = true;
+        PriemRezultata(fx.st, r);
+        QCOMPARE(fx.st.NaitiEm(running.Id)->KolEm, 4);
+
+        const int row = int(std::find_if(fx.st.ListEm.begin(), fx.st.ListEm.end(),
+                                         [&](const auto& em) { return em->Id == running.Id; }) -
+                            fx.st.ListEm.begin());
+        QVERIFY(fx.ed.Udal({}, row));
         QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));  // same address, new account
         QCOMPARE(fx.st.ListEm.size(), size_t(2));
         QVERIFY(fx.st.NaitiEm(running.Id) == nullptr);
+        r.KolEm = 9;
+        PriemRezultata(fx.st, r);  // the late result of the deleted account reaches nobody
+        for (const auto& em : fx.st.ListEm)
+            QCOMPARE(em->KolEm, 0);
         QCOMPARE(running.Login, QStringLiteral("ivan"));
     }
 
