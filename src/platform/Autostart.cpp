@@ -12,7 +12,7 @@
 
 XdgAutostartEntry::XdgAutostartEntry(QString configHome) : m_configHome(std::move(configHome)) {}
 
-QString XdgAutostartEntry::SpecPapka() const {
+QString XdgAutostartEntry::PapkaAvtozagr() const {
     QString base = m_configHome;
     if (base.isEmpty())
         base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -22,7 +22,7 @@ QString XdgAutostartEntry::SpecPapka() const {
     return QDir::cleanPath(base + QStringLiteral("/autostart"));
 }
 
-QString XdgAutostartEntry::putYarlyka() const { return SpecPapka() + QLatin1Char('/') + ImyaFaila; }
+QString XdgAutostartEntry::putYarlyka() const { return PapkaAvtozagr() + QLatin1Char('/') + ImyaFaila; }
 
 QString XdgAutostartEntry::ekranStroki(const QString& value) {
     QString out;
@@ -76,7 +76,7 @@ QString XdgAutostartEntry::tekstYarlyka(const QString& target, const QString& wo
 }
 
 bool XdgAutostartEntry::SozdatYarlyk(const QString& target, const QString& workDir, const QString& description) {
-    const QString folder = SpecPapka();
+    const QString folder = PapkaAvtozagr();
     if (!QDir().mkpath(folder))
         return false;
     QSaveFile f(putYarlyka());

@@ -25,7 +25,7 @@ public:
 
     // The autostart folder: $XDG_CONFIG_HOME/autostart, or ~/.config/autostart when the variable is
     // unset, empty or not an absolute path (as the XDG base directory rules require).
-    QString SpecPapka() const;
+    QString PapkaAvtozagr() const;
     // The full path of our entry in it.
     QString putYarlyka() const;
 
