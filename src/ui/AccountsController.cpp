@@ -98,20 +98,29 @@ void AccountsController::guarded(F&& f) {
 void AccountsController::ZapolnitPriZapuske(const HttpsRequest& request, const HttpsGetFn& get) {
     PodgotovkaImap(m_st, request, get);
     ZapolnitDomeny();
-    m_model->obnovitChislo();
-    obnovitGalochku();
+    obnovitStroki();
 }
 
 void AccountsController::ZapolnitDomeny() {
-    QComboBox* combo = m_w.Combo_PNDomain;
-    combo->clear();
+    m_w.Combo_PNDomain->clear();
     QStringList urls;
     urls.reserve(qsizetype(m_st.ListImap.size()));
     for (const auto& e : m_st.ListImap)
         urls << e->Url;
+    dobavitDomeny(urls);
+}
+
+void AccountsController::dobavitDomeny(const QStringList& urls) {
+    QComboBox* combo = m_w.Combo_PNDomain;
+    const QString typed = combo->currentText();
     combo->addItems(urls);
     combo->setCurrentIndex(-1);  // adding items must not type the first domain into the field
-    combo->setEditText(QString());
+    combo->setEditText(typed);
+}
+
+void AccountsController::obnovitStroki() {
+    m_model->obnovitChislo();
+    obnovitGalochku();
 }
 
 AccountFields AccountsController::polya() const {

@@ -48,6 +48,10 @@ public:
     void ZapolnitPriZapuske(const HttpsRequest& request, const HttpsGetFn& get = HttpsGet);
     // The domain items: the Url of every ListImap entry, in order; the typed text stays empty.
     void ZapolnitDomeny();
+    // Appends domain items (the settings fill hands them over in directory order).
+    void dobavitDomeny(const QStringList& urls);
+    // ListEm changed outside the editor (start-up, the data wipe): re-read the row count.
+    void obnovitStroki();
 
     // Selects and shows a row (an index past the end means the last row) and gives the list the
     // focus; with no rows nothing is selected. Then enables "Проверять всю почту сразу" as ListEm

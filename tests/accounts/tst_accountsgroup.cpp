@@ -262,6 +262,16 @@ private Q_SLOTS:
         QCOMPARE(g.w.Combo_PNDomain->count(), 3);
     }
 
+    // The settings fill hands the domains over as a list: appended in order, the field stays as typed.
+    void domainsHandedOverByTheSettingsFill() {
+        Group g;
+        g.w.Combo_PNDomain->setEditText("typed");
+        g.c->dobavitDomeny({"a.test", "b.test"});
+        QCOMPARE(g.w.Combo_PNDomain->count(), 2);
+        QCOMPARE(g.w.Combo_PNDomain->itemText(1), QStringLiteral("b.test"));
+        QCOMPARE(g.w.Combo_PNDomain->currentText(), QStringLiteral("typed"));
+    }
+
     void headersFollowTheLanguage() {
         Group g;
         QVERIFY(g.c->model()->setHeaderData(0, Qt::Horizontal, QStringLiteral("Лагін")));
