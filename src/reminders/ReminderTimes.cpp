@@ -32,19 +32,6 @@ qint64 sekundy(double days) {
 
 }  // namespace
 
-quint8 MaskaNedeli(const std::array<bool, 7>& dni) {
-    quint8 m = 0;
-    for (int i = 1; i <= 7; ++i)
-        if (dni[i - 1])
-            m |= quint8(1u << i);
-    return m;
-}
-
-void DnNedelIzMaski(AListSob& r, quint8 maska) {
-    for (int i = 1; i <= 7; ++i)
-        r.DnNedel[i - 1] = (maska >> i) & 1u;
-}
-
 double OstalVremya(const AListSob& r, double now) {
     if (PoDate(r))
         return r.Date + r.Time - now;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "State.h"
+#include "Weekdays.h"
 
 #include <QDate>
 #include <QLocale>
@@ -26,12 +27,12 @@ inline bool PoDate(const AListSob& r) {
     return r.Date >= kPervayaDataSob;
 }
 
-// The weekday flags as the data file stores them: bit i for weekday i (1 Monday .. 7 Sunday).
-quint8 MaskaNedeli(const std::array<bool, 7>& dni);
-inline quint8 MaskaNedeli(const AListSob& r) {
-    return MaskaNedeli(r.DnNedel);
+// The mask of the editor's seven weekday boxes, as MaskaNedeli gives it for a record.
+inline quint8 MaskaNedeli(const std::array<bool, 7>& dni) {
+    AListSob r;
+    r.DnNedel = dni;
+    return MaskaNedeli(r);
 }
-void DnNedelIzMaski(AListSob& r, quint8 maska);
 
 // Days from `now` to the reminder's next moment. Date-bound: negative once it has passed.
 // Weekday-bound: strictly positive, at most one week. With no weekday ticked (only a damaged file

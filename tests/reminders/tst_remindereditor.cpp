@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "Fakes.h"
 #include "ReminderEditor.h"
-#include "RuLines.h"
+#include "YazikTablicy.h"
 
 #include <QtTest>
 
@@ -44,7 +44,7 @@ struct Fixture {
     FakeClock clock{kMondayTen};
     QuestionDialogs dialogs;
     ReminderEditor editor{state, clock, dialogs, kRu};
-    Fixture() { state.YazikStroki = RuLines(); }
+    Fixture() { state.YazikStroki = VstroennayaTablica(0); }
     QStringList names() const {
         QStringList n;
         for (const auto& r : state.ListSob)

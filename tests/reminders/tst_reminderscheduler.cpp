@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "ReminderEditor.h"
 #include "ReminderScheduler.h"
-#include "RuLines.h"
+#include "YazikTablicy.h"
 #include "UserDialogs.h"
 
 #include <QtTest>
@@ -70,7 +70,7 @@ struct Fixture {
     FakeHost host{clock};
     ReminderScheduler scheduler{state, clock, host, kRu};
 
-    Fixture() { state.YazikStroki = RuLines(); }
+    Fixture() { state.YazikStroki = VstroennayaTablica(0); }
 
     AListSob& naDatu(const QString& name, QDate d, QTime t) {
         auto r = std::make_unique<AListSob>();

@@ -2,7 +2,7 @@
 // reading of the time and date fields.
 #include "Clock.h"
 #include "ReminderTimes.h"
-#include "RuLines.h"
+#include "YazikTablicy.h"
 
 #include <QtTest>
 
@@ -91,7 +91,7 @@ private Q_SLOTS:
         PereschetOstal(s, clock);
         const AListSob& got = *s.ListSob.front();
         QCOMPARE(got.Ostal, OstalVremya(r, DateTimeToDays(now)));
-        QCOMPARE(TekstOstal(got, RuLines()), text);
+        QCOMPARE(TekstOstal(got, VstroennayaTablica(0)), text);
         QCOMPARE(TsvetStrokiSob(got), colour);
     }
 
@@ -157,7 +157,7 @@ private Q_SLOTS:
     }
 
     void listTexts() {
-        const QStringList ru = RuLines();
+        const QStringList ru = VstroennayaTablica(0);
         QCOMPARE(TekstVremSob(naDatu(QDate(2025, 5, 29), QTime(8, 30)), ru, kRu), QStringLiteral("08:30  29.05.2025"));
         QCOMPARE(TekstVremSob(poDnyam(2 | 8 | 32, QTime(8, 30)), ru, kRu), QStringLiteral("08:30, Пн, Ср, Пт"));
         QCOMPARE(TekstVremSob(poDnyam(128, QTime(0, 0)), ru, kRu), QStringLiteral("00:00, Вс"));
