@@ -47,6 +47,12 @@ QString AdresImap() {
     return QStringLiteral("https://") + host + QStringLiteral("/download/") + ImyaFailaImap;
 }
 
+HttpsRequest ZaprosImap() {
+    HttpsRequest r;
+    r.url = AdresImap();
+    return r;
+}
+
 QString PutVstroennogoImap(const AppState& st) { return DobavSlash(st.PapkaProg) + ImyaFailaImap; }
 
 static void dobavit(AppState& st, std::vector<AListImap> entries) {

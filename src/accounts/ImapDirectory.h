@@ -23,6 +23,9 @@ inline const QString ImyaFailaImap = QStringLiteral("lorvumailimap.txt");
 // empty when the build names no host (then only the shipped file is used).
 QString AdresImap();
 
+// The request for AdresImap() with the program's time-outs and the system trust store.
+HttpsRequest ZaprosImap();
+
 // The path of the shipped directory file in the program's folder.
 QString PutVstroennogoImap(const AppState& st);
 

@@ -233,6 +233,8 @@ private Q_SLOTS:
 
     void addressOnTheBuildTimeHost() {
         const QString url = AdresImap();
+        QCOMPARE(ZaprosImap().url, url);
+        QVERIFY(ZaprosImap().caFile.isEmpty());  // the system trust store only
         QVERIFY(url.isEmpty() || (url.startsWith("https://") && url.endsWith("/download/lorvumailimap.txt")));
     }
 
