@@ -1,0 +1,13 @@
+#include "PriemRezultata.h"
+
+void PriemRezultata(AppState& state, const CheckResult& result) {
+    if (AListEm* em = state.NaitiEm(result.EmId)) {
+        em->KolEm = result.KolEm;
+        em->ProvEm = result.ProvEm;
+    }
+    for (const AListPism& p : result.Pisma) {
+        state.ListPism.push_back(std::make_unique<AListPism>(p));
+        state.ListNovPism.push_back(state.ListPism.back().get());
+    }
+    state.PotokIdet = false;
+}

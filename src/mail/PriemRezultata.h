@@ -1,0 +1,11 @@
+// The hand-over of a finished check onto the program's state. It runs on the main thread when the
+// worker has ended, completed or failed, and is the only way a check's results reach the lists.
+#pragma once
+
+#include "CheckRunner.h"
+#include "State.h"
+
+// Writes the count and the mark into the account the check was started for (an account deleted
+// meanwhile receives nothing), appends the letters to ListPism and then to ListNovPism in the
+// order found, and clears PotokIdet.
+void PriemRezultata(AppState& state, const CheckResult& result);

@@ -1,0 +1,89 @@
+// The hand-over of a check result onto the state: account found by identity, letters appended in
+// order to both lists, the busy flag cleared whatever the outcome.
+#include "PriemRezultata.h"
+
+#include <QtTest>
+
+class TestPriem : public QObject {
+    Q_OBJECT
+
+    static AListPism letter(const QString& subject, double dt) {
+        AListPism p;
+        p.Subject = subject;
+        p.DT = dt;
+        return p;
+    }
+
+private Q_SLOTS:
+    void writesIntoTheAccountAndAppendsInOrder() {
+        AppState s;
+        s.ListEm.push_back(s.NovEm());
+        s.ListEm.push_back(s.NovEm());
+        AListEm* second = s.ListEm[1].get();
+        s.ListPism.push_back(std::make_unique<AListPism>(letter("old", 1)));
+        s.PotokIdet = true;
+
+        CheckResult r;
+        r.EmId = second->Id;
+        r.KolEm = 3;
+        r.ProvEm = 46000.5;
+        r.Pisma = {letter("a", 46000.25), letter("b", 46000.5)};
+        PriemRezultata(s, r);
+
+        QCOMPARE(second->KolEm, 3);
+        QCOMPARE(second->ProvEm, 46000.5);
+        QCOMPARE(s.ListEm[0]->KolEm, 0);
+        QCOMPARE(s.ListPism.size(), size_t(3));
+        QCOMPARE(s.ListPism[1]->Subject, QStringLiteral("a"));
+        QCOMPARE(s.ListPism[2]->Subject, QStringLiteral("b"));
+        QCOMPARE(s.ListNovPism.size(), size_t(2));
+        QCOMPARE(s.ListNovPism[0], s.ListPism[1].get());  // the same records, not copies
+        QCOMPARE(s.ListNovPism[1], s.ListPism[2].get());
+        QVERIFY(!s.PotokIdet);
+    }
+
+    void deletedAccountReceivesNothing() {
+        AppState s;
+        s.ListEm.push_back(s.NovEm());
+        const quint64 gone = s.ListEm[0]->Id;
+        s.ListEm.clear();
+        s.ListEm.push_back(s.NovEm());  // a new record may reuse the memory, never the identity
+        s.PotokIdet = true;
+
+        CheckResult r;
+        r.EmId = gone;
+        r.KolEm = 5;
+        r.ProvEm = 46000;
+        r.Pisma = {letter("x", 46000)};
+        PriemRezultata(s, r);
+
+        QCOMPARE(s.ListEm[0]->KolEm, 0);
+        QCOMPARE(s.ListEm[0]->ProvEm, 0.0);
+        QCOMPARE(s.ListPism.size(), size_t(1));  // the letters still reach the lists
+        QCOMPARE(s.ListNovPism.size(), size_t(1));
+        QVERIFY(!s.PotokIdet);
+    }
+
+    void failedCheckStillClearsTheFlagAndKeepsWhatWasGathered() {
+        AppState s;
+        s.ListEm.push_back(s.NovEm());
+        s.ListEm[0]->KolEm = 7;
+        s.ListEm[0]->ProvEm = 45000;
+        s.PotokIdet = true;
+
+        CheckResult r;
+        r.EmId = s.ListEm[0]->Id;
+        r.KolEm = 0;
+        r.ProvEm = 45000;
+        r.Error = QStringLiteral("connection refused");
+        PriemRezultata(s, r);
+
+        QCOMPARE(s.ListEm[0]->KolEm, 0);  // a failed check counts as no unread letters
+        QCOMPARE(s.ListEm[0]->ProvEm, 45000.0);
+        QVERIFY(s.ListPism.empty());
+        QVERIFY(!s.PotokIdet);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPriem)
+#include "tst_priem.moc"
