@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kPictureRest = 0;
-constexpr int kPictureMany = 10;
-constexpr int kPictureReminder = 12;
+constexpr int kPictureRest = TrayView::Rest;
+constexpr int kPictureMany = TrayView::TenOrMore;
+constexpr int kPictureReminder = TrayView::Reminder;
 // The reminder sound comes back after this many blink ticks (about a minute).
 constexpr int kReminderRepeatTicks = 84;
 constexpr double kBlinkSeconds = 0.65;
@@ -32,9 +32,9 @@ void VklTaimer(QTimer& timer, bool on) {
         timer.start();
 }
 
-AlertCenter::AlertCenter(AppState& state, AlertWindow& alert, MailWindowView& view, Shell& shell,
+AlertCenter::AlertCenter(AppState& state, AlertView& alert, TrayView& tray, MailWindowView& view, Shell& shell,
                          UserDialogs& dialogs, SoundPlayer& player, QTimer& timerMorgIcon)
-    : m_s(state), m_alert(alert), m_view(view), m_shell(shell), m_dialogs(dialogs), m_player(player),
+    : m_s(state), m_alert(alert), m_tray(tray), m_view(view), m_shell(shell), m_dialogs(dialogs), m_player(player),
       m_morg(timerMorgIcon) {}
 
 QString AlertCenter::stroka(int n, const char* russian) const {
@@ -60,7 +60,7 @@ void AlertCenter::PokazNovPism() {
         if (m_s.KolNovPism <= 0) {
             m_alert.hideAlert();
         } else {
-            if (!m_view.trayShown())
+            if (!m_view.hiddenInTray())
                 m_view.flashTaskbar();
             if (m_s.PoslKolEm < m_s.KolNovPism) {
                 IgratZvuk(m_s.Nastr.IspZvuk, m_s.Nastr.FZvuk);
@@ -104,23 +104,8 @@ QString AlertCenter::TekstPisma(const AListPism& pism) const {
 void AlertCenter::DobavSoob(const QString& text, quint8 vid, AListPism* pism) {
     m_s.ListVidSoob.push_back(AVidSoob{vid, pism});
     m_alert.addMessage(text);
-    m_alert.setCurrentMessage(m_alert.messageCount() - 1);
+    m_alert.setCurrentIndex(m_alert.count() - 1);
     m_alert.showAlert();
-}
-
-void AlertCenter::ObnovPaneli(int extra) {
-    const qint64 n = static_cast<qint64>(m_s.ListPism.size()) + static_cast<qint64>(m_s.ListSobty.size()) + extra;
-    m_view.setPanels(n > 0, n != 0 ? 812 : 642);
-}
-
-void AlertCenter::StranicaIzmenena(int index) {
-    if (index == 2) {
-        m_view.setWindowWidth(1100);
-        ObnovPaneli(1);
-    } else {
-        m_view.setWindowWidth(533);
-        ObnovPaneli(static_cast<int>(m_s.ListPism.size() + m_s.ListSobty.size()));
-    }
 }
 
 QString AlertCenter::PutZvuka(const QString& papkaProg, const QString& file) {
@@ -139,16 +124,6 @@ void AlertCenter::IgratZvuk(bool standard, const QString& file) {
     m_player.playFile(PutZvuka(m_s.PapkaProg, file));
 }
 
-void AlertCenter::UstKartinku(int picture) {
-    m_kartinka = picture;
-    m_view.setTrayPicture(picture);
-}
-
-void AlertCenter::UstPodskazku(const QString& hint) {
-    m_podskazka = hint;
-    m_view.setTrayHint(hint);
-}
-
 void AlertCenter::VklMorg(bool on) {
     VklTaimer(m_morg, on);
 }
@@ -159,7 +134,7 @@ void AlertCenter::Timer_MorgIconTimer() {
         UstKartinku(kPictureRest);
         return;
     }
-    if (m_kartinka != kPictureRest)
+    if (m_tray.picture() != kPictureRest)
         UstKartinku(kPictureRest);
     else if (m_s.IdetSob)
         UstKartinku(kPictureReminder);
@@ -200,7 +175,7 @@ void AlertCenter::AlertClick() {
     if (m_s.ListPism.empty())
         return;
     m_s.SchetZvuk = m_s.Nastr.PovtorZvukI + 1;
-    const int i = m_alert.currentMessage();
+    const int i = m_alert.currentIndex();
     if (i >= 0 && i < static_cast<int>(m_s.ListVidSoob.size()) && m_s.ListVidSoob[i].Pism) {
         otkryt(*m_s.ListVidSoob[i].Pism);
         m_dialogs.StandZvuk();
@@ -229,19 +204,6 @@ void AlertCenter::TrayIconClick() {
         return;
     m_s.SchetZvuk = m_s.Nastr.PovtorZvukI + 1;
     otkryt(*m_s.ListPism.back());
-    m_dialogs.StandZvuk();
-}
-
-void AlertCenter::PokazSoobClick() {
-    m_alert.showAlert();
-    m_dialogs.StandZvuk();
-}
-
-void AlertCenter::Clear_SoobClick() {
-    m_alert.clearMessages();
-    m_s.ListVidSoob.clear();
-    m_s.IdetSob = false;
-    UstPodskazku(QString());
     m_dialogs.StandZvuk();
 }
 

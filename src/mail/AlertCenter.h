@@ -3,14 +3,16 @@
 // per new letter into the alert window, plays the mail sound when the total rose and sets the
 // tray; the blink timer alternates the tray picture and repeats the sounds until the user answers.
 //
-// The reminder scheduler shares this object with the mail side: it calls DobavSoob (kind 2, no
-// letter) for its messages, ObnovPaneli after changing the event log, IgratZvuk with the
-// reminder sound, UstKartinku/UstPodskazku for the tray, and resets the counters in AppState
-// (SchetMorg, SchetZvukN, IdetSob) itself. Everything runs on the main thread.
+// The reminder side shares this object with the mail side: DobavSoob (kind 2, no letter) for its
+// messages, IgratZvuk with the reminder sound, UstKartinku/UstPodskazku for the tray and VklMorg
+// for the blinking; it resets the counters in AppState (SchetMorg, SchetZvukN, IdetSob) itself,
+// and the blink step here repeats its sound. Everything runs on the main thread.
 #pragma once
 
-#include "AlertSurfaces.h"
+#include "AlertView.h"
+#include "MailWindowView.h"
 #include "State.h"
+#include "TrayView.h"
 
 #include <QString>
 
@@ -24,8 +26,8 @@ void VklTaimer(QTimer& timer, bool on);
 
 class AlertCenter {
 public:
-    AlertCenter(AppState& state, AlertWindow& alert, MailWindowView& view, Shell& shell, UserDialogs& dialogs,
-                SoundPlayer& player, QTimer& timerMorgIcon);
+    AlertCenter(AppState& state, AlertView& alert, TrayView& tray, MailWindowView& view, Shell& shell,
+                UserDialogs& dialogs, SoundPlayer& player, QTimer& timerMorgIcon);
 
     // Composition after a pass of checking (and after the watchdog stopped a check).
     void PokazNovPism();
@@ -34,20 +36,14 @@ public:
     // Adds a message: kind 1 with its letter for mail, kind 2 without one for a reminder. The
     // text goes in as it is.
     void DobavSoob(const QString& text, quint8 vid, AListPism* pism);
-    // Shows the Letters and event-log groups when there is anything to show, with the height.
-    void ObnovPaneli(int extra);
-    // The main window's page changed: the links page is wide.
-    void StranicaIzmenena(int index);
 
     // Plays a notification sound: the information sound when standard is set, else the file (a
     // bare name is looked for in the program's folder).
     void IgratZvuk(bool standard, const QString& file);
 
-    // The tray picture (see MailWindowView) and hint, as last set.
-    void UstKartinku(int picture);
-    int Kartinka() const { return m_kartinka; }
-    void UstPodskazku(const QString& hint);
-    QString Podskazka() const { return m_podskazka; }
+    // The tray picture (see TrayView) and hint.
+    void UstKartinku(int picture) { m_tray.setPicture(picture); }
+    void UstPodskazku(const QString& hint) { m_tray.setHint(hint); }
 
     // The blink timer, switched by a pass of checking too.
     void VklMorg(bool on);
@@ -55,13 +51,11 @@ public:
     void Timer_MorgIconTimer();
     void ShagZvuka();
 
-    // What the user does with the alert, the tray icon, its menu and the Letters list.
+    // What the user does with the alert, the tray icon and the Letters list.
     void AlertClick();
     void AlertClose();
     void AlertUdalSoob(int index);
     void TrayIconClick();
-    void PokazSoobClick();
-    void Clear_SoobClick();
     void ListView_PismDblClick(int row);
 
     // The date in the system's short format, three blanks, the time as hh:mm:ss.
@@ -73,21 +67,18 @@ public:
     // The file a sound setting names: a bare name lives in the program's folder; empty stays empty.
     static QString PutZvuka(const QString& papkaProg, const QString& file);
 
-    AppState& state() { return m_s; }
     UserDialogs& dialogs() { return m_dialogs; }
-    MailWindowView& view() { return m_view; }
 
 private:
     void otkryt(const AListPism& pism);
     QString stroka(int n, const char* russian) const;
 
     AppState& m_s;
-    AlertWindow& m_alert;
+    AlertView& m_alert;
+    TrayView& m_tray;
     MailWindowView& m_view;
     Shell& m_shell;
     UserDialogs& m_dialogs;
     SoundPlayer& m_player;
     QTimer& m_morg;
-    int m_kartinka = 0;
-    QString m_podskazka;
 };

@@ -8,7 +8,6 @@
 #include "UserDialogs.h"
 
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,13 +24,10 @@ constexpr int kPumpSliceMs = 10;
 }  // namespace
 
 CheckScheduler::CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock,
-                               QTimer& timerProvEm, QTimer& timerProvPotok, Peredacha peredacha, QObject* parent)
-    : QObject(parent), ObrabSoob(&CheckScheduler::ObrabotatSobytiya), Spat([](int ms) { QThread::msleep(ms); }),
-      m_s(state), m_alert(alert), m_runner(runner), m_clock(clock), m_provEm(timerProvEm),
-      m_provPotok(timerProvPotok), m_peredacha(std::move(peredacha)) {
+                               QTimer& timerProvEm, QTimer& timerProvPotok, Peredacha peredacha)
+    : ObrabSoob(&CheckScheduler::ObrabotatSobytiya), m_s(state), m_alert(alert), m_runner(runner), m_clock(clock),
+      m_provEm(timerProvEm), m_provPotok(timerProvPotok), m_peredacha(std::move(peredacha)) {
     m_provPotok.setInterval(10000);
-    connect(&m_provEm, &QTimer::timeout, this, &CheckScheduler::Timer_ProvEmTimer);
-    connect(&m_provPotok, &QTimer::timeout, this, &CheckScheduler::Timer_ProvPotokTimer);
 }
 
 void CheckScheduler::ObrabotatSobytiya(int maxMs) {
@@ -148,22 +144,6 @@ void CheckScheduler::Timer_ProvPotokTimer() {
 void CheckScheduler::Button_ProvEmlClick() {
     ProvPochtu(true);
     m_alert.dialogs().StandZvuk();
-}
-
-void CheckScheduler::SvernutVTray() {
-    // Without a notification area the window is only minimised: hiding it would lose it.
-    if (m_alert.view().trayAvailable())
-        m_alert.view().hideToTray();
-    ProvPochtu(false);
-}
-
-void CheckScheduler::TrayIconDblClick() {
-    m_s.SchetPotok = 0;
-    OstanovConect();
-    Spat(200);
-    m_alert.ObnovPaneli(static_cast<int>(m_s.ListPism.size() + m_s.ListSobty.size()));
-    Spat(100);
-    m_alert.view().restoreFromTray();
 }
 
 void CheckScheduler::VklProverkuPriZapuske() {

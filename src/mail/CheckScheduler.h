@@ -12,16 +12,13 @@
 #include "CheckRunner.h"
 #include "State.h"
 
-#include <QObject>
-
 #include <functional>
 
 class AlertCenter;
 class Clock;
 class QTimer;
 
-class CheckScheduler : public QObject {
-    Q_OBJECT
+class CheckScheduler {
 public:
     // Writes a finished check into the state (by account Id) and clears PotokIdet.
     using Peredacha = std::function<void(AppState&, const CheckResult&)>;
@@ -29,14 +26,12 @@ public:
     using ObrabotkaSobytiy = std::function<void(int maxMs)>;
 
     CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock, QTimer& timerProvEm,
-                   QTimer& timerProvPotok, Peredacha peredacha, QObject* parent = nullptr);
+                   QTimer& timerProvPotok, Peredacha peredacha);
 
     // The protection gate; open until the start-up protection decides otherwise.
     std::function<bool()> DostupOk = [] { return true; };
     // The event handling inside the waits; the real one runs a short nested event loop.
     ObrabotkaSobytiy ObrabSoob;
-    // The sleeps of restoring the window, which deliberately handle no events.
-    std::function<void(int ms)> Spat;
 
     void ProvPochtu(bool vse);
     void ZapuskConect(const AListEm& em);
@@ -44,12 +39,11 @@ public:
     void ZhdatConect(int ms);
     void Pauza(int ms);
 
-    // The timers and the commands that start or end checks.
+    // The ticks of the check timer and the watchdog (the window connects the timers), and the
+    // button "Проверить" with its tray menu item.
     void Timer_ProvEmTimer();
     void Timer_ProvPotokTimer();
-    void Button_ProvEmlClick();   // also the tray menu item "Проверить"
-    void SvernutVTray();          // the window was minimised
-    void TrayIconDblClick();      // also the tray menu item "Открыть"
+    void Button_ProvEmlClick();
 
     // The check timer as the settings page switches it on: at the first paint after start-up
     // (first tick soon, or after 30 s when started with the session) and after an apply.

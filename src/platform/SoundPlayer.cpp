@@ -84,10 +84,6 @@ SoundOutcome TThread_Zvuk::igrat(const QString& path, const char* fallbackEvent)
     return outcome;
 }
 
-SoundOutcome TThread_Zvuk::igratSobytie(const char* eventId) {
-    return igrat(QString(), eventId);
-}
-
 void TThread_Zvuk::start(const QString& path, const char* fallbackEvent) {
     // The thread owns its copy of the path; fallbackEvent is always a string literal.
     std::thread([path, fallbackEvent] { igrat(path, fallbackEvent); }).detach();
@@ -95,8 +91,4 @@ void TThread_Zvuk::start(const QString& path, const char* fallbackEvent) {
 
 void CanberraPlayer::playFile(const QString& path) {
     TThread_Zvuk::start(path, "bell");
-}
-
-void CanberraPlayer::playInformation() {
-    TThread_Zvuk::start(QString(), "dialog-information");
 }

@@ -1,5 +1,4 @@
-// Notification sounds. The logic asks for "this file" or "the information sound" and goes on at
-// once; the desktop player (libcanberra with the freedesktop sound theme) plays each sound in a
+// Notification sounds. The logic asks for a file and goes on at once; the desktop player (libcanberra with the freedesktop sound theme) plays each sound in a
 // short-lived worker thread of its own, so the window never waits for a sound. A file that is
 // missing or cannot be played, and an empty path, give the desktop's default sound instead, so a
 // bad setting is still heard. Tests use a recording fake.
@@ -12,8 +11,6 @@ public:
     virtual ~SoundPlayer() = default;
     // Plays the sound file at path and returns at once; falls back to the default sound.
     virtual void playFile(const QString& path) = 0;
-    // The theme's information sound: the acknowledgement of a command (StandZvuk).
-    virtual void playInformation() = 0;
 };
 
 // What one synchronous play did.
@@ -32,13 +29,10 @@ public:
     // The worker's body, synchronous: plays the file, else the fallback event, and waits for the
     // end of the sound (at most a few minutes).
     static SoundOutcome igrat(const QString& path, const char* fallbackEvent = "bell");
-    // Plays one theme event synchronously.
-    static SoundOutcome igratSobytie(const char* eventId);
 };
 
 // The desktop player.
 class CanberraPlayer : public SoundPlayer {
 public:
     void playFile(const QString& path) override;
-    void playInformation() override;
 };

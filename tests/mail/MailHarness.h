@@ -7,37 +7,26 @@
 #include "CheckScheduler.h"
 #include "Fakes.h"
 #include "MailFakes.h"
+#include "PriemRezultata.h"
 
 #include <QTimer>
 
 #include <functional>
 
-// The hand-over as the worker's side performs it: by account Id, letters to ListPism and then to
-// ListNovPism, the busy flag cleared.
-inline void peredatVSostoyanie(AppState& s, const CheckResult& r) {
-    if (AListEm* em = s.NaitiEm(r.EmId)) {
-        em->KolEm = r.KolEm;
-        em->ProvEm = r.ProvEm;
-    }
-    for (const AListPism& p : r.Pisma) {
-        s.ListPism.push_back(std::make_unique<AListPism>(p));
-        s.ListNovPism.push_back(s.ListPism.back().get());
-    }
-    s.PotokIdet = false;
-}
 
 struct MailHarness {
     AppState s;
     FakeClock clock;
-    FakeAlertWindow alert;
+    RecordingAlert alert;
+    RecordingTray tray;
     FakeMailView view;
     FakeShell shell;
     FakeDialogs dialogs;
     FakeSoundPlayer player;
     QTimer provEm, provPotok, morg;
     FakeCheckRunner runner{clock};
-    AlertCenter ac{s, alert, view, shell, dialogs, player, morg};
-    CheckScheduler sch{s, ac, runner, clock, provEm, provPotok, &peredatVSostoyanie};
+    AlertCenter ac{s, alert, tray, view, shell, dialogs, player, morg};
+    CheckScheduler sch{s, ac, runner, clock, provEm, provPotok, &PriemRezultata};
     // Runs on every round of event handling inside a wait: what the user does meanwhile.
     std::function<void()> meanwhile;
 
@@ -49,7 +38,6 @@ struct MailHarness {
             if (meanwhile)
                 meanwhile();
         };
-        sch.Spat = [this](int ms) { clock.advanceMs(ms); };
     }
 
     AListEm& dobavEm(const QString& login, const QString& domain = QStringLiteral("example.test"),
@@ -82,6 +70,6 @@ struct MailHarness {
         r.EmId = em.Id;
         r.KolEm = kolEm;
         r.Pisma = pisma;
-        peredatVSostoyanie(s, r);
+        PriemRezultata(s, r);
     }
 };

@@ -28,40 +28,40 @@ private Q_SLOTS:
         h.ac.PokazNovPism();
         QCOMPARE(h.alert.messages.size(), 3);
         QCOMPARE(h.alert.current, 2);
-        QVERIFY(h.alert.shown);
-        QCOMPARE(h.view.hint, QStringLiteral("Непрочитанных сообщений: 3"));
+        QVERIFY(h.alert.visible);
+        QCOMPARE(h.tray.tip, QStringLiteral("Непрочитанных сообщений: 3"));
         QCOMPARE(h.player.files, QStringList({"/opt/lorvu/prishol_mail.wav"}));
         QCOMPARE(h.view.flashes, 1);
         QCOMPARE(h.view.rows, 3);
         QCOMPARE(h.view.unread, 3);
         QVERIFY(h.s.ListNovPism.empty());
         QVERIFY(h.morg.isActive());
-        h.view.pictures.clear();
+        h.tray.pictures.clear();
         tick(h, 4);
-        QCOMPARE(h.view.pictures, QList<int>({3, 0, 3, 0}));
+        QCOMPARE(h.tray.pictures, QList<int>({3, 0, 3, 0}));
 
         // The same letters still unread: nothing new, no sound.
         h.prishlo(em, 3);
         h.ac.PokazNovPism();
         QCOMPARE(h.alert.messages.size(), 3);
         QCOMPARE(h.player.files.size(), 1);
-        QCOMPARE(h.view.hint, QStringLiteral("Непрочитанных сообщений: 3"));
+        QCOMPARE(h.tray.tip, QStringLiteral("Непрочитанных сообщений: 3"));
 
         // One read elsewhere.
         h.prishlo(em, 2);
         h.ac.PokazNovPism();
         QCOMPARE(h.player.files.size(), 1);
-        h.view.pictures.clear();
+        h.tray.pictures.clear();
         tick(h, 2);
-        QCOMPARE(h.view.pictures, QList<int>({2, 0}));
+        QCOMPARE(h.tray.pictures, QList<int>({2, 0}));
 
         // All read elsewhere.
         h.prishlo(em, 0);
         h.ac.PokazNovPism();
-        QVERIFY(!h.alert.shown);
+        QVERIFY(!h.alert.visible);
         QCOMPARE(h.alert.messages.size(), 3);  // hidden, not emptied
         QVERIFY(!h.morg.isActive());
-        QCOMPARE(h.view.pictures.last(), 0);
+        QCOMPARE(h.tray.pictures.last(), 0);
     }
 
     void manyLettersAndTheLanguageLine() {
@@ -71,10 +71,10 @@ private Q_SLOTS:
         AListEm& em = h.dobavEm(QStringLiteral("ivan"));
         h.prishlo(em, 12);
         h.ac.PokazNovPism();
-        QCOMPARE(h.view.hint, QStringLiteral("Непрачытаных паведамленняў: 12"));
-        h.view.pictures.clear();
+        QCOMPARE(h.tray.tip, QStringLiteral("Непрачытаных паведамленняў: 12"));
+        h.tray.pictures.clear();
         tick(h, 2);
-        QCOMPARE(h.view.pictures, QList<int>({10, 0}));
+        QCOMPARE(h.tray.pictures, QList<int>({10, 0}));
     }
 
     void reminderPictureAndHint() {
@@ -84,10 +84,10 @@ private Q_SLOTS:
         h.ac.UstPodskazku(QStringLiteral("Позвонить маме"));
         h.prishlo(em, 2);
         h.ac.PokazNovPism();
-        QCOMPARE(h.view.hint, QStringLiteral("Позвонить маме"));  // a reminder keeps the hint
-        h.view.pictures.clear();
+        QCOMPARE(h.tray.tip, QStringLiteral("Позвонить маме"));  // a reminder keeps the hint
+        h.tray.pictures.clear();
         tick(h, 2);
-        QCOMPARE(h.view.pictures, QList<int>({12, 0}));
+        QCOMPARE(h.tray.pictures, QList<int>({12, 0}));
     }
 
     void messageText_data() {
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(h.dialogs.beeps, 0);
     }
 
-    void deleteCloseAndClear() {
+    void deleteAndClose() {
         MailHarness h;
         AListEm& em = h.dobavEm(QStringLiteral("ivan"));
         h.prishlo(em, 1, {MailHarness::pismo(em, kDen)});
@@ -203,12 +203,12 @@ private Q_SLOTS:
         h.alert.current = 0;
         h.ac.AlertUdalSoob(h.alert.deleteCurrent());  // the letter: the reminder stays
         QVERIFY(h.s.IdetSob);
-        QCOMPARE(h.view.hint, QStringLiteral("Встреча"));
+        QCOMPARE(h.tray.tip, QStringLiteral("Встреча"));
         h.ac.AlertUdalSoob(7);  // an index the list does not hold changes nothing else
         QCOMPARE(h.s.ListVidSoob.size(), size_t(1));
         h.ac.AlertUdalSoob(h.alert.deleteCurrent());
         QVERIFY(!h.s.IdetSob);
-        QVERIFY(h.view.hint.isEmpty());
+        QVERIFY(h.tray.tip.isEmpty());
 
         h.ac.DobavSoob(QStringLiteral("Встреча"), 2, nullptr);
         h.s.IdetSob = true;
@@ -217,16 +217,8 @@ private Q_SLOTS:
         QCOMPARE(h.s.SchetZvuk, 6);
         QCOMPARE(h.s.SchetZvukN, 4);
         QVERIFY(!h.s.IdetSob);
-        QVERIFY(h.view.hint.isEmpty());
+        QVERIFY(h.tray.tip.isEmpty());
         QCOMPARE(h.alert.messages.size(), 1);
-
-        h.alert.shown = false;
-        h.ac.PokazSoobClick();
-        QVERIFY(h.alert.shown);
-        h.ac.Clear_SoobClick();
-        QVERIFY(h.alert.messages.isEmpty());
-        QVERIFY(h.s.ListVidSoob.empty());
-        QCOMPARE(h.dialogs.beeps, 2);
     }
 
     void noFlashWhileInTheTray() {
@@ -246,31 +238,6 @@ private Q_SLOTS:
         h.ac.PokazNovPism();
         QCOMPARE(h.s.SchetPotok, 1);
         QVERIFY(h.alert.messages.isEmpty());
-    }
-
-    void panels_data() {
-        QTest::addColumn<int>("letters");
-        QTest::addColumn<int>("page");
-        QTest::addColumn<bool>("visible");
-        QTest::addColumn<int>("height");
-        QTest::addColumn<int>("width");
-        QTest::addRow("nothing to show") << 0 << 0 << false << 642 << 533;
-        QTest::addRow("a letter") << 1 << 1 << true << 812 << 533;
-        QTest::addRow("links page is wide and tall") << 0 << 2 << true << 812 << 1100;
-    }
-    void panels() {
-        QFETCH(int, letters);
-        QFETCH(int, page);
-        QFETCH(bool, visible);
-        QFETCH(int, height);
-        QFETCH(int, width);
-        MailHarness h;
-        for (int i = 0; i < letters; ++i)
-            h.s.ListPism.push_back(std::make_unique<AListPism>());
-        h.ac.StranicaIzmenena(page);
-        QCOMPARE(h.view.panels, visible);
-        QCOMPARE(h.view.height, height);
-        QCOMPARE(h.view.width, width);
     }
 };
 

@@ -20,7 +20,7 @@ private Q_SLOTS:
         h.sch.Button_ProvEmlClick();
         h.sch.Timer_ProvEmTimer();
         QVERIFY(h.runner.started.isEmpty());
-        QVERIFY(h.view.pictures.isEmpty());
+        QVERIFY(h.tray.pictures.isEmpty());
         QCOMPARE(h.dialogs.beeps, 1);
         h.sch.VklProverkuPosleNastroek();
         QVERIFY(h.provEm.isActive());
@@ -48,8 +48,8 @@ private Q_SLOTS:
         QCOMPARE(h.runner.stops, 0);  // every check ended by itself before the next started
         QVERIFY(h.provEm.isActive() && h.provPotok.isActive());
         QCOMPARE(h.provEm.interval(), 60000);
-        QCOMPARE(h.view.pictures.mid(0, 2), QList<int>({11, 0}));
-        QCOMPARE(h.view.hint, QStringLiteral("a"));  // the login checked last, no unread letters
+        QCOMPARE(h.tray.pictures.mid(0, 2), QList<int>({11, 0}));
+        QCOMPARE(h.tray.tip, QStringLiteral("a"));  // the login checked last, no unread letters
     }
 
     void accountDeletedBetweenTicks() {
@@ -167,7 +167,7 @@ private Q_SLOTS:
         h.sch.Timer_ProvEmTimer();
         h.sch.Timer_ProvEmTimer();
         QVERIFY(h.runner.started.isEmpty());
-        QCOMPARE(h.view.pictures, QList<int>({11, 0, 11, 0}));
+        QCOMPARE(h.tray.pictures, QList<int>({11, 0, 11, 0}));
         QVERIFY(h.provEm.isActive());
     }
 
@@ -192,38 +192,11 @@ private Q_SLOTS:
         QCOMPARE(h.dialogs.beeps, 1);
     }
 
-    void minimiseAndRestore() {
-        MailHarness h;
-        h.dobavEm(QStringLiteral("a"));
-        h.sch.SvernutVTray();
-        QVERIFY(h.view.inTray);
-        QCOMPARE(h.runner.started.size(), 1);
-
-        h.runner.durationMs[QStringLiteral("a")] = -1;
-        h.runner.start(*h.s.ListEm[0], false, [&](const CheckResult& r) { peredatVSostoyanie(h.s, r); });
-        h.s.PotokIdet = true;
-        h.s.ListPism.push_back(std::make_unique<AListPism>());
-        h.sch.TrayIconDblClick();
-        QCOMPARE(h.runner.stops, 1);  // a running check is ended, not left behind
-        QVERIFY(!h.s.PotokIdet);
-        QVERIFY(!h.view.inTray);
-        QVERIFY(h.view.panels);
-        QCOMPARE(h.view.height, 812);
-    }
-
-    void minimiseWithoutTray() {
-        MailHarness h;
-        h.view.hasTray = false;
-        h.dobavEm(QStringLiteral("a"));
-        h.sch.SvernutVTray();
-        QVERIFY(!h.view.inTray);
-        QCOMPARE(h.runner.started.size(), 1);
-    }
-
     // The real waits, on the real clock, keep the event loop turning.
     void waitsHandleEvents() {
         AppState s;
-        FakeAlertWindow alert;
+        FakeAlert alert;
+        FakeTray tray;
         FakeMailView view;
         FakeShell shell;
         FakeDialogs dialogs;
@@ -232,8 +205,8 @@ private Q_SLOTS:
         FakeClock unused;
         FakeCheckRunner runner(unused);
         SystemClock clock;
-        AlertCenter ac(s, alert, view, shell, dialogs, player, morg);
-        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &peredatVSostoyanie);
+        AlertCenter ac(s, alert, tray, view, shell, dialogs, player, morg);
+        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &PriemRezultata);
 
         bool fired = false;
         QTimer::singleShot(30, [&] { fired = true; });

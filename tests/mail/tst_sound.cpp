@@ -141,7 +141,7 @@ private Q_SLOTS:
         napominanie(h);
         QCOMPARE(zvukiNaTikah(h, 600), QList<int>());
         QVERIFY(h.morg.isActive());  // the alarm picture still blinks
-        QCOMPARE(h.view.pictures.mid(0, 2), QList<int>({12, 0}));
+        QCOMPARE(h.tray.pictures.mid(0, 2), QList<int>({12, 0}));
     }
 
     void reminderRepeatsWithMailRepetitionOff() {

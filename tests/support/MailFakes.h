@@ -1,10 +1,11 @@
-// Recording fakes for the mail side: the alert window, the main window with its tray, the sound
+// Recording fakes for the mail side: the alert window, the tray, the main window, the sound
 // player and a check worker whose checks take scripted (fake-clock) time.
 #pragma once
 
-#include "AlertSurfaces.h"
 #include "CheckRunner.h"
 #include "Clock.h"
+#include "Fakes.h"
+#include "MailWindowView.h"
 #include "SoundPlayer.h"
 
 #include <QHash>
@@ -12,23 +13,9 @@
 
 #include <optional>
 
-class FakeAlertWindow : public AlertWindow {
+// The shared alert fake, with what the widget does when its delete button is pressed.
+class RecordingAlert : public FakeAlert {
 public:
-    QStringList messages;
-    int current = -1;
-    bool shown = false;
-
-    void addMessage(const QString& html) override { messages.append(html); }
-    void clearMessages() override {
-        messages.clear();
-        current = -1;
-    }
-    int messageCount() const override { return int(messages.size()); }
-    int currentMessage() const override { return current; }
-    void setCurrentMessage(int index) override { current = index; }
-    void showAlert() override { shown = true; }
-    void hideAlert() override { shown = false; }
-    // What the widget does when the user presses the delete button on the shown message.
     int deleteCurrent() {
         const int i = current;
         messages.removeAt(i);
@@ -37,41 +24,32 @@ public:
     }
 };
 
+// The shared tray fake, remembering every picture set.
+class RecordingTray : public FakeTray {
+public:
+    QList<int> pictures;
+    void setPicture(int index) override {
+        FakeTray::setPicture(index);
+        pictures.append(index);
+    }
+};
+
 class FakeMailView : public MailWindowView {
 public:
-    QList<int> pictures;  // every picture set, in order
-    QString hint;
-    int unread = 0;
     bool inTray = false;
-    bool hasTray = true;
     int flashes = 0;
     int rows = 0;
-    bool panels = false;
-    int height = 642;
-    int width = 535;
-
-    void setTrayPicture(int picture) override { pictures.append(picture); }
-    void setTrayHint(const QString& h) override { hint = h; }
-    void setUnreadCount(int count) override { unread = count; }
-    bool trayShown() const override { return inTray; }
-    bool trayAvailable() const override { return hasTray; }
-    void hideToTray() override { inTray = true; }
-    void restoreFromTray() override { inTray = false; }
+    int unread = 0;
+    bool hiddenInTray() const override { return inTray; }
     void flashTaskbar() override { ++flashes; }
     void setLettersRowCount(int r) override { rows = r; }
-    void setPanels(bool visible, int h) override {
-        panels = visible;
-        height = h;
-    }
-    void setWindowWidth(int w) override { width = w; }
+    void setUnreadCount(int count) override { unread = count; }
 };
 
 class FakeSoundPlayer : public SoundPlayer {
 public:
     QStringList files;  // paths asked to play, in order
-    int information = 0;
     void playFile(const QString& path) override { files.append(path); }
-    void playInformation() override { ++information; }
 };
 
 // A worker whose checks end after a scripted number of fake milliseconds (never, for -1), or
