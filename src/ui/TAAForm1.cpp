@@ -3,6 +3,7 @@
 #include "TAAForm1.h"
 
 #include "DesktopShell.h"
+#include "MachineKeyProtection.h"
 #include "Paths.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
@@ -36,6 +37,10 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     if (!m_services.sound) {
         m_ownSound = std::make_unique<CanberraSound>();
         m_services.sound = m_ownSound.get();
+    }
+    if (!m_services.protection) {
+        m_ownProtection = std::make_unique<MachineKeyProtection>(MachineKeyProtection::ForCurrentUser());
+        m_services.protection = m_ownProtection.get();
     }
     m_dialogs = m_services.dialogs;
     if (!m_dialogs) {
