@@ -64,7 +64,9 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
 
     buildPages();
     TrayIcon = new SystemTray(this);
-    AdvAlertWindow1 = new AlertWindow(this);
+    // A window of its own: it must show while the main window is hidden in the tray, which some
+    // window managers refuse to a tool window of a hidden parent.
+    AdvAlertWindow1 = new AlertWindow(nullptr);
     PasswordDialog = new PassDialog(this);
     connectComponents();
 
@@ -77,7 +79,9 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     }
 }
 
-TAAForm1::~TAAForm1() = default;
+TAAForm1::~TAAForm1() {
+    delete AdvAlertWindow1;
+}
 
 void TAAForm1::buildPages() {
     PageControl1 = new QTabWidget(this);

@@ -289,7 +289,7 @@ private Q_SLOTS:
             "Spin_ProvEmSek", "Spin_VremPokVspOkn", "Edit_FZvuk", "Spin_PovtorZvukI", "OfficeComboBox_lang",
             "Edit_lang", "Label_lang", "Edit_PassZapusk", "Time_Sob", "Date_Sob", "Edit_Sob", "ScrollBar_SobH",
             "Spin_ZaSkolkPredupr", "Edit_FZvukN", "Spin_PovtorZvukIN", "ScrollBarH_Sobty", "PopupMenu1",
-            "AdvAlertWindow1", "PasswordDialog", "LinkLabel_NP1", "LinkLabel_NP11", "Button_NP11"};
+            "PasswordDialog", "LinkLabel_NP1", "LinkLabel_NP11", "Button_NP11"};
         for (const char* name : others)
             QVERIFY2(f.findChild<QObject*>(QString::fromLatin1(name)), name);
         QCOMPARE(f.GroupBox_NastrEm->Spin_PNPortIMAP->value(), 993);
