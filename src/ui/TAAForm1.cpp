@@ -3,6 +3,7 @@
 #include "TAAForm1.h"
 
 #include "DesktopShell.h"
+#include "MachineKeyProtection.h"
 #include "Paths.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
@@ -37,6 +38,10 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
         m_ownSound = std::make_unique<CanberraSound>();
         m_services.sound = m_ownSound.get();
     }
+    if (!m_services.protection) {
+        m_ownProtection = std::make_unique<MachineKeyProtection>(MachineKeyProtection::ForCurrentUser());
+        m_services.protection = m_ownProtection.get();
+    }
     m_dialogs = m_services.dialogs;
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<SkinMessage>(m_state, *m_services.sound, this);
@@ -59,7 +64,9 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
 
     buildPages();
     TrayIcon = new SystemTray(this);
-    AdvAlertWindow1 = new AlertWindow(this);
+    // A window of its own: it must show while the main window is hidden in the tray, which some
+    // window managers refuse to a tool window of a hidden parent.
+    AdvAlertWindow1 = new AlertWindow(nullptr);
     PasswordDialog = new PassDialog(this);
     connectComponents();
 
@@ -72,7 +79,9 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     }
 }
 
-TAAForm1::~TAAForm1() = default;
+TAAForm1::~TAAForm1() {
+    delete AdvAlertWindow1;
+}
 
 void TAAForm1::buildPages() {
     PageControl1 = new QTabWidget(this);

@@ -7,6 +7,7 @@
 
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
+#include "DataProtection.h"
 #include "EventsGroup.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
@@ -35,6 +36,7 @@ struct FormServices {
     UserDialogs* dialogs = nullptr;
     Shell* shell = nullptr;
     SystemSound* sound = nullptr;
+    DataProtection* protection = nullptr;  // of the stored account passwords
     QString papkaProg;             // empty: the executable's folder
     std::function<void()> quit;    // ends the message loop; empty: QCoreApplication::quit
 };
@@ -47,6 +49,7 @@ public:
 
     AppState& state() { return m_state; }
     UserDialogs& dialogs() { return *m_dialogs; }
+    DataProtection& protection() { return *m_services.protection; }
     Shell& shell() { return *m_shell; }
 
     static constexpr int kShirina = 535;          // width after start-up
@@ -144,6 +147,7 @@ private:
     std::unique_ptr<SystemSound> m_ownSound;
     std::unique_ptr<UserDialogs> m_ownDialogs;
     std::unique_ptr<Shell> m_ownShell;
+    std::unique_ptr<DataProtection> m_ownProtection;
     UserDialogs* m_dialogs = nullptr;
     Shell* m_shell = nullptr;
     bool m_pervayaOtrisovkaZaprosena = false;

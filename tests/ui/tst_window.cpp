@@ -1,7 +1,9 @@
 // The main window as a user meets it: the first start, hiding in the tray, the skin choice that is
 // not applied, the start-up language, the pages and their sizes, and every control the other parts
 // wire by name.
+#include "DataFile.h"
 #include "Fakes.h"
+#include "MachineKeyProtection.h"
 #include "Skins.h"
 #include "TAAForm1.h"
 #include "Yazik.h"
@@ -25,11 +27,16 @@ struct Start {
     FakeDialogs dialogs;
     FakeShell shell;
     SilentSound sound;
+    QTemporaryDir keys;
+    MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
     int quits = 0;
     std::unique_ptr<TAAForm1> form;
 
     explicit Start(const QByteArray& yazikTxt = {}) {
         QDir::setCurrent(cwd.path());
+        QFile id(keys.filePath("machine-id"));
+        if (id.open(QIODevice::WriteOnly))
+            id.write("0123456789abcdef0123456789abcdef\n");
         if (!yazikTxt.isNull()) {
             QFile f(cwd.filePath("yazik.txt"));
             if (f.open(QIODevice::WriteOnly))
@@ -45,6 +52,7 @@ struct Start {
         s.dialogs = &dialogs;
         s.shell = &shell;
         s.sound = &sound;
+        s.protection = &protection;
         s.papkaProg = prog.path();
         s.quit = [this] { ++quits; };
         form = std::make_unique<TAAForm1>(s);
@@ -55,6 +63,12 @@ struct Start {
         QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
         form->show();
         return done.wait(5000) || form->pervayaOtrisovkaSdelana();
+    }
+    // A data file in the program folder, as an earlier apply of the settings wrote it.
+    void saveDataFile(const std::function<void(AppState&)>& set) {
+        AppState s;
+        set(s);
+        QVERIFY(ZapisDannyh(s, FailDannyh(prog.path()), protection));
     }
     QStringList filesWritten() const {
         QStringList all = QDir(prog.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
@@ -154,8 +168,15 @@ private Q_SLOTS:
     void skinChosenButNotApplied() {
         {
             Start st;
+            st.saveDataFile([](AppState& s) { s.Nastr.SkinIndex = 44; });
             TAAForm1& f = st.create();
             QVERIFY(st.showAndWait());
+            QCOMPARE(f.SkinData.current(), 44);
+            QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Office 2010 Silver"));
+            const QByteArray before = [&] {
+                QFile file(FailDannyh(st.prog.path()));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
             answerSkinDialog(45);
             f.Button_SkinClick();
             QCOMPARE(f.SkinData.current(), 45);
@@ -163,19 +184,39 @@ private Q_SLOTS:
             QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(45).color(QPalette::Window));
             QCOMPARE(st.dialogs.beeps, 2);
             // Until the settings are applied the alert keeps the style it had.
-            QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Terminal"));
+            QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Office 2010 Silver"));
 
             answerSkinDialog(-1);  // cancelled: nothing changes
             f.Button_SkinClick();
             QCOMPARE(f.state().Nastr.SkinIndex, 45);
             f.close();
-            QCOMPARE(st.filesWritten(), QStringList());
+            QFile file(FailDannyh(st.prog.path()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);  // nothing saved at the end
+
+            // The next start in the same folder shows the old skin.
+            st.dialogs.boxes.clear();
+            TAAForm1& again = st.create();
+            QVERIFY(st.showAndWait());
+            QCOMPARE(again.SkinData.current(), 44);
+            QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(44).color(QPalette::Window));
+            QVERIFY(st.dialogs.boxes.isEmpty());
         }
-        Start next;
-        TAAForm1& f = next.create();
-        QVERIFY(next.showAndWait());
-        QCOMPARE(f.SkinData.current(), 81);
-        QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(81).color(QPalette::Window));
+    }
+
+    // The data file's language is applied again after loading; yazik.txt alone does not decide.
+    void dataFileLanguageAfterYazikTxt() {
+        Start st(QByteArray("\x01", 1));
+        st.saveDataFile([](AppState& s) {
+            s.Nastr.Lang = 2;
+            s.Nastr.SkinIndex = 80;
+        });
+        TAAForm1& f = st.create();
+        QCOMPARE(f.state().YazikTxt, 1);
+        QCOMPARE(f.state().Nastr.Lang, 2);
+        QCOMPARE(f.TrayIcon->Vihod->text(), QStringLiteral("Вихід"));
+        QCOMPARE(f.SkinData.current(), 80);
+        QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Windows 8"));
     }
 
     void startUpLanguage_data() {
@@ -248,7 +289,7 @@ private Q_SLOTS:
             "Spin_ProvEmSek", "Spin_VremPokVspOkn", "Edit_FZvuk", "Spin_PovtorZvukI", "OfficeComboBox_lang",
             "Edit_lang", "Label_lang", "Edit_PassZapusk", "Time_Sob", "Date_Sob", "Edit_Sob", "ScrollBar_SobH",
             "Spin_ZaSkolkPredupr", "Edit_FZvukN", "Spin_PovtorZvukIN", "ScrollBarH_Sobty", "PopupMenu1",
-            "AdvAlertWindow1", "PasswordDialog", "LinkLabel_NP1", "LinkLabel_NP11", "Button_NP11"};
+            "PasswordDialog", "LinkLabel_NP1", "LinkLabel_NP11", "Button_NP11"};
         for (const char* name : others)
             QVERIFY2(f.findChild<QObject*>(QString::fromLatin1(name)), name);
         QCOMPARE(f.GroupBox_NastrEm->Spin_PNPortIMAP->value(), 993);
