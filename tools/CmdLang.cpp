@@ -21,10 +21,10 @@ int lang(const QStringList& args) {
         throw ToolError{QStringLiteral("cannot read %1").arg(path)};
     const int bad = ProveritFailYazika(*lines);
     if (bad >= 0)
-        throw ToolError{OshibkaStrokiText(bad).remove(QLatin1Char('\r'))};  // one line on the terminal
+        throw ToolError{OshibkaStrokiText(bad).remove(QLatin1Char('\r'))}; // one line on the terminal
     std::fputs("ok\n", stdout);
     return 0;
 }
 
 const ToolCommand kLang("lang", "lang check FILE       check a language file (.lng) line by line", lang);
-}  // namespace
+} // namespace

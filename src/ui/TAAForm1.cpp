@@ -19,14 +19,13 @@
 
 namespace {
 // Runs one start-up step; its failure is ignored and start-up goes on.
-template <class F>
-void guarded(F&& step) {
+template <class F> void guarded(F&& step) {
     try {
         step();
     } catch (...) {
     }
 }
-}  // namespace
+} // namespace
 
 TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("AAForm1"));
@@ -163,8 +162,7 @@ void TAAForm1::FormCreate() {
     // The seven lists of the state start empty.
     ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
     setFixedWidth(kShirina);
-    m_state.PapkaProg =
-        m_services.papkaProg.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.papkaProg;
+    m_state.PapkaProg = m_services.papkaProg.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.papkaProg;
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
         m_state.PapkaProg.chop(1);
     m_state.TekKompId = GetKompId();
@@ -234,7 +232,7 @@ void TAAForm1::changeEvent(QEvent* e) {
     if (e->type() != QEvent::WindowStateChange || !isMinimized() || !m_pervayaOtrisovkaSdelana)
         return;
     if (TrayIcon->isTrayVisible() && !TrayIcon->available())
-        return;  // already "in the tray" as a minimised window
+        return; // already "in the tray" as a minimised window
     // Hiding from inside the state change confuses some window managers; do it right after.
     QMetaObject::invokeMethod(
         this,

@@ -18,7 +18,7 @@ QString writeLang(const QTemporaryDir& dir, const QStringList& lines) {
         f.write(bytes);
     return path;
 }
-}  // namespace
+} // namespace
 
 class TestLangTool : public QObject {
     Q_OBJECT
@@ -32,10 +32,11 @@ private Q_SLOTS:
         QStringList emptyLine = ru;
         emptyLine[5].clear();
         QStringList tooLong = ru;
-        tooLong[35] = QString(21, 'x');  // the skin button holds 20
+        tooLong[35] = QString(21, 'x'); // the skin button holds 20
         const QString warn = QStringLiteral("Ошибка доступа к файлу. Строка %1               "
                                             "The error of the access to file. Line %1\n");
-        QTest::addRow("the Russian table") << ru << 0 << "ok\n" << "";
+        QTest::addRow("the Russian table") << ru << 0 << "ok\n"
+                                           << "";
         QTest::addRow("line 5 empty") << emptyLine << 1 << "" << warn.arg(6);
         QTest::addRow("50 lines") << ru.mid(0, 50) << 1 << "" << warn.arg(75);
         QTest::addRow("over its place's limit") << tooLong << 1 << "" << warn.arg(36);

@@ -23,14 +23,20 @@ private Q_SLOTS:
     void alertHtmlSubset_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::addRow("bold and breaks kept") << "a <b>B</b><br>c<BR/>" << "a <b>B</b><br>c<BR/>";
-        QTest::addRow("centred paragraph kept") << "<p align=\"center\">x</p>" << "<p align=\"center\">x</p>";
-        QTest::addRow("picture shown as text") << "<img src=\"/etc/passwd\">" << "&lt;img src=\"/etc/passwd\"&gt;";
-        QTest::addRow("link shown as text") << "<a href=\"http://x\">y</a>" << "&lt;a href=\"http://x\"&gt;y&lt;/a&gt;";
+        QTest::addRow("bold and breaks kept") << "a <b>B</b><br>c<BR/>"
+                                              << "a <b>B</b><br>c<BR/>";
+        QTest::addRow("centred paragraph kept") << "<p align=\"center\">x</p>"
+                                                << "<p align=\"center\">x</p>";
+        QTest::addRow("picture shown as text") << "<img src=\"/etc/passwd\">"
+                                               << "&lt;img src=\"/etc/passwd\"&gt;";
+        QTest::addRow("link shown as text") << "<a href=\"http://x\">y</a>"
+                                            << "&lt;a href=\"http://x\"&gt;y&lt;/a&gt;";
         QTest::addRow("paragraph with a style is not the subset") << "<p style=\"font-size:90px\">"
-                                                                   << "&lt;p style=\"font-size:90px\"&gt;";
-        QTest::addRow("lone angle brackets") << "1 < 2 > 0" << "1 &lt; 2 &gt; 0";
-        QTest::addRow("entities pass") << "&amp;&lt;" << "&amp;&lt;";
+                                                                  << "&lt;p style=\"font-size:90px\"&gt;";
+        QTest::addRow("lone angle brackets") << "1 < 2 > 0"
+                                             << "1 &lt; 2 &gt; 0";
+        QTest::addRow("entities pass") << "&amp;&lt;"
+                                       << "&amp;&lt;";
     }
     void alertHtmlSubset() {
         QFETCH(QString, in);
@@ -67,14 +73,14 @@ private Q_SLOTS:
         QCOMPARE(deleted[0][0].toInt(), 1);
         QCOMPARE(a.count(), 2);
         QCOMPARE(a.message(1), QStringLiteral("three"));
-        QCOMPARE(a.currentIndex(), 1);  // the next message moved into place
+        QCOMPARE(a.currentIndex(), 1); // the next message moved into place
 
         a.closeButton()->click();
         QCOMPARE(closed.size(), 1);
         QVERIFY(!a.isAlertVisible());
-        QCOMPARE(a.count(), 2);  // closing keeps the messages
+        QCOMPARE(a.count(), 2); // closing keeps the messages
 
-        a.setCurrentIndex(7);  // out of range: ignored
+        a.setCurrentIndex(7); // out of range: ignored
         QCOMPARE(a.currentIndex(), 1);
         a.deleteButton()->click();
         a.deleteButton()->click();
@@ -158,7 +164,7 @@ private Q_SLOTS:
 
         SkinEngine e;
         QVERIFY(e.setCurrent(7));
-        QVERIFY(!e.setCurrent(87));  // a skin the list does not hold changes nothing
+        QVERIFY(!e.setCurrent(87)); // a skin the list does not hold changes nothing
         QCOMPARE(e.current(), 7);
         QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(7).color(QPalette::Window));
     }
@@ -184,7 +190,7 @@ private Q_SLOTS:
         t.setPicture(3);
         t.setHint(QStringLiteral("Непрочитанных сообщений: 3"));
         t.setTrayVisible(true);
-        t.setPicture(13);  // not a picture: ignored
+        t.setPicture(13); // not a picture: ignored
         QCOMPARE(t.picture(), 3);
         QCOMPARE(t.hint(), QStringLiteral("Непрочитанных сообщений: 3"));
         QVERIFY(t.isTrayVisible());
@@ -249,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(v.model()->data(v.model()->index(2, 1)).toString(), QStringLiteral("2:1"));
         QVERIFY(!(v.model()->flags(v.model()->index(0, 0)) & Qt::ItemIsEditable));
         v.horizontalHeader()->resizeSection(0, 500);
-        QCOMPARE(v.columnWidth(0), 120);  // held to its maximum
+        QCOMPARE(v.columnWidth(0), 120); // held to its maximum
         v.horizontalHeader()->resizeSection(0, 10);
         QCOMPARE(v.columnWidth(0), 50);
         QVERIFY(v.model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("Б")));
@@ -269,9 +275,12 @@ private Q_SLOTS:
     void desktopAddress_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("url");
-        QTest::addRow("web address") << "https://mail.example.org/inbox" << "https://mail.example.org/inbox";
-        QTest::addRow("bare domain") << "mail.example.org" << "http://mail.example.org";
-        QTest::addRow("blanks around") << "  http://example.org  " << "http://example.org";
+        QTest::addRow("web address") << "https://mail.example.org/inbox"
+                                     << "https://mail.example.org/inbox";
+        QTest::addRow("bare domain") << "mail.example.org"
+                                     << "http://mail.example.org";
+        QTest::addRow("blanks around") << "  http://example.org  "
+                                       << "http://example.org";
     }
     void desktopAddress() {
         QFETCH(QString, in);

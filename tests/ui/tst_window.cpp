@@ -95,7 +95,7 @@ void answerSkinDialog(int row) {
     });
 }
 
-}  // namespace
+} // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -141,16 +141,16 @@ private Q_SLOTS:
     void vTrayHidesAfterFirstPaint() {
         Start st;
         TAAForm1& f = st.create();
-        f.state().Nastr.VTray = true;  // as a data file would have set it
+        f.state().Nastr.VTray = true; // as a data file would have set it
         QVERIFY(st.showAndWait());
         QVERIFY(f.TrayIcon->isTrayVisible());
         if (f.TrayIcon->available())
             QVERIFY(!f.isVisible());
         else
-            QTRY_VERIFY(f.isMinimized());  // no tray host: minimised, never lost
+            QTRY_VERIFY(f.isMinimized()); // no tray host: minimised, never lost
         QVERIFY(f.TimerSobtiy.isActive());
 
-        f.TrayIconDblClick();  // "Открыть"
+        f.TrayIconDblClick(); // "Открыть"
         QVERIFY(!f.TrayIcon->isTrayVisible());
         QVERIFY(f.isVisible());
         QTRY_VERIFY(!f.isMinimized());
@@ -186,13 +186,13 @@ private Q_SLOTS:
             // Until the settings are applied the alert keeps the style it had.
             QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Office 2010 Silver"));
 
-            answerSkinDialog(-1);  // cancelled: nothing changes
+            answerSkinDialog(-1); // cancelled: nothing changes
             f.Button_SkinClick();
             QCOMPARE(f.state().Nastr.SkinIndex, 45);
             f.close();
             QFile file(FailDannyh(st.prog.path()));
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), before);  // nothing saved at the end
+            QCOMPARE(file.readAll(), before); // nothing saved at the end
 
             // The next start in the same folder shows the old skin.
             st.dialogs.boxes.clear();
@@ -225,11 +225,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("vihod");
         QTest::addColumn<QString>("loginHeader");
         QTest::addColumn<QString>("addHint");
-        QTest::addRow("no yazik.txt") << QByteArray() << "Почта" << "Выход" << "Логин" << " Добавить ";
-        QTest::addRow("byte 1: Belarusian") << QByteArray("\x01", 1) << "Асноўныя" << "Вынахад" << "Лагін"
+        QTest::addRow("no yazik.txt") << QByteArray() << "Почта"
+                                      << "Выход"
+                                      << "Логин"
+                                      << " Добавить ";
+        QTest::addRow("byte 1: Belarusian") << QByteArray("\x01", 1) << "Асноўныя"
+                                            << "Вынахад"
+                                            << "Лагін"
                                             << " Дадаць ";
-        QTest::addRow("byte 2: Ukrainian") << QByteArray("\x02", 1) << "Основні" << "Вихід" << "Логін" << " Додати ";
-        QTest::addRow("the character 1 is ignored") << QByteArray("1") << "Почта" << "Выход" << "Логин"
+        QTest::addRow("byte 2: Ukrainian") << QByteArray("\x02", 1) << "Основні"
+                                           << "Вихід"
+                                           << "Логін"
+                                           << " Додати ";
+        QTest::addRow("the character 1 is ignored") << QByteArray("1") << "Почта"
+                                                    << "Выход"
+                                                    << "Логин"
                                                     << " Добавить ";
     }
     void startUpLanguage() {
@@ -271,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(f.PasswordDialog->windowTitle(), QStringLiteral("L87"));
         QCOMPARE(f.PasswordDialog->label(), QStringLiteral("L20:"));
         QCOMPARE(f.ScrollBox_NNP->Label_NPOpis[10]->text(), QStringLiteral("L13"));
-        QCOMPARE(f.Panel_Nastr->Label_lang->text(), QStringLiteral("Язык / Language"));  // never translated
+        QCOMPARE(f.Panel_Nastr->Label_lang->text(), QStringLiteral("Язык / Language")); // never translated
         QCOMPARE(f.GroupBox_Sobty->ListView_Sobty->model()->headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("L51"));
     }
@@ -283,13 +293,37 @@ private Q_SLOTS:
         for (const YazikPunkt& p : SpisokPrimeneniya())
             for (const YazikCel& c : p.cels)
                 QVERIFY2(f.findChild<QObject*>(c.object), qPrintable(c.object));
-        const char* others[] = {
-            "Combo_PNDomain", "Edit_UrlVhod", "Edit_PNLogin", "PasswordEdit_PNParol", "Edit_PNHostIMAP",
-            "Spin_PNPortIMAP", "ScrollBarH_DopOt", "ScrollBarV_DopOt", "ListView_Pism", "ScrollBarH_Pism",
-            "Spin_ProvEmSek", "Spin_VremPokVspOkn", "Edit_FZvuk", "Spin_PovtorZvukI", "OfficeComboBox_lang",
-            "Edit_lang", "Label_lang", "Edit_PassZapusk", "Time_Sob", "Date_Sob", "Edit_Sob", "ScrollBar_SobH",
-            "Spin_ZaSkolkPredupr", "Edit_FZvukN", "Spin_PovtorZvukIN", "ScrollBarH_Sobty", "PopupMenu1",
-            "PasswordDialog", "LinkLabel_NP1", "LinkLabel_NP11", "Button_NP11"};
+        const char* others[] = {"Combo_PNDomain",
+                                "Edit_UrlVhod",
+                                "Edit_PNLogin",
+                                "PasswordEdit_PNParol",
+                                "Edit_PNHostIMAP",
+                                "Spin_PNPortIMAP",
+                                "ScrollBarH_DopOt",
+                                "ScrollBarV_DopOt",
+                                "ListView_Pism",
+                                "ScrollBarH_Pism",
+                                "Spin_ProvEmSek",
+                                "Spin_VremPokVspOkn",
+                                "Edit_FZvuk",
+                                "Spin_PovtorZvukI",
+                                "OfficeComboBox_lang",
+                                "Edit_lang",
+                                "Label_lang",
+                                "Edit_PassZapusk",
+                                "Time_Sob",
+                                "Date_Sob",
+                                "Edit_Sob",
+                                "ScrollBar_SobH",
+                                "Spin_ZaSkolkPredupr",
+                                "Edit_FZvukN",
+                                "Spin_PovtorZvukIN",
+                                "ScrollBarH_Sobty",
+                                "PopupMenu1",
+                                "PasswordDialog",
+                                "LinkLabel_NP1",
+                                "LinkLabel_NP11",
+                                "Button_NP11"};
         for (const char* name : others)
             QVERIFY2(f.findChild<QObject*>(QString::fromLatin1(name)), name);
         QCOMPARE(f.GroupBox_NastrEm->Spin_PNPortIMAP->value(), 993);
@@ -317,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(f.TrayIcon->Clear_Soob->text(), QStringLiteral("Очистить сообщения"));
         f.TrayIcon->Vihod->trigger();
         QCOMPARE(st.quits, 1);
-        f.close();  // the end runs once
+        f.close(); // the end runs once
         QCOMPARE(st.quits, 1);
     }
 
@@ -359,9 +393,9 @@ private Q_SLOTS:
         f.Panel_Nastr->Poblagodar->click();
         f.ScrollBox_NNP->Button_NP[1]->click();
         f.ScrollBox_NNP->Button_NP[0]->click();
-        QCOMPARE(st.shell.opened, (QStringList{st.prog.filePath("LorvuMail_help.html"),
-                                               st.prog.filePath("LorvuMail_thanks.html"),
-                                               "https://www.qt.io/", st.prog.filePath("LorvuMail_help.html")}));
+        QCOMPARE(st.shell.opened,
+                 (QStringList{st.prog.filePath("LorvuMail_help.html"), st.prog.filePath("LorvuMail_thanks.html"),
+                              "https://www.qt.io/", st.prog.filePath("LorvuMail_help.html")}));
         QCOMPARE(st.dialogs.beeps, 4);
         QCOMPARE(LinksPage::kEntries, 11);
     }
@@ -384,7 +418,7 @@ private Q_SLOTS:
         f.state().ListEm.push_back(f.state().NovEm());
         f.state().ListEm.push_back(f.state().NovEm());
         v->setRowCount(2);
-        f.VydelitStroku(5, v, true);  // past the end: the last row
+        f.VydelitStroku(5, v, true); // past the end: the last row
         QCOMPARE(v->selectedRow(), 1);
         QVERIFY(f.Panel_Nastr->Check_ProvVseSrazu->isEnabled());
         f.state().ListEm.pop_back();
