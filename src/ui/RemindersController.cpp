@@ -5,12 +5,10 @@
 #include "UserDialogs.h"
 
 #include <QAbstractButton>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -30,6 +28,10 @@ QHeaderView* headerOf(QAbstractItemView* view) {
 // Read-only, whole rows, grid lines where the view has them, the selection kept without focus.
 void nastroitSpisok(QAbstractItemView* view, QAbstractItemModel* model, std::initializer_list<int> widths,
                     int minWidth) {
+    // Captions the window or the language tables already gave the view stay.
+    if (QAbstractItemModel* old = view->model())
+        for (int c = 0; c < qMin(old->columnCount(), model->columnCount()); ++c)
+            model->setHeaderData(c, Qt::Horizontal, old->headerData(c, Qt::Horizontal, Qt::DisplayRole));
     view->setModel(model);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,15 +56,6 @@ void nastroitSpisok(QAbstractItemView* view, QAbstractItemModel* model, std::ini
     }
 }
 
-// The shape of the locale's short date with optional digits: "00.00.0000" and the like.
-QString maskaDaty(const QLocale& locale) {
-    QString m = FormatKorotkoiDaty(locale);
-    for (QChar& c : m)
-        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'))
-            c = QLatin1Char('0');
-    return m + QStringLiteral("; ");
-}
-
 }  // namespace
 
 RemindersController::RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs,
@@ -71,17 +64,9 @@ RemindersController::RemindersController(AppState& st, const Clock& clock, UserD
     : QObject(parent), m_st(st), m_dialogs(dialogs), m_w(w), m_editor(st, clock, dialogs, locale),
       m_scheduler(st, clock, *this, alerts, locale), m_sobModel(new SobListModel(st, locale, this)),
       m_sobtyModel(new SobtyListModel(st, locale, this)) {
-    // Time: an optional first hour digit, blanks shown as blanks, so an empty field reads "  :  ".
-    m_w.Time_Sob->setInputMask(QStringLiteral("00:00; "));
-    m_w.Time_Sob->setAlignment(Qt::AlignCenter);
+    // The masks and the date field's calendar come with the widgets; the double clicks are ours.
     m_w.Time_Sob->installEventFilter(this);
-    m_w.Date_Sob->setInputMask(maskaDaty(locale));
-    m_w.Date_Sob->setAlignment(Qt::AlignCenter);
     m_w.Date_Sob->installEventFilter(this);
-    QAction* knopka = m_w.Date_Sob->addAction(m_w.Date_Sob->style()->standardIcon(QStyle::SP_ArrowDown),
-                                              QLineEdit::TrailingPosition);
-    knopka->setObjectName(QStringLiteral("Date_SobKalendar"));
-    connect(knopka, &QAction::triggered, this, &RemindersController::pokazatKalendar);
 
     nastroitSpisok(m_w.ListView_Sob, m_sobModel, {110, 290, 90}, 50);
     nastroitSpisok(m_w.ListView_Sobty, m_sobtyModel, {125, 360}, 50);
@@ -230,25 +215,6 @@ void RemindersController::TimerSobtiyTimer() {
         m_scheduler.TimerSobtiyTimer();
     } catch (const std::exception&) {
     }
-}
-
-void RemindersController::pokazatKalendar() {
-    if (!m_kalendar) {
-        m_kalendar = new QCalendarWidget(m_w.Date_Sob);
-        m_kalendar->setWindowFlags(Qt::Popup);
-        m_kalendar->setObjectName(QStringLiteral("Date_SobKalendar"));
-        m_kalendar->setFirstDayOfWeek(Qt::Monday);
-        m_kalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        m_kalendar->setGridVisible(false);
-        connect(m_kalendar, &QCalendarWidget::clicked, this, [this](QDate d) {
-            m_w.Date_Sob->setText(KorotkayaData(d, m_editor.locale()));
-            m_kalendar->hide();
-        });
-    }
-    const qint32 day = ChitatDatu(m_w.Date_Sob->displayText(), m_editor.locale());
-    m_kalendar->setSelectedDate(day ? DayNumberToDate(day) : m_editor.clock().now().date());
-    m_kalendar->move(m_w.Date_Sob->mapToGlobal(QPoint(0, m_w.Date_Sob->height())));
-    m_kalendar->show();
 }
 
 bool RemindersController::eventFilter(QObject* watched, QEvent* event) {

@@ -15,7 +15,6 @@
 
 class QAbstractButton;
 class QAbstractItemView;
-class QCalendarWidget;
 class QCheckBox;
 class QLineEdit;
 class QTimer;
@@ -35,8 +34,9 @@ struct RemindersWidgets {
 class RemindersController : public QObject, public ReminderViews {
     Q_OBJECT
 public:
-    // `timer` is the window's TimerSobtiy: given a one-second interval and left stopped; the
-    // window starts it at the end of its first paint.
+    // `timer`, when given, is TimerSobtiy: it gets a one-second interval and its ticks, and is left
+    // stopped (the window starts it at the end of its first paint). Without one the window calls
+    // TimerSobtiyTimer itself.
     RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs, ReminderAlerts& alerts,
                         const RemindersWidgets& w, QTimer* timer, QLocale locale = QLocale(),
                         QObject* parent = nullptr);
@@ -74,8 +74,6 @@ public Q_SLOTS:
     void Time_SobDblClick();
     void Date_SobDblClick();
     void TimerSobtiyTimer();
-    // The drop-down calendar of the date field.
-    void pokazatKalendar();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,5 +89,4 @@ private:
     ReminderScheduler m_scheduler;
     SobListModel* m_sobModel;
     SobtyListModel* m_sobtyModel;
-    QCalendarWidget* m_kalendar = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "DesktopShell.h"
 #include "Paths.h"
+#include "ReminderAlertsAdapter.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
 #include "Yazik.h"
@@ -62,6 +63,7 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     AdvAlertWindow1 = new AlertWindow(this);
     PasswordDialog = new PassDialog(this);
     connectComponents();
+    wireReminders();
 
     FormCreate();
 
@@ -166,6 +168,7 @@ void TAAForm1::FormCreate() {
     });
     m_state.DataSeti = PoluchDataSeti();
     guarded([this] { ChtenieDannyh(); });
+    guarded([this] { m_reminders->obnovitStroki(); });
     m_state.PervPaint = true;
     guarded([this] { SkinData.setCurrent(m_state.Nastr.SkinIndex); });
     StilOkna(m_state.Nastr.SkinIndex);

@@ -7,12 +7,14 @@
 
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
+#include "Clock.h"
 #include "EventsGroup.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
 #include "MailSettingsPanel.h"
 #include "PassDialog.h"
 #include "ReminderSettingsPanel.h"
+#include "RemindersController.h"
 #include "RemindersGroup.h"
 #include "Shell.h"
 #include "Skins.h"
@@ -37,6 +39,7 @@ struct FormServices {
     SystemSound* sound = nullptr;
     QString papkaProg;             // empty: the executable's folder
     std::function<void()> quit;    // ends the message loop; empty: QCoreApplication::quit
+    const Clock* clock = nullptr;  // empty: the system clock
 };
 
 class TAAForm1 : public QMainWindow {
@@ -48,6 +51,7 @@ public:
     AppState& state() { return m_state; }
     UserDialogs& dialogs() { return *m_dialogs; }
     Shell& shell() { return *m_shell; }
+    RemindersController& reminders() { return *m_reminders; }
 
     static constexpr int kShirina = 535;          // width after start-up
     static constexpr int kVysotaMala = 642;       // height without the Letters and event-log groups
@@ -134,6 +138,7 @@ public:
 private:
     void buildPages();
     void connectComponents();
+    void wireReminders();
     void FormPaint();
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
@@ -146,6 +151,9 @@ private:
     std::unique_ptr<Shell> m_ownShell;
     UserDialogs* m_dialogs = nullptr;
     Shell* m_shell = nullptr;
+    SystemClock m_systemClock;
+    std::unique_ptr<ReminderAlerts> m_reminderAlerts;
+    std::unique_ptr<RemindersController> m_reminders;
     bool m_pervayaOtrisovkaZaprosena = false;
     bool m_pervayaOtrisovkaSdelana = false;
     bool m_zavershen = false;
