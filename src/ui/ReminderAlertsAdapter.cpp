@@ -6,8 +6,7 @@
 
 #include <QApplication>
 
-WindowReminderAlerts::WindowReminderAlerts(TAAForm1& window)
-    : m_window(window), m_protection(MachineKeyProtection::ForCurrentUser()) {}
+WindowReminderAlerts::WindowReminderAlerts(TAAForm1& window) : m_window(window) {}
 
 bool WindowReminderAlerts::hiddenInTray() const {
     return m_window.TrayIcon->isTrayVisible();
@@ -46,7 +45,7 @@ void WindowReminderAlerts::ObnovPaneli(int extra) {
 
 bool WindowReminderAlerts::ZapisDannyh() {
     try {
-        return ::ZapisDannyh(m_window.state(), FailDannyh(m_window.state().PapkaProg), m_protection);
+        return ::ZapisDannyh(m_window.state(), FailDannyh(m_window.state().PapkaProg), m_window.protection());
     } catch (const DataFileError& e) {
         m_window.dialogs().SoobVnimanie(e.text(), true);
         return false;

@@ -2,7 +2,6 @@
 // the data file. One small adapter, so the scheduler itself stays free of widgets.
 #pragma once
 
-#include "MachineKeyProtection.h"
 #include "ReminderScheduler.h"
 
 class TAAForm1;
@@ -23,5 +22,4 @@ public:
 
 private:
     TAAForm1& m_window;
-    MachineKeyProtection m_protection;
 };

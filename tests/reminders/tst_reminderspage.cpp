@@ -7,6 +7,8 @@
 #include "TAAForm1.h"
 
 #include <QApplication>
+
+#include <functional>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QHeaderView>
@@ -30,10 +32,19 @@ struct Page {
     FakeShell shell;
     SilentSound sound;
     FakeClock clock{QDateTime(kMonday, QTime(10, 0))};
+    NoProtection protection;
     std::unique_ptr<TAAForm1> form;
     RemindersGroup* g = nullptr;
 
-    Page() {
+    Page() { create(); }
+    // A page over a data file written beforehand.
+    explicit Page(const std::function<void(AppState&)>& saved) {
+        AppState before;
+        saved(before);
+        [&] { QVERIFY(ZapisDannyh(before, FailDannyh(prog.path()), protection)); }();
+        create();
+    }
+    void create() {
         FormServices s;
         s.dialogs = &dialogs;
         s.shell = &shell;
@@ -41,6 +52,7 @@ struct Page {
         s.papkaProg = prog.path();
         s.quit = [] {};
         s.clock = &clock;
+        s.protection = &protection;
         form = std::make_unique<TAAForm1>(s);
         g = form->GroupBox_NastrSob;
     }
@@ -194,6 +206,20 @@ private Q_SLOTS:
         p.tickAt(QTime(11, 35));
         QCOMPARE(p.cell(0, 2), QStringLiteral("- 05:00"));
         QCOMPARE(p.sob()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    }
+
+    void loadedAtStartUp() {
+        Page p([](AppState& s) {
+            auto r = std::make_unique<AListSob>();
+            r->Name = QStringLiteral("Зарядка");
+            r->Time = 7 / 24.0;
+            r->DnNedel[1] = true;  // Tuesday
+            s.ListSob.push_back(std::move(r));
+        });
+        QCOMPARE(p.sob()->rowCount(), 1);
+        QCOMPARE(p.cell(0, 0), QStringLiteral("07:00, Вт"));
+        QCOMPARE(p.cell(0, 2), QStringLiteral("21:00"));  // time left computed at start-up
+        QVERIFY(!p.form->state().ListSob[0]->BilSoob);
     }
 
     void tickAlertsLogsRemovesAndSaves() {
