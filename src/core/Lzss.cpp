@@ -116,8 +116,8 @@ void HS_LZSS_Compress::Insert(quint32 pos) {
     *std::min_element(chain.begin(), chain.end()) = pos;
 }
 
-int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize, quint32& compressedSize,
-                               int level, quint32 outCapacity) {
+int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize, quint32& compressedSize, int level,
+                               quint32 outCapacity) {
     m_bData = data;
     m_bCompressedData = out;
     m_nDataSize = dataSize;

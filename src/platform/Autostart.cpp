@@ -12,7 +12,7 @@
 
 XdgAutostartEntry::XdgAutostartEntry(QString configHome) : m_configHome(std::move(configHome)) {}
 
-QString XdgAutostartEntry::PapkaAvtozagr() const {
+QString XdgAutostartEntry::autostartFolder() const {
     QString base = m_configHome;
     if (base.isEmpty())
         base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -22,9 +22,9 @@ QString XdgAutostartEntry::PapkaAvtozagr() const {
     return QDir::cleanPath(base + QStringLiteral("/autostart"));
 }
 
-QString XdgAutostartEntry::putYarlyka() const { return PapkaAvtozagr() + QLatin1Char('/') + ImyaFaila; }
+QString XdgAutostartEntry::entryPath() const { return autostartFolder() + QLatin1Char('/') + FileName; }
 
-QString XdgAutostartEntry::ekranStroki(const QString& value) {
+QString XdgAutostartEntry::escapeString(const QString& value) {
     QString out;
     out.reserve(value.size() + 8);
     for (int i = 0; i < value.size(); ++i) {
@@ -44,7 +44,7 @@ QString XdgAutostartEntry::ekranStroki(const QString& value) {
     return out;
 }
 
-QString XdgAutostartEntry::kavychkiExec(const QString& arg) {
+QString XdgAutostartEntry::quoteExecArg(const QString& arg) {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : arg) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
@@ -54,40 +54,40 @@ QString XdgAutostartEntry::kavychkiExec(const QString& arg) {
         quoted += c;
     }
     quoted += QLatin1Char('"');
-    return ekranStroki(quoted);
+    return escapeString(quoted);
 }
 
-QString XdgAutostartEntry::tekstYarlyka(const QString& target, const QString& workDir, const QString& description) {
+QString XdgAutostartEntry::entryText(const QString& target, const QString& workDir, const QString& description) {
     QString t;
     t += QStringLiteral("[Desktop Entry]\n");
     t += QStringLiteral("Type=Application\n");
     t += QStringLiteral("Version=1.0\n");
     t += QStringLiteral("Name=Lorvu Mail\n");
-    t += QStringLiteral("Comment=") + ekranStroki(description) + QLatin1Char('\n');
+    t += QStringLiteral("Comment=") + escapeString(description) + QLatin1Char('\n');
     // GIO checks that the Exec program exists before it expands "%%", so a program path with a
     // percent sign would be refused there; `env` runs it just the same and passes that check.
-    const QString exec = target.contains(QLatin1Char('%')) ? QStringLiteral("env ") + kavychkiExec(target)
-                                                            : kavychkiExec(target);
+    const QString exec = target.contains(QLatin1Char('%')) ? QStringLiteral("env ") + quoteExecArg(target)
+                                                            : quoteExecArg(target);
     t += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
-    t += QStringLiteral("Path=") + ekranStroki(workDir) + QLatin1Char('\n');
+    t += QStringLiteral("Path=") + escapeString(workDir) + QLatin1Char('\n');
     t += QStringLiteral("Terminal=false\n");
     t += QStringLiteral("X-GNOME-Autostart-enabled=true\n");
     return t;
 }
 
 bool XdgAutostartEntry::SozdatYarlyk(const QString& target, const QString& workDir, const QString& description) {
-    const QString folder = PapkaAvtozagr();
+    const QString folder = autostartFolder();
     if (!QDir().mkpath(folder))
         return false;
-    QSaveFile f(putYarlyka());
+    QSaveFile f(entryPath());
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(tekstYarlyka(target, workDir, description).toUtf8());
+    f.write(entryText(target, workDir, description).toUtf8());
     return f.commit();
 }
 
 bool XdgAutostartEntry::UdalitYarlyk() {
-    const QString path = putYarlyka();
+    const QString path = entryPath();
     QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink())
         return true;

@@ -25,18 +25,18 @@ public:
 
     // The autostart folder: $XDG_CONFIG_HOME/autostart, or ~/.config/autostart when the variable is
     // unset, empty or not an absolute path (as the XDG base directory rules require).
-    QString PapkaAvtozagr() const;
+    QString autostartFolder() const;
     // The full path of our entry in it.
-    QString putYarlyka() const;
+    QString entryPath() const;
 
     // The Desktop Entry text for the given values; pure, for tests.
-    static QString tekstYarlyka(const QString& target, const QString& workDir, const QString& description);
+    static QString entryText(const QString& target, const QString& workDir, const QString& description);
     // One Exec argument quoted by the Desktop Entry rules, string escapes included.
-    static QString kavychkiExec(const QString& arg);
+    static QString quoteExecArg(const QString& arg);
     // A plain string value with the Desktop Entry string escapes.
-    static QString ekranStroki(const QString& value);
+    static QString escapeString(const QString& value);
 
-    static inline const QString ImyaFaila = QStringLiteral("lorvu-mail.desktop");
+    static inline const QString FileName = QStringLiteral("lorvu-mail.desktop");
 
 private:
     QString m_configHome;

@@ -19,32 +19,32 @@ bool fileExists(const QString& path) {
 
 FileDialogStart startFor(const QString& text, const QString& PapkaProg) {
     FileDialogStart s;
-    const QString folder = ChastPapki(text);
+    const QString folder = folderPart(text);
     s.folder = folder.isEmpty() ? DobavSlash(PapkaProg) : folder;
-    s.fileName = ChastImeni(text);
+    s.fileName = namePart(text);
     return s;
 }
 
 // The path as it is stored: a bare name for a file right in the program's folder.
 QString storedForm(const QString& path, const QString& PapkaProg) {
-    if (!PapkaProg.isEmpty() && ChastPapki(path) == DobavSlash(PapkaProg))
-        return ChastImeni(path);
+    if (!PapkaProg.isEmpty() && folderPart(path) == DobavSlash(PapkaProg))
+        return namePart(path);
     return path;
 }
 
 }  // namespace
 
-QString ChastPapki(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString folderPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-QString ChastImeni(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString namePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
 // Styles as the list view of the old dialog knew them: 0 large icons, 1 small icons, 2 list,
 // 3 details, 4 thumbnails, 5 tiles, 6 content. Details and content show columns.
-bool StilDetalno(int style) { return style == 3 || style == 6; }
+bool isDetailStyle(int style) { return style == 3 || style == 6; }
 
-quint8 StilIzVida(bool detailView, quint8 previousStyle) {
+quint8 styleFromView(bool detailView, quint8 previousStyle) {
     const int prev = previousStyle <= 6 ? previousStyle : 0;
-    if (StilDetalno(prev) == detailView)
+    if (isDetailStyle(prev) == detailView)
         return quint8(prev);
     return detailView ? 3 : 2;
 }
@@ -54,7 +54,7 @@ QString VyborZvuka(const QString& fieldText, AppState& st, const FileDialogRunne
     FileDialogStart start = startFor(s, st.PapkaProg);
     start.width = st.Nastr.ShirOknaZvuk;
     start.height = st.Nastr.VisOknaZvuk;
-    start.detailView = StilDetalno(st.Nastr.VidOknaZvuk);
+    start.detailView = isDetailStyle(st.Nastr.VidOknaZvuk);
 
     const FileDialogOutcome out = dialog(start);
     const QString p = out.chosen ? out.path : start.folder;
@@ -65,7 +65,7 @@ QString VyborZvuka(const QString& fieldText, AppState& st, const FileDialogRunne
 
     st.Nastr.ShirOknaZvuk = out.width;
     st.Nastr.VisOknaZvuk = out.height;
-    st.Nastr.VidOknaZvuk = StilIzVida(out.detailView, st.Nastr.VidOknaZvuk);
+    st.Nastr.VidOknaZvuk = styleFromView(out.detailView, st.Nastr.VidOknaZvuk);
     return storedForm(p, st.PapkaProg);
 }
 

@@ -34,14 +34,14 @@ struct FileDialogOutcome {
 using FileDialogRunner = std::function<FileDialogOutcome(const FileDialogStart&)>;
 
 // The folder part of a path with its trailing separator, and the name part.
-QString ChastPapki(const QString& path);
-QString ChastImeni(const QString& path);
+QString folderPart(const QString& path);
+QString namePart(const QString& path);
 
 // The seven remembered view styles of the sound dialog (0 to 6; any other counts as 0) mapped onto
 // the two views of the file dialog, and back. A style that still matches the view is kept, so a
 // remembered style survives a round trip through the dialog.
-bool StilDetalno(int style);
-quint8 StilIzVida(bool detailView, quint8 previousStyle);
+bool isDetailStyle(int style);
+quint8 styleFromView(bool detailView, quint8 previousStyle);
 
 // Runs the sound dialog for a field's text and returns the field's new text. A file in the
 // program's folder is given by its name alone; a cancelled dialog or a vanished file empties the

@@ -14,10 +14,10 @@ int clampTo(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
 }  // namespace
 
-PolyaNastr PolyaIzNastr(const AppState& st) {
+SettingsFields fieldsFromSettings(const AppState& st) {
     const TNastr& n = st.Nastr;
-    using L = LimitsNastr;
-    PolyaNastr f;
+    using L = SettingsLimits;
+    SettingsFields f;
     f.Check_OtklSystBezop = n.OtklSystBezop;
     f.Check_VklSystBezop = n.VklSystBezop;
     f.Check_ZapuskPass = n.ZapuskPass;
@@ -56,7 +56,7 @@ void ZapolnNastr(AppState& st, SettingsEffects& fx) {
     fx.addDomains(urls);
 
     fx.PereschetOstal();
-    fx.showFields(PolyaIzNastr(st));
+    fx.showFields(fieldsFromSettings(st));
 
     fx.setAlertTime(st.Nastr.VremPokVspOkn * 1000);
     fx.setStartInTray(st.Nastr.VTray);
@@ -68,9 +68,9 @@ void ZapolnNastr(AppState& st, SettingsEffects& fx) {
     fx.startCheckTimer(first);
 }
 
-bool Button_PrimClick(AppState& st, const PolyaNastr& f, SettingsEffects& fx, UserDialogs& dialogs) {
+bool Button_PrimClick(AppState& st, const SettingsFields& f, SettingsEffects& fx, UserDialogs& dialogs) {
     TNastr& n = st.Nastr;
-    using L = LimitsNastr;
+    using L = SettingsLimits;
     fx.stopCheckTimer();
 
     n.OtklSystBezop = f.Check_OtklSystBezop;

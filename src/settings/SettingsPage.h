@@ -1,4 +1,4 @@
-// The settings page as plain values: what its controls hold (PolyaNastr), the fill at the first
+// The settings page as plain values: what its controls hold (SettingsFields), the fill at the first
 // paint (ZapolnNastr) and the apply-and-save of both "Применить / Сохранить" buttons
 // (Button_PrimClick). Everything with a side effect outside AppState — the directory download,
 // the reminder countdowns, the timers, the language, the start-up entry, the save — goes through
@@ -14,7 +14,7 @@
 class UserDialogs;
 
 // The limits of the spin boxes; a value outside them is clamped by the box itself.
-struct LimitsNastr {
+struct SettingsLimits {
     static constexpr int ProvEmSekMin = 30, ProvEmSekMax = 86400;
     static constexpr int VremPokVspOknMin = 30, VremPokVspOknMax = 86400;
     static constexpr int PovtorZvukIMin = 1, PovtorZvukIMax = 999;
@@ -22,7 +22,7 @@ struct LimitsNastr {
 };
 
 // What the controls of both panels hold, by control.
-struct PolyaNastr {
+struct SettingsFields {
     // Protection (set first by the fill, since their click handling runs as they are set).
     bool Check_OtklSystBezop = false;
     bool Check_VklSystBezop = true;
@@ -67,7 +67,7 @@ public:
     virtual void PereschetOstal() = 0;  // recompute every reminder's countdown
     // Puts the values into the controls: the two protection boxes first (running their click
     // handling), then the start-up password box and field, the language, and the rest.
-    virtual void showFields(const PolyaNastr& fields) = 0;
+    virtual void showFields(const SettingsFields& fields) = 0;
 
     // Fill and apply.
     virtual void setAlertTime(int ms) = 0;
@@ -86,11 +86,11 @@ public:
 };
 
 // The controls' values for the current settings, as the fill puts them.
-PolyaNastr PolyaIzNastr(const AppState& st);
+SettingsFields fieldsFromSettings(const AppState& st);
 
 // Fills the page once at the first paint and starts the check timer; fixes MaxSchetPotok for the run.
 void ZapolnNastr(AppState& st, SettingsEffects& fx);
 
 // Applies the controls to Nastr and saves. Returns false when the save failed; then the error has
 // been shown and the check timer stays off.
-bool Button_PrimClick(AppState& st, const PolyaNastr& fields, SettingsEffects& fx, UserDialogs& dialogs);
+bool Button_PrimClick(AppState& st, const SettingsFields& fields, SettingsEffects& fx, UserDialogs& dialogs);

@@ -148,7 +148,7 @@ private Q_SLOTS:
         run.literal('x');
         run.literal('x');
         run.literal('y');
-        run.match(3, 18);  // the shortest distance there is, copying what it is writing
+        run.match(3, 18); // the shortest distance there is, copying what it is writing
         QByteArray out;
         QCOMPARE(uncompressInto(run.finish(), out), int(LzssOk));
         QCOMPARE(out, QByteArray("xxy").repeated(7));
@@ -209,7 +209,7 @@ private Q_SLOTS:
             w.literal('a');
             w.literal('b');
             w.put(0, 7);
-            return QByteArray(w.finish()).left(12);  // header and the two literals, nothing after
+            return QByteArray(w.finish()).left(12); // header and the two literals, nothing after
         }() << int(LzssTruncated);
     }
     void damagedStreams() {

@@ -81,7 +81,7 @@ private Q_SLOTS:
 
         XdgAutostartEntry entry;
         YarlykAvto(true, entry, QStringLiteral("/x/lorvu-mail"), QStringLiteral("/x"));
-        const QString written = entry.putYarlyka();
+        const QString written = entry.entryPath();
         const QString expected = expectedUnderHome.isEmpty()
                                      ? cfg.path() + QStringLiteral("/autostart/lorvu-mail.desktop")
                                      : home.path() + QLatin1Char('/') + expectedUnderHome + QStringLiteral("/lorvu-mail.desktop");
@@ -136,7 +136,7 @@ private Q_SLOTS:
         YarlykAvto(true, entry, exe, dir);
 
         GError* error = nullptr;
-        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.putYarlyka().toUtf8().constData());
+        GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.entryPath().toUtf8().constData());
         QVERIFY2(info, "GIO refused the entry");
         QCOMPARE(QString::fromUtf8(g_app_info_get_name(G_APP_INFO(info))), QStringLiteral("Lorvu Mail"));
         const bool launched = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);

@@ -125,8 +125,8 @@ private Q_SLOTS:
         QFETCH(bool, detail);
         QFETCH(bool, dialogDetail);
         QFETCH(int, after);
-        QCOMPARE(StilDetalno(style), detail);
-        QCOMPARE(int(StilIzVida(dialogDetail, quint8(style))), after);
+        QCOMPARE(isDetailStyle(style), detail);
+        QCOMPARE(int(styleFromView(dialogDetail, quint8(style))), after);
     }
 
     void languageFileChoice_data() {

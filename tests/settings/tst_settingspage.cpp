@@ -13,14 +13,14 @@ namespace {
 class RecordingEffects : public SettingsEffects {
 public:
     QStringList log;
-    PolyaNastr shown;
+    SettingsFields shown;
     QString failSave;  // non-empty: ZapisDannyh throws with this text
 
     void setRowCounts(int a, int r) override { log << QStringLiteral("rows %1 %2").arg(a).arg(r); }
     void ZagruzkaImap() override { log << QStringLiteral("ZagruzkaImap"); }
     void addDomains(const QStringList& urls) override { log << QStringLiteral("domains ") + urls.join(u','); }
     void PereschetOstal() override { log << QStringLiteral("PereschetOstal"); }
-    void showFields(const PolyaNastr& f) override {
+    void showFields(const SettingsFields& f) override {
         shown = f;
         log << QStringLiteral("show");
     }
@@ -117,7 +117,7 @@ private Q_SLOTS:
         n.FZvuk = QStringLiteral("/home/u/ding.wav");
         RecordingEffects fx;
         ZapolnNastr(st, fx);
-        const PolyaNastr& f = fx.shown;
+        const SettingsFields& f = fx.shown;
         QVERIFY(f.Check_ProvVseSrazu);
         QVERIFY(!f.ProvVseSrazuEnabled);
         QCOMPARE(f.Spin_PovtorZvukI, 1);
@@ -130,9 +130,9 @@ private Q_SLOTS:
         QVERIFY(f.Check_VklSystBezop);
 
         addAccounts(st, 1);
-        QVERIFY(PolyaIzNastr(st).ProvVseSrazuEnabled);
+        QVERIFY(fieldsFromSettings(st).ProvVseSrazuEnabled);
         st.Nastr.Lang = 7;  // no such item: the selection stays
-        QCOMPARE(PolyaIzNastr(st).LangIndex, -1);
+        QCOMPARE(fieldsFromSettings(st).LangIndex, -1);
     }
 
     void applyUnchangedSavesAgainAndBeeps() {
@@ -142,7 +142,7 @@ private Q_SLOTS:
         const TNastr before = st.Nastr;
         RecordingEffects fx;
         FakeDialogs dialogs;
-        QVERIFY(Button_PrimClick(st, PolyaIzNastr(st), fx, dialogs));
+        QVERIFY(Button_PrimClick(st, fieldsFromSettings(st), fx, dialogs));
         QCOMPARE(fx.log, QStringList({"timer off", "StilOkna 81", "YarlykAvto 1", "ZapisDannyh", "alert 60000",
                                       "tray 0", "timer on 60000"}));
         QCOMPARE(dialogs.beeps, 1);
@@ -154,7 +154,7 @@ private Q_SLOTS:
 
     void applyCopiesEveryControl() {
         AppState st;
-        PolyaNastr f = PolyaIzNastr(st);
+        SettingsFields f = fieldsFromSettings(st);
         f.Check_OtklSystBezop = true;
         f.Check_VklSystBezop = false;
         f.Check_ZapuskPass = true;
@@ -215,7 +215,7 @@ private Q_SLOTS:
         QFETCH(bool, newHash);
         AppState st;
         st.Nastr.PassZapusk = stored;
-        PolyaNastr f = PolyaIzNastr(st);
+        SettingsFields f = fieldsFromSettings(st);
         f.Edit_PassZapusk = field;
         RecordingEffects fx;
         FakeDialogs dialogs;
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(bool, applies);
         AppState st;
-        PolyaNastr f = PolyaIzNastr(st);
+        SettingsFields f = fieldsFromSettings(st);
         f.LangIndex = index;
         f.Edit_lang = file;
         RecordingEffects fx;
@@ -276,7 +276,7 @@ private Q_SLOTS:
         RecordingEffects fx;
         ZapolnNastr(st, fx);
         QCOMPARE(st.MaxSchetPotok, 3);
-        PolyaNastr f = fx.shown;
+        SettingsFields f = fx.shown;
         f.Spin_ProvEmSek = 300;
         fx.log.clear();
         FakeDialogs dialogs;
@@ -288,7 +288,7 @@ private Q_SLOTS:
 
     void failedSaveStopsWithTimerOff() {
         AppState st;
-        PolyaNastr f = PolyaIzNastr(st);
+        SettingsFields f = fieldsFromSettings(st);
         f.Check_AutoZagr = true;
         f.Spin_ProvEmSek = 90;
         RecordingEffects fx;
