@@ -2,6 +2,7 @@
 // the end of the program; see the header.
 #include "TAAForm1.h"
 
+#include "AccountsController.h"
 #include "DesktopShell.h"
 #include "Paths.h"
 #include "SkinDialog.h"
@@ -61,6 +62,8 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     TrayIcon = new SystemTray(this);
     AdvAlertWindow1 = new AlertWindow(this);
     PasswordDialog = new PassDialog(this);
+    Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
+                                      this);
     connectComponents();
 
     FormCreate();

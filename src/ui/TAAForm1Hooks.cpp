@@ -4,6 +4,8 @@
 // check passes), so the window runs on its own.
 #include "TAAForm1.h"
 
+#include "AccountsController.h"
+
 QString TAAForm1::GetKompId() {
     return {};
 }
@@ -19,7 +21,11 @@ bool TAAForm1::ProvZapusk() {
     return true;
 }
 
-void TAAForm1::ZapolnNastr() {}
+void TAAForm1::ZapolnNastr() {
+    // The account rows, then the server directory (fetched only when the data file brought none)
+    // and the domain box in directory order.
+    Accounts->ZapolnitPriZapuske(ZaprosImap());
+}
 
 void TAAForm1::OstanovConect() {}
 
