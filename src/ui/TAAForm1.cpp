@@ -4,6 +4,7 @@
 
 #include "AccountsController.h"
 #include "DesktopShell.h"
+#include "MachineKeyProtection.h"
 #include "Paths.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
@@ -19,14 +20,13 @@
 
 namespace {
 // Runs one start-up step; its failure is ignored and start-up goes on.
-template <class F>
-void guarded(F&& step) {
+template <class F> void guarded(F&& step) {
     try {
         step();
     } catch (...) {
     }
 }
-}  // namespace
+} // namespace
 
 TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("AAForm1"));
@@ -37,6 +37,10 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     if (!m_services.sound) {
         m_ownSound = std::make_unique<CanberraSound>();
         m_services.sound = m_ownSound.get();
+    }
+    if (!m_services.protection) {
+        m_ownProtection = std::make_unique<MachineKeyProtection>(MachineKeyProtection::ForCurrentUser());
+        m_services.protection = m_ownProtection.get();
     }
     m_dialogs = m_services.dialogs;
     if (!m_dialogs) {
@@ -60,7 +64,9 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
 
     buildPages();
     TrayIcon = new SystemTray(this);
-    AdvAlertWindow1 = new AlertWindow(this);
+    // A window of its own: it must show while the main window is hidden in the tray, which some
+    // window managers refuse to a tool window of a hidden parent.
+    AdvAlertWindow1 = new AlertWindow(nullptr);
     PasswordDialog = new PassDialog(this);
     Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
                                       this);
@@ -75,7 +81,9 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     }
 }
 
-TAAForm1::~TAAForm1() = default;
+TAAForm1::~TAAForm1() {
+    delete AdvAlertWindow1;
+}
 
 void TAAForm1::buildPages() {
     PageControl1 = new QTabWidget(this);
@@ -157,8 +165,7 @@ void TAAForm1::FormCreate() {
     // The seven lists of the state start empty.
     ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
     setFixedWidth(kShirina);
-    m_state.PapkaProg =
-        m_services.papkaProg.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.papkaProg;
+    m_state.PapkaProg = m_services.papkaProg.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.papkaProg;
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
         m_state.PapkaProg.chop(1);
     m_state.TekKompId = GetKompId();
@@ -228,7 +235,7 @@ void TAAForm1::changeEvent(QEvent* e) {
     if (e->type() != QEvent::WindowStateChange || !isMinimized() || !m_pervayaOtrisovkaSdelana)
         return;
     if (TrayIcon->isTrayVisible() && !TrayIcon->available())
-        return;  // already "in the tray" as a minimised window
+        return; // already "in the tray" as a minimised window
     // Hiding from inside the state change confuses some window managers; do it right after.
     QMetaObject::invokeMethod(
         this,

@@ -7,6 +7,7 @@
 
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
+#include "DataProtection.h"
 #include "EventsGroup.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
@@ -37,8 +38,9 @@ struct FormServices {
     UserDialogs* dialogs = nullptr;
     Shell* shell = nullptr;
     SystemSound* sound = nullptr;
-    QString papkaProg;             // empty: the executable's folder
-    std::function<void()> quit;    // ends the message loop; empty: QCoreApplication::quit
+    DataProtection* protection = nullptr; // of the stored account passwords
+    QString papkaProg;                    // empty: the executable's folder
+    std::function<void()> quit;           // ends the message loop; empty: QCoreApplication::quit
 };
 
 class TAAForm1 : public QMainWindow {
@@ -49,13 +51,14 @@ public:
 
     AppState& state() { return m_state; }
     UserDialogs& dialogs() { return *m_dialogs; }
+    DataProtection& protection() { return *m_services.protection; }
     Shell& shell() { return *m_shell; }
 
-    static constexpr int kShirina = 535;          // width after start-up
-    static constexpr int kVysotaMala = 642;       // height without the Letters and event-log groups
-    static constexpr int kVysotaVelika = 812;     // height with them
-    static constexpr int kShirinaSsylki = 1100;   // width on the links page
-    static constexpr int kShirinaStranic = 533;   // width when coming back from the links page
+    static constexpr int kShirina = 535;        // width after start-up
+    static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
+    static constexpr int kVysotaVelika = 812;   // height with them
+    static constexpr int kShirinaSsylki = 1100; // width on the links page
+    static constexpr int kShirinaStranic = 533; // width when coming back from the links page
 
     // Pages and their groups.
     QTabWidget* PageControl1;
@@ -94,12 +97,12 @@ public:
     bool pervayaOtrisovkaSdelana() const { return m_pervayaOtrisovkaSdelana; }
 
     // Shared operations of the window.
-    void PrimYazikOkna();                // PrimYazik on this window's controls
-    void StilOkna(int skinIndex);        // the alert window's style and size follow the skin
-    void ObnovPaneli(int extra);         // show or hide the Letters and event-log groups
+    void PrimYazikOkna();         // PrimYazik on this window's controls
+    void StilOkna(int skinIndex); // the alert window's style and size follow the skin
+    void ObnovPaneli(int extra);  // show or hide the Letters and event-log groups
     void VydelitStroku(int index, VirtualListView* view, bool clearFirst);
-    void SkrytVTrey();                   // hide into the tray (minimise where there is none)
-    void PokazatOkno();                  // bring the window back from the tray
+    void SkrytVTrey();  // hide into the tray (minimise where there is none)
+    void PokazatOkno(); // bring the window back from the tray
 
 public Q_SLOTS:
     void Button_SkinClick();
@@ -113,7 +116,7 @@ public Q_SLOTS:
     void PageControl1Change(int index);
 
 Q_SIGNALS:
-    void pervayaOtrisovka();  // the first paint's work is done (tests wait for it)
+    void pervayaOtrisovka(); // the first paint's work is done (tests wait for it)
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -125,7 +128,7 @@ public:
     QString GetKompId();
     qint32 PoluchDataSeti();
     void ChtenieDannyh();
-    bool ProvZapusk();  // the start-up password check; clears PervPaint, passes for now
+    bool ProvZapusk(); // the start-up password check; clears PervPaint, passes for now
     void ZapolnNastr();
     void OstanovConect();
     void ProvPochtu(bool vse);
@@ -142,13 +145,14 @@ private:
     void FormPaint();
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
-    void derzhatNaEkrane();  // after a size change: keep the window on its screen
+    void derzhatNaEkrane(); // after a size change: keep the window on its screen
 
     AppState m_state;
     FormServices m_services;
     std::unique_ptr<SystemSound> m_ownSound;
     std::unique_ptr<UserDialogs> m_ownDialogs;
     std::unique_ptr<Shell> m_ownShell;
+    std::unique_ptr<DataProtection> m_ownProtection;
     UserDialogs* m_dialogs = nullptr;
     Shell* m_shell = nullptr;
     bool m_pervayaOtrisovkaZaprosena = false;

@@ -5,6 +5,7 @@
 #include "TAAForm1.h"
 
 #include "AccountsController.h"
+#include "DataFile.h"
 
 QString TAAForm1::GetKompId() {
     return {};
@@ -14,7 +15,9 @@ qint32 TAAForm1::PoluchDataSeti() {
     return 0;
 }
 
-void TAAForm1::ChtenieDannyh() {}
+void TAAForm1::ChtenieDannyh() {
+    ::ChtenieDannyh(m_state, FailDannyh(m_state.PapkaProg), protection(), *m_dialogs);
+}
 
 bool TAAForm1::ProvZapusk() {
     m_state.PervPaint = false;
