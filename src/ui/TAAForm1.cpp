@@ -2,6 +2,7 @@
 // the end of the program; see the header.
 #include "TAAForm1.h"
 
+#include "AccountsController.h"
 #include "DesktopShell.h"
 #include "MachineKeyProtection.h"
 #include "Paths.h"
@@ -68,6 +69,8 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     // window managers refuse to a tool window of a hidden parent.
     AdvAlertWindow1 = new AlertWindow(nullptr);
     PasswordDialog = new PassDialog(this);
+    Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
+                                      this);
     connectComponents();
     wireReminders();
 

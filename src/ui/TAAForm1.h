@@ -32,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+class AccountsController;
+
 // What the window talks to outside itself. Anything left empty gets the real desktop form;
 // tests put in fakes and a folder of their own.
 struct FormServices {
@@ -88,6 +90,9 @@ public:
     SystemTray* TrayIcon;
     AlertWindow* AdvAlertWindow1;
     PassDialog* PasswordDialog;
+
+    // Handlers of the account group "Настройки E-mail".
+    AccountsController* Accounts;
 
     // Start-up, first paint and the end of the program.
     void FormCreate();
