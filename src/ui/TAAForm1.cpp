@@ -6,6 +6,7 @@
 #include "DesktopShell.h"
 #include "MachineKeyProtection.h"
 #include "Paths.h"
+#include "ReminderAlertsAdapter.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
 #include "Yazik.h"
@@ -71,6 +72,7 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
                                       this);
     connectComponents();
+    wireReminders();
 
     FormCreate();
 
@@ -176,6 +178,7 @@ void TAAForm1::FormCreate() {
     });
     m_state.DataSeti = PoluchDataSeti();
     guarded([this] { ChtenieDannyh(); });
+    guarded([this] { m_reminders->obnovitStroki(); });
     m_state.PervPaint = true;
     guarded([this] { SkinData.setCurrent(m_state.Nastr.SkinIndex); });
     StilOkna(m_state.Nastr.SkinIndex);

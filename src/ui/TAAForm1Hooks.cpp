@@ -44,4 +44,6 @@ void TAAForm1::Timer_ProvPotokTimer() {}
 
 void TAAForm1::Timer_MorgIconTimer() {}
 
-void TAAForm1::TimerSobtiyTimer() {}
+void TAAForm1::TimerSobtiyTimer() {
+    m_reminders->TimerSobtiyTimer();
+}
