@@ -33,8 +33,7 @@ struct Quiet : ReminderViews, ReminderAlerts {
     bool ZapisDannyh() override { return true; }
 };
 
-template <class F>
-void measure(const char* what, int n, int reps, F&& f) {
+template <class F> void measure(const char* what, int n, int reps, F&& f) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < reps; ++i)
@@ -57,7 +56,7 @@ void fill(AppState& s, int n) {
         s.ListSob.push_back(std::move(r));
     }
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
