@@ -2,6 +2,7 @@
 #include "ReminderAlertsAdapter.h"
 
 #include "DataFile.h"
+#include "MailController.h"
 #include "TAAForm1.h"
 
 #include <QApplication>
@@ -17,11 +18,7 @@ void WindowReminderAlerts::flashTaskbarButton() {
 }
 
 void WindowReminderAlerts::DobavSoob(const QString& html, quint8 vid, AListPism* pism) {
-    m_window.state().ListVidSoob.push_back({vid, pism});
-    AlertWindow* alert = m_window.AdvAlertWindow1;
-    alert->addMessage(html);
-    alert->setCurrentIndex(alert->count() - 1);
-    alert->showAlert();
+    m_window.pochta().alerts().DobavSoob(html, vid, pism);
 }
 
 void WindowReminderAlerts::setTray(int picture, const QString& hint) {
@@ -29,9 +26,8 @@ void WindowReminderAlerts::setTray(int picture, const QString& hint) {
     m_window.TrayIcon->setHint(hint);
 }
 
-void WindowReminderAlerts::IgratZvuk(bool, const QString&) {
-    // The desktop's information sound until the notification sound player is wired in.
-    m_window.dialogs().StandZvuk();
+void WindowReminderAlerts::IgratZvuk(bool standard, const QString& file) {
+    m_window.pochta().alerts().IgratZvuk(standard, file);
 }
 
 void WindowReminderAlerts::startBlinking() {

@@ -3,12 +3,14 @@
 #include "TAAForm1.h"
 
 #include "AccountsController.h"
+#include "CheckRunner.h"
 #include "DesktopShell.h"
 #include "MachineKeyProtection.h"
 #include "Paths.h"
 #include "ReminderAlertsAdapter.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
+#include "SoundPlayer.h"
 #include "Yazik.h"
 #include "YazikOkna.h"
 
@@ -73,6 +75,7 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
                                       this);
     connectComponents();
     wireReminders();
+    wireMail();
 
     FormCreate();
 
