@@ -3,6 +3,7 @@
 
 #include "Autostart.h"
 #include "SoundFileDialog.h"
+#include "StartPassword.h"
 #include "UserDialogs.h"
 #include "Yazik.h"
 
@@ -256,7 +257,9 @@ void SettingsController::stopCheckTimer() {
         t->stop();
 }
 
-QString SettingsController::NovyiPass(const QString& text) { return m_hooks.NovyiPass(text); }
+QString SettingsController::NovyiPass(const QString& text) {
+    return m_hooks.NovyiPass ? m_hooks.NovyiPass(text) : ::NovyiPass(text);
+}
 
 void SettingsController::PrimYazik() {
     if (m_hooks.PrimYazik)
