@@ -245,15 +245,19 @@ void SettingsController::setStartInTray(bool on) {
         m_hooks.setStartInTray(on);
 }
 
+QTimer* SettingsController::checkTimer() const {
+    return m_hooks.checkTimer ? m_hooks.checkTimer : m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm"));
+}
+
 void SettingsController::startCheckTimer(int intervalMs) {
-    if (auto* t = m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm"))) {
+    if (auto* t = checkTimer()) {
         t->setInterval(intervalMs);
         t->start();
     }
 }
 
 void SettingsController::stopCheckTimer() {
-    if (auto* t = m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm")))
+    if (auto* t = checkTimer())
         t->stop();
 }
 

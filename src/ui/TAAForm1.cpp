@@ -2,6 +2,8 @@
 // the end of the program; see the header.
 #include "TAAForm1.h"
 
+#include "Autostart.h"
+#include "DataProtection.h"
 #include "DesktopShell.h"
 #include "Paths.h"
 #include "SkinDialog.h"
@@ -62,6 +64,7 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     AdvAlertWindow1 = new AlertWindow(this);
     PasswordDialog = new PassDialog(this);
     connectComponents();
+    sozdatNastroiki();
 
     FormCreate();
 

@@ -29,6 +29,10 @@
 #include <functional>
 #include <memory>
 
+class AutostartEntry;
+class DataProtection;
+class SettingsController;
+
 // What the window talks to outside itself. Anything left empty gets the real desktop form;
 // tests put in fakes and a folder of their own.
 struct FormServices {
@@ -37,6 +41,8 @@ struct FormServices {
     SystemSound* sound = nullptr;
     QString papkaProg;             // empty: the executable's folder
     std::function<void()> quit;    // ends the message loop; empty: QCoreApplication::quit
+    AutostartEntry* autostart = nullptr;   // empty: the XDG autostart entry
+    DataProtection* protection = nullptr;  // empty: the current user's key
 };
 
 class TAAForm1 : public QMainWindow {
@@ -47,6 +53,9 @@ public:
 
     AppState& state() { return m_state; }
     UserDialogs& dialogs() { return *m_dialogs; }
+    SettingsController& nastroiki() { return *m_nastroiki; }  // the settings page
+    DataProtection& zashchita();                               // seals the stored account passwords
+    void ZapisDannyh();                                        // saves; throws DataFileError
     Shell& shell() { return *m_shell; }
 
     static constexpr int kShirina = 535;          // width after start-up
@@ -138,12 +147,16 @@ private:
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
     void derzhatNaEkrane();  // after a size change: keep the window on its screen
+    void sozdatNastroiki();  // the settings page's controller (TAAForm1Settings.cpp)
 
     AppState m_state;
     FormServices m_services;
     std::unique_ptr<SystemSound> m_ownSound;
     std::unique_ptr<UserDialogs> m_ownDialogs;
     std::unique_ptr<Shell> m_ownShell;
+    std::unique_ptr<AutostartEntry> m_ownAutostart;
+    std::unique_ptr<DataProtection> m_ownProtection;
+    SettingsController* m_nastroiki = nullptr;
     UserDialogs* m_dialogs = nullptr;
     Shell* m_shell = nullptr;
     bool m_pervayaOtrisovkaZaprosena = false;

@@ -19,8 +19,6 @@ bool TAAForm1::ProvZapusk() {
     return true;
 }
 
-void TAAForm1::ZapolnNastr() {}
-
 void TAAForm1::OstanovConect() {}
 
 void TAAForm1::ProvPochtu(bool) {}
