@@ -89,6 +89,10 @@ void HS_LZSS_Compress::FindMatch(quint32& distance, quint32& length) {
     quint32 bestLen = m_nMinMatchLen - 1;
     quint32 bestDist = 0;
     for (quint32 s : chain) {
+        // A node can only beat the best if it also matches at the best length's byte; checking
+        // that byte first skips most nodes without changing which one wins.
+        if (s + bestLen >= p || p + bestLen >= m_nDataSize || m_bData[s + bestLen] != m_bData[p + bestLen])
+            continue;
         quint32 k = 0;
         while (k < m_nMatchLen && s + k < p && p + k < m_nDataSize && m_bData[p + k] == m_bData[s + k])
             ++k;
@@ -113,7 +117,12 @@ void HS_LZSS_Compress::Insert(quint32 pos) {
         chain.push_back(pos);
         return;
     }
-    *std::min_element(chain.begin(), chain.end()) = pos;
+    // Positions are unique, so finding the smallest value first (a loop the compiler vectorises)
+    // and then its slot gives the same slot as a search for the first minimum.
+    quint32 smallest = chain.front();
+    for (quint32 s : chain)
+        smallest = std::min(smallest, s);
+    *std::find(chain.begin(), chain.end(), smallest) = pos;
 }
 
 int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize, quint32& compressedSize, int level,

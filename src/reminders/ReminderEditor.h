@@ -54,6 +54,7 @@ public:
     bool SortUbyvSob() const { return m_sortUbyv; }
 
     const QLocale& locale() const { return m_locale; }
+    const Clock& clock() const { return m_clock; }
 
 private:
     AppState& m_state;

@@ -13,10 +13,18 @@ namespace {
 
 using V = YazikCelVid;
 
-YazikCel cap(const char* o) { return {QString::fromLatin1(o), V::Caption, -1}; }
-YazikCel hint(const char* o) { return {QString::fromLatin1(o), V::Hint, -1}; }
-YazikCel head(const char* o, int col) { return {QString::fromLatin1(o), V::Header, col}; }
-YazikCel tab(const char* o) { return {QString::fromLatin1(o), V::TabCaption, -1}; }
+YazikCel cap(const char* o) {
+    return {QString::fromLatin1(o), V::Caption, -1};
+}
+YazikCel hint(const char* o) {
+    return {QString::fromLatin1(o), V::Hint, -1};
+}
+YazikCel head(const char* o, int col) {
+    return {QString::fromLatin1(o), V::Header, col};
+}
+YazikCel tab(const char* o) {
+    return {QString::fromLatin1(o), V::TabCaption, -1};
+}
 
 std::vector<YazikPunkt> stroitSpisok() {
     std::vector<YazikPunkt> l;
@@ -90,10 +98,14 @@ std::vector<YazikPunkt> stroitSpisok() {
 // Line text as the target wants it.
 QString oformit(const YazikCel& cel, const QString& line) {
     switch (cel.vid) {
-    case V::Hint: return Podskazka(line);
-    case V::TabCaption: return CentrTab(line);
-    case V::PasswordLabel: return line + QLatin1Char(':');
-    default: return line;
+    case V::Hint:
+        return Podskazka(line);
+    case V::TabCaption:
+        return CentrTab(line);
+    case V::PasswordLabel:
+        return line + QLatin1Char(':');
+    default:
+        return line;
     }
 }
 
@@ -102,7 +114,7 @@ void primenitSpisok(AppState& s, YazikPriemnik& priemnik, UserDialogs& dialogs) 
         const QString line = Stroka(s, p.line);
         if (line.isEmpty() || line.size() > p.limit) {
             OshibkaStroki(dialogs, p.line);
-            return;  // this entry and the later ones keep their present texts
+            return; // this entry and the later ones keep their present texts
         }
         if (p.vnimanie)
             s.Vnimanie = line;
@@ -111,7 +123,7 @@ void primenitSpisok(AppState& s, YazikPriemnik& priemnik, UserDialogs& dialogs) 
     }
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<YazikPunkt>& SpisokPrimeneniya() {
     static const std::vector<YazikPunkt> list = stroitSpisok();
@@ -124,7 +136,7 @@ QString Stroka(const AppState& s, int n) {
 
 QString CentrTab(const QString& text) {
     constexpr int w = 20;
-    const int k = (w - int(text.size())) / 2;  // C++ division truncates towards zero
+    const int k = (w - int(text.size())) / 2; // C++ division truncates towards zero
     if (k < 0)
         return text;
     const QString pad(k + 1, QLatin1Char(' '));
@@ -221,7 +233,7 @@ void PrimYazik(AppState& s, YazikPriemnik& priemnik, UserDialogs& dialogs) {
         if (!loaded) {
             priemnik.tekstyPaketa(true);
             if (s.Nastr.Lang > 2)
-                return;  // nothing to apply: the interface keeps its texts
+                return; // nothing to apply: the interface keeps its texts
             s.YazikStroki = VstroennayaTablica(s.Nastr.Lang);
         }
         primenitSpisok(s, priemnik, dialogs);

@@ -16,18 +16,18 @@
 
 // What a line of the application list sets on its target.
 enum class YazikCelVid {
-    Caption,        // text of a label, check box, button, group box or menu item
-    Hint,           // tool tip (already framed by blanks)
-    Header,         // column header `column` of a list view
-    TabCaption,     // caption of a page (already centred by CentrTab)
-    PasswordTitle,  // title of the password dialog
-    PasswordLabel,  // text before the password dialog's field (already ending in ':')
+    Caption,       // text of a label, check box, button, group box or menu item
+    Hint,          // tool tip (already framed by blanks)
+    Header,        // column header `column` of a list view
+    TabCaption,    // caption of a page (already centred by CentrTab)
+    PasswordTitle, // title of the password dialog
+    PasswordLabel, // text before the password dialog's field (already ending in ':')
 };
 
 struct YazikCel {
-    QString object;  // objectName of the target
+    QString object; // objectName of the target
     YazikCelVid vid = YazikCelVid::Caption;
-    int column = -1;  // for Header
+    int column = -1; // for Header
 };
 
 // One entry of the application list: line `line` may hold at most `limit` characters.
@@ -35,7 +35,7 @@ struct YazikPunkt {
     int line = 0;
     int limit = 0;
     std::vector<YazikCel> cels;
-    bool vnimanie = false;  // the line also becomes the message-box caption Vnimanie
+    bool vnimanie = false; // the line also becomes the message-box caption Vnimanie
 };
 
 // The application list, in the order PrimYazik walks it.
@@ -50,7 +50,7 @@ public:
     virtual void tekstyPaketa(bool russkie) = 0;
 };
 
-inline constexpr int YazikMaxDlina = 180;  // longest line a language file may carry
+inline constexpr int YazikMaxDlina = 180; // longest line a language file may carry
 
 // Line n of the active table; empty past its end.
 QString Stroka(const AppState& s, int n);

@@ -39,7 +39,7 @@ AccountsGroup::AccountsGroup(QWidget* parent) : QGroupBox(QStringLiteral("Нас
                                       {{QStringLiteral("Логин"), 150, 50, 300},
                                        {QStringLiteral("Домен"), 140, 50, 300},
                                        {QStringLiteral("Хост IMAP"), 140, 50, 300},
-                                       {QStringLiteral("Порт IMAP"), 50, 30, 100, Qt::AlignHCenter}},
+                                       {QStringLiteral("Порт IMAP"), 75, 30, 100, Qt::AlignHCenter}},
                                       this);
     ListView_Em->horizontalScrollBar()->setObjectName(QStringLiteral("ScrollBarH_DopOt"));
     ListView_Em->verticalScrollBar()->setObjectName(QStringLiteral("ScrollBarV_DopOt"));

@@ -18,19 +18,19 @@ public:
     explicit AccountsGroup(QWidget* parent = nullptr);
 
     QLabel* Label_PNDomain;
-    QComboBox* Combo_PNDomain;  // editable; the domains of the server directory
+    QComboBox* Combo_PNDomain; // editable; the domains of the server directory
     QLabel* Label_UrlVhod;
     QLineEdit* Edit_UrlVhod;
     QLabel* Label_PNLogin;
     QLineEdit* Edit_PNLogin;
     QLabel* Label_PNParol;
-    QLineEdit* PasswordEdit_PNParol;  // characters hidden
+    QLineEdit* PasswordEdit_PNParol; // characters hidden
     QLabel* Label_PNHostIMAP;
     QLineEdit* Edit_PNHostIMAP;
     QLabel* Label_PNPortIMAP;
-    QSpinBox* Spin_PNPortIMAP;  // 0 to 99999, starts at 993
+    QSpinBox* Spin_PNPortIMAP; // 0 to 99999, starts at 993
     QToolButton* Button_Dobav;
     QToolButton* Button_Redakt;
     QToolButton* Button_Udal;
-    VirtualListView* ListView_Em;  // columns Login, Domain, HostIMAP, PortIMAP
+    VirtualListView* ListView_Em; // columns Login, Domain, HostIMAP, PortIMAP
 };

@@ -69,7 +69,7 @@ AlertColours colours(const QString& style) {
         return {"#b9d1ea", "#1e3287", "#f0f6fd", "#7a96bd"};
     if (style == QLatin1String("Windows 8"))
         return {"#2672ec", "#ffffff", "#f6f6f6", "#2672ec"};
-    return {"#1b1b1b", "#3fff3f", "#f4f4f4", "#000000"};  // Terminal
+    return {"#1b1b1b", "#3fff3f", "#f4f4f4", "#000000"}; // Terminal
 }
 
 QToolButton* tool(const QString& name, QStyle::StandardPixmap icon, const QString& hint, QWidget* parent) {
@@ -82,7 +82,7 @@ QToolButton* tool(const QString& name, QStyle::StandardPixmap icon, const QStrin
     return b;
 }
 
-}  // namespace
+} // namespace
 
 AlertWindow::AlertWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
@@ -178,13 +178,13 @@ QString AlertWindow::positionText() const {
 void AlertWindow::setStyleByName(const QString& style) {
     m_style = style;
     const AlertColours c = colours(style);
-    setStyleSheet(QStringLiteral("#AdvAlertWindow1 { background: %3; border: 1px solid %4; }"
-                                 "#AlertHeader { background: %1; }"
-                                 "#AlertPosition { color: %2; }"
-                                 "#AlertText { background: %3; color: black; padding: 6px; }"
-                                 "QScrollArea, QScrollArea > QWidget > QWidget { background: %3; }")
-                      .arg(QLatin1String(c.header), QLatin1String(c.headerText), QLatin1String(c.body),
-                           QLatin1String(c.border)));
+    setStyleSheet(
+        QStringLiteral("#AdvAlertWindow1 { background: %3; border: 1px solid %4; }"
+                       "#AlertHeader { background: %1; }"
+                       "#AlertPosition { color: %2; }"
+                       "#AlertText { background: %3; color: black; padding: 6px; }"
+                       "QScrollArea, QScrollArea > QWidget > QWidget { background: %3; }")
+            .arg(QLatin1String(c.header), QLatin1String(c.headerText), QLatin1String(c.body), QLatin1String(c.border)));
 }
 
 void AlertWindow::setAlertSize(QSize size) {

@@ -34,10 +34,10 @@ public:
 
     QString message(int index) const { return m_messages.value(index); }
     QString positionText() const;
-    void setStyleByName(const QString& style);  // the colour styles of the skins
+    void setStyleByName(const QString& style); // the colour styles of the skins
     QString styleName() const { return m_style; }
     void setAlertSize(QSize size);
-    void setDisplayTime(int ms) { m_displayTimeMs = ms; }  // kept; automatic hiding is off
+    void setDisplayTime(int ms) { m_displayTimeMs = ms; } // kept; automatic hiding is off
     int displayTime() const { return m_displayTimeMs; }
 
     QToolButton* previousButton() const { return m_prev; }
@@ -46,7 +46,7 @@ public:
     QToolButton* closeButton() const { return m_close; }
     QLabel* messageLabel() const { return m_text; }
 
-    static constexpr int kOpacity = 200;  // of 255
+    static constexpr int kOpacity = 200; // of 255
 
 Q_SIGNALS:
     void messageClicked(int index);

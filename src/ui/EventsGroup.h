@@ -12,6 +12,6 @@ class EventsGroup : public QGroupBox {
 public:
     explicit EventsGroup(QWidget* parent = nullptr);
 
-    VirtualListView* ListView_Sobty;  // date and time, event
+    VirtualListView* ListView_Sobty; // date and time, event
     QScrollBar* ScrollBarH_Sobty;
 };

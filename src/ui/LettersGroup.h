@@ -12,6 +12,6 @@ class LettersGroup : public QGroupBox {
 public:
     explicit LettersGroup(QWidget* parent = nullptr);
 
-    VirtualListView* ListView_Pism;  // date and time, account, sender, subject
-    QScrollBar* ScrollBarH_Pism;     // the list's horizontal scroll bar
+    VirtualListView* ListView_Pism; // date and time, account, sender, subject
+    QScrollBar* ScrollBarH_Pism;    // the list's horizontal scroll bar
 };

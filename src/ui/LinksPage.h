@@ -16,7 +16,7 @@ public:
     static constexpr int kEntries = 11;
     struct Entry {
         QString name;
-        QString address;  // a web address, or a file name of the program's folder
+        QString address; // a web address, or a file name of the program's folder
     };
     static const std::array<Entry, kEntries>& entries();
 

@@ -15,7 +15,7 @@ MailSettingsPanel::MailSettingsPanel(QWidget* parent) : QFrame(parent) {
     Label_ProvEmSek = label("Label_ProvEmSek", QStringLiteral("Проверять каждые, сек"), this);
     Spin_ProvEmSek = spin("Spin_ProvEmSek", 30, 86400, 60, this);
     Check_ProvVseSrazu = check("Check_ProvVseSrazu", QStringLiteral("Проверять всю почту сразу"), this);
-    Check_ProvVseSrazu->setEnabled(false);  // needs more than one account
+    Check_ProvVseSrazu->setEnabled(false); // needs more than one account
     Check_AutoZagr = check("Check_AutoZagr", QStringLiteral("Поместить программу в автозагрузку"), this);
     Check_VTray = check("Check_VTray", QStringLiteral("При запуске сворачиваться в трей"), this);
     Check_OtobrTextEm =
@@ -40,14 +40,14 @@ MailSettingsPanel::MailSettingsPanel(QWidget* parent) : QFrame(parent) {
     Edit_PassZapusk = edit("Edit_PassZapusk", this);
     Edit_PassZapusk->setEchoMode(QLineEdit::Password);
     Check_OtklSystBezop = check("Check_OtklSystBezop", QStringLiteral("Отключить систему безопасности"), this);
-    Check_VklSystBezop = check(
-        "Check_VklSystBezop", QStringLiteral("Включить систему безопасности, если неделю запускается не на том ПК"),
-        this);
+    Check_VklSystBezop =
+        check("Check_VklSystBezop",
+              QStringLiteral("Включить систему безопасности, если неделю запускается не на том ПК"), this);
     Button_ProvEml = imageButton("Button_ProvEml", Pictures::Knopka::Check, QStringLiteral(" Проверить "), this);
     Button_Skin = button("Button_Skin", QStringLiteral("Выбор скина"), this);
     Button_Skin->setIcon(Pictures::button(Pictures::Knopka::Skin));
-    Poblagodar = imageButton("Poblagodar", Pictures::Knopka::Thanks, QStringLiteral(" Поблагодарить разработчиков "),
-                             this);
+    Poblagodar =
+        imageButton("Poblagodar", Pictures::Knopka::Thanks, QStringLiteral(" Поблагодарить разработчиков "), this);
     Button_Help = imageButton("Button_Help", Pictures::Knopka::Help, QStringLiteral(" Инструкция "), this);
 
     for (QPushButton* b : {Button_FZvuk, Button_lang})

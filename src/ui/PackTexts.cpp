@@ -5,7 +5,7 @@ namespace {
 const PackTexts kDefault{QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Yes"), QStringLiteral("No")};
 const PackTexts kRussian{QStringLiteral("ОК"), QStringLiteral("Отмена"), QStringLiteral("Да"), QStringLiteral("Нет")};
 bool g_russian = true;
-}  // namespace
+} // namespace
 
 const PackTexts& PackTexts::current() {
     return g_russian ? kRussian : kDefault;

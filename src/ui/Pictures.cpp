@@ -45,7 +45,7 @@ void alarmClock(QPainter& p, const QRectF& r) {
     p.drawLine(face.center(), face.center() + QPointF(face.width() * 0.25, 0));
 }
 
-}  // namespace
+} // namespace
 
 namespace Pictures {
 
@@ -115,16 +115,16 @@ QIcon flag(int lang) {
     QPixmap pm(24, 16);
     QPainter p(&pm);
     switch (lang) {
-    case 0:  // white, blue, red
+    case 0: // white, blue, red
         p.fillRect(0, 0, 24, 6, Qt::white);
         p.fillRect(0, 5, 24, 6, QColor(0, 0x39, 0xa6));
         p.fillRect(0, 11, 24, 5, QColor(0xd5, 0x2b, 0x1e));
         break;
-    case 1:  // white, red, white
+    case 1: // white, red, white
         p.fillRect(0, 0, 24, 16, Qt::white);
         p.fillRect(0, 5, 24, 6, QColor(0xc8, 0x31, 0x3e));
         break;
-    default:  // blue over yellow
+    default: // blue over yellow
         p.fillRect(0, 0, 24, 8, QColor(0, 0x57, 0xb7));
         p.fillRect(0, 8, 24, 8, QColor(0xff, 0xd7, 0));
         break;
@@ -216,4 +216,4 @@ QIcon button(Knopka k) {
     return QIcon(pm);
 }
 
-}  // namespace Pictures
+} // namespace Pictures

@@ -19,4 +19,4 @@ QIcon flag(int lang);
 enum class Knopka { Add, Edit, Delete, Check, Help, Thanks, Skin, Open, Exit, Show, Clear, Folder };
 QIcon button(Knopka k);
 
-}  // namespace Pictures
+} // namespace Pictures

@@ -26,12 +26,15 @@ ReminderSettingsPanel::ReminderSettingsPanel(QWidget* parent) : QFrame(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 4, 6, 4);
     v->setSpacing(1);
-    auto row = [&](std::initializer_list<QWidget*> ws, bool stretchLast) {
+    // A row of controls; with `stretch` the first one takes the spare width, else a gap does.
+    auto row = [&](std::initializer_list<QWidget*> ws, bool stretch) {
         auto* h = new QHBoxLayout;
-        int i = 0;
-        for (QWidget* w : ws)
-            h->addWidget(w, stretchLast && ++i == int(ws.size()) - 1 ? 1 : 0);
-        if (!stretchLast)
+        bool first = true;
+        for (QWidget* w : ws) {
+            h->addWidget(w, stretch && first ? 1 : 0);
+            first = false;
+        }
+        if (!stretch)
             h->addStretch();
         v->addLayout(h);
     };

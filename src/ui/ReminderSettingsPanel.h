@@ -15,12 +15,12 @@ public:
     explicit ReminderSettingsPanel(QWidget* parent = nullptr);
 
     QLabel* Label_ZaSkolkPredupr;
-    QSpinBox* Spin_ZaSkolkPredupr;  // 0 to 60
+    QSpinBox* Spin_ZaSkolkPredupr; // 0 to 60
     QCheckBox* Check_IspZvukN;
     QLineEdit* Edit_FZvukN;
     QPushButton* Button_FZvukN;
     QCheckBox* Check_PovtorZvukN;
-    QSpinBox* Spin_PovtorZvukIN;  // 1 to 999
+    QSpinBox* Spin_PovtorZvukIN; // 1 to 999
     QCheckBox* Check_UdalProshSob;
     QCheckBox* Check_PokSegodSob;
 };

@@ -31,8 +31,7 @@ RemindersGroup::RemindersGroup(QWidget* parent) : QGroupBox(QStringLiteral("На
     Check_Sb = check("Check_Sb", QStringLiteral("Сб"), this);
     Check_Vs = check("Check_Vs", QStringLiteral("Вс"), this);
     Button_DobavSob = imageButton("Button_DobavSob", Pictures::Knopka::Add, QStringLiteral(" Добавить "), this);
-    Button_RedaktSob =
-        imageButton("Button_RedaktSob", Pictures::Knopka::Edit, QStringLiteral(" Редактировать "), this);
+    Button_RedaktSob = imageButton("Button_RedaktSob", Pictures::Knopka::Edit, QStringLiteral(" Редактировать "), this);
     Button_UdalSob = imageButton("Button_UdalSob", Pictures::Knopka::Delete, QStringLiteral(" Удалить "), this);
     ListView_Sob = new VirtualListView(QStringLiteral("ListView_Sob"),
                                        {{QStringLiteral("Время, Дата"), 110, 50, 300},

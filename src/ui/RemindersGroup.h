@@ -20,7 +20,7 @@ public:
     explicit RemindersGroup(QWidget* parent = nullptr);
 
     QLabel* Label_TimeSob;
-    QLineEdit* Time_Sob;  // masked hh:nn, blanks where nothing was typed
+    QLineEdit* Time_Sob; // masked hh:nn, blanks where nothing was typed
     QLabel* Label_DateSob;
     DateEdit* Date_Sob;
     QLabel* Label_ILI;
@@ -33,10 +33,12 @@ public:
     QCheckBox* Check_Pt;
     QCheckBox* Check_Sb;
     QCheckBox* Check_Vs;
-    std::array<QCheckBox*, 7> dni() const { return {Check_Pn, Check_Vt, Check_Sr, Check_Cht, Check_Pt, Check_Sb, Check_Vs}; }
+    std::array<QCheckBox*, 7> dni() const {
+        return {Check_Pn, Check_Vt, Check_Sr, Check_Cht, Check_Pt, Check_Sb, Check_Vs};
+    }
     QToolButton* Button_DobavSob;
     QToolButton* Button_RedaktSob;
     QToolButton* Button_UdalSob;
-    VirtualListView* ListView_Sob;  // time and date, event, time left
+    VirtualListView* ListView_Sob; // time and date, event, time left
     QScrollBar* ScrollBar_SobH;
 };

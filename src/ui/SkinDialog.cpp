@@ -22,7 +22,7 @@ QIcon swatch(int index) {
     p.drawRect(0, 0, 27, 15);
     return QIcon(pm);
 }
-}  // namespace
+} // namespace
 
 SkinDialog::SkinDialog(int current, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SelectSkinDialog1"));

@@ -12,7 +12,7 @@ class SkinDialog : public QDialog {
     Q_OBJECT
 public:
     explicit SkinDialog(int current, QWidget* parent = nullptr);
-    int selected() const;  // -1 when nothing is selected
+    int selected() const; // -1 when nothing is selected
     QListWidget* list() const { return m_list; }
     static std::optional<int> choose(int current, QWidget* parent);
 

@@ -28,7 +28,7 @@ QDialog* SkinMessage::build(const QString& caption, const QString& text, bool qu
     picture->setPixmap(Pictures::messageBox(question ? 1 : 0));
     auto* label = new QLabel(framed(text), d);
     label->setObjectName(QStringLiteral("SkinMessage_Text"));
-    label->setTextFormat(Qt::PlainText);  // texts carry addresses and file lines, never markup
+    label->setTextFormat(Qt::PlainText); // texts carry addresses and file lines, never markup
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* row = new QHBoxLayout;
     row->addWidget(picture, 0, Qt::AlignTop);
@@ -45,7 +45,7 @@ QDialog* SkinMessage::build(const QString& caption, const QString& text, bool qu
     QObject::connect(buttons, &QDialogButtonBox::clicked, d, [d, buttons](QAbstractButton* b) {
         const auto role = buttons->buttonRole(b);
         d->done(role == QDialogButtonBox::YesRole || role == QDialogButtonBox::AcceptRole ? QDialog::Accepted
-                                                                                         : QDialog::Rejected);
+                                                                                          : QDialog::Rejected);
     });
     auto* v = new QVBoxLayout(d);
     v->addLayout(row);

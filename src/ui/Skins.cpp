@@ -71,7 +71,7 @@ QColor contrast(const QColor& bg) {
     return dark(bg) ? QColor(0xf2, 0xf2, 0xf2) : QColor(0x14, 0x14, 0x14);
 }
 
-}  // namespace
+} // namespace
 
 namespace Skins {
 
@@ -88,7 +88,8 @@ QPalette palette(int index) {
     const QColor window(s.window);
     const QColor acc(s.accent);
     const bool isDark = dark(window);
-    const QColor base = isDark ? window.lighter(125) : (window.lightness() > 245 ? QColor(Qt::white) : window.lighter(106));
+    const QColor base =
+        isDark ? window.lighter(125) : (window.lightness() > 245 ? QColor(Qt::white) : window.lighter(106));
     const QColor button = isDark ? window.lighter(140) : window.darker(104);
     QPalette p;
     p.setColor(QPalette::Window, window);
@@ -128,16 +129,29 @@ QString styleSheet(int index) {
 
 QString alertStyle(int index) {
     switch (index) {
-    case 42: return QStringLiteral("Office 2007 Luna");
-    case 43: return QStringLiteral("Office 2010 Black");
-    case 44: return QStringLiteral("Office 2010 Silver");
-    case 45: return QStringLiteral("Office 2010 Black");
-    case 46: return QStringLiteral("Office 2010 Blue");
-    case 47: return QStringLiteral("Office 2010 Silver");
-    case 48: case 49: case 50: case 51: return QStringLiteral("Office 2013 White");
-    case 77: return QStringLiteral("Windows 7");
-    case 80: return QStringLiteral("Windows 8");
-    default: return QStringLiteral("Terminal");
+    case 42:
+        return QStringLiteral("Office 2007 Luna");
+    case 43:
+        return QStringLiteral("Office 2010 Black");
+    case 44:
+        return QStringLiteral("Office 2010 Silver");
+    case 45:
+        return QStringLiteral("Office 2010 Black");
+    case 46:
+        return QStringLiteral("Office 2010 Blue");
+    case 47:
+        return QStringLiteral("Office 2010 Silver");
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+        return QStringLiteral("Office 2013 White");
+    case 77:
+        return QStringLiteral("Windows 7");
+    case 80:
+        return QStringLiteral("Windows 8");
+    default:
+        return QStringLiteral("Terminal");
     }
 }
 
@@ -147,7 +161,7 @@ QSize alertSize(bool otobrTextEm, QSize screen) {
     return {qMax(400, screen.width() / 5), qMax(120, screen.height() / 9)};
 }
 
-}  // namespace Skins
+} // namespace Skins
 
 bool SkinEngine::setCurrent(int index) {
     if (index < 0 || index >= Skins::kCount)

@@ -11,9 +11,9 @@
 namespace Skins {
 
 inline constexpr int kCount = 87;
-inline constexpr int kDefault = 81;  // "Windows 10"
+inline constexpr int kDefault = 81; // "Windows 10"
 
-QString name(int index);  // empty outside 0..86
+QString name(int index); // empty outside 0..86
 QPalette palette(int index);
 QString styleSheet(int index);
 QColor accent(int index);
@@ -25,7 +25,7 @@ QString alertStyle(int index);
 // The alert window's size on a screen of this size, with or without the letter text shown.
 QSize alertSize(bool otobrTextEm, QSize screen);
 
-}  // namespace Skins
+} // namespace Skins
 
 // Holds the current skin and puts it on the whole application.
 class SkinEngine {

@@ -35,11 +35,11 @@ public:
     const QPixmap& pictureAt(int index) const { return m_pictures.at(size_t(index)); }
 
     QMenu* PopupMenu1;
-    QAction* ObnovProvEm;  // check now
-    QAction* OtkrProg;     // bring the window back
-    QAction* PokazSoob;    // show the alert window again
-    QAction* Clear_Soob;   // delete every alert message
-    QAction* Vihod;        // end the program
+    QAction* ObnovProvEm; // check now
+    QAction* OtkrProg;    // bring the window back
+    QAction* PokazSoob;   // show the alert window again
+    QAction* Clear_Soob;  // delete every alert message
+    QAction* Vihod;       // end the program
 
 Q_SIGNALS:
     void clicked();

@@ -2,10 +2,12 @@
 // the end of the program; see the header.
 #include "TAAForm1.h"
 
+#include "AccountsController.h"
 #include "Autostart.h"
-#include "DataProtection.h"
 #include "DesktopShell.h"
+#include "MachineKeyProtection.h"
 #include "Paths.h"
+#include "ReminderAlertsAdapter.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
 #include "Yazik.h"
@@ -20,14 +22,13 @@
 
 namespace {
 // Runs one start-up step; its failure is ignored and start-up goes on.
-template <class F>
-void guarded(F&& step) {
+template <class F> void guarded(F&& step) {
     try {
         step();
     } catch (...) {
     }
 }
-}  // namespace
+} // namespace
 
 TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent), m_services(std::move(services)) {
     setObjectName(QStringLiteral("AAForm1"));
@@ -38,6 +39,10 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     if (!m_services.sound) {
         m_ownSound = std::make_unique<CanberraSound>();
         m_services.sound = m_ownSound.get();
+    }
+    if (!m_services.protection) {
+        m_ownProtection = std::make_unique<MachineKeyProtection>(MachineKeyProtection::ForCurrentUser());
+        m_services.protection = m_ownProtection.get();
     }
     m_dialogs = m_services.dialogs;
     if (!m_dialogs) {
@@ -61,9 +66,14 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
 
     buildPages();
     TrayIcon = new SystemTray(this);
-    AdvAlertWindow1 = new AlertWindow(this);
+    // A window of its own: it must show while the main window is hidden in the tray, which some
+    // window managers refuse to a tool window of a hidden parent.
+    AdvAlertWindow1 = new AlertWindow(nullptr);
     PasswordDialog = new PassDialog(this);
+    Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
+                                      this);
     connectComponents();
+    wireReminders();
     sozdatNastroiki();
 
     FormCreate();
@@ -75,7 +85,9 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     }
 }
 
-TAAForm1::~TAAForm1() = default;
+TAAForm1::~TAAForm1() {
+    delete AdvAlertWindow1;
+}
 
 void TAAForm1::buildPages() {
     PageControl1 = new QTabWidget(this);
@@ -157,8 +169,7 @@ void TAAForm1::FormCreate() {
     // The seven lists of the state start empty.
     ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
     setFixedWidth(kShirina);
-    m_state.PapkaProg =
-        m_services.papkaProg.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.papkaProg;
+    m_state.PapkaProg = m_services.papkaProg.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.papkaProg;
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
         m_state.PapkaProg.chop(1);
     m_state.TekKompId = GetKompId();
@@ -169,6 +180,7 @@ void TAAForm1::FormCreate() {
     });
     m_state.DataSeti = PoluchDataSeti();
     guarded([this] { ChtenieDannyh(); });
+    guarded([this] { m_reminders->obnovitStroki(); });
     m_state.PervPaint = true;
     guarded([this] { SkinData.setCurrent(m_state.Nastr.SkinIndex); });
     StilOkna(m_state.Nastr.SkinIndex);
@@ -228,7 +240,7 @@ void TAAForm1::changeEvent(QEvent* e) {
     if (e->type() != QEvent::WindowStateChange || !isMinimized() || !m_pervayaOtrisovkaSdelana)
         return;
     if (TrayIcon->isTrayVisible() && !TrayIcon->available())
-        return;  // already "in the tray" as a minimised window
+        return; // already "in the tray" as a minimised window
     // Hiding from inside the state change confuses some window managers; do it right after.
     QMetaObject::invokeMethod(
         this,

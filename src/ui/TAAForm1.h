@@ -7,12 +7,15 @@
 
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
+#include "Clock.h"
+#include "DataProtection.h"
 #include "EventsGroup.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
 #include "MailSettingsPanel.h"
 #include "PassDialog.h"
 #include "ReminderSettingsPanel.h"
+#include "RemindersController.h"
 #include "RemindersGroup.h"
 #include "Shell.h"
 #include "Skins.h"
@@ -29,8 +32,8 @@
 #include <functional>
 #include <memory>
 
+class AccountsController;
 class AutostartEntry;
-class DataProtection;
 class SettingsController;
 
 // What the window talks to outside itself. Anything left empty gets the real desktop form;
@@ -39,10 +42,11 @@ struct FormServices {
     UserDialogs* dialogs = nullptr;
     Shell* shell = nullptr;
     SystemSound* sound = nullptr;
-    QString papkaProg;             // empty: the executable's folder
-    std::function<void()> quit;    // ends the message loop; empty: QCoreApplication::quit
-    AutostartEntry* autostart = nullptr;   // empty: the XDG autostart entry
-    DataProtection* protection = nullptr;  // empty: the current user's key
+    DataProtection* protection = nullptr; // of the stored account passwords
+    QString papkaProg;                    // empty: the executable's folder
+    std::function<void()> quit;           // ends the message loop; empty: QCoreApplication::quit
+    const Clock* clock = nullptr;         // empty: the system clock
+    AutostartEntry* autostart = nullptr;  // empty: the XDG autostart entry
 };
 
 class TAAForm1 : public QMainWindow {
@@ -53,16 +57,17 @@ public:
 
     AppState& state() { return m_state; }
     UserDialogs& dialogs() { return *m_dialogs; }
+    DataProtection& protection() { return *m_services.protection; }
     SettingsController& nastroiki() { return *m_nastroiki; }  // the settings page
-    DataProtection& zashchita();                               // seals the stored account passwords
-    void ZapisDannyh();                                        // saves; throws DataFileError
+    void ZapisDannyh();  // saves the data file; throws DataFileError
     Shell& shell() { return *m_shell; }
+    RemindersController& reminders() { return *m_reminders; }
 
-    static constexpr int kShirina = 535;          // width after start-up
-    static constexpr int kVysotaMala = 642;       // height without the Letters and event-log groups
-    static constexpr int kVysotaVelika = 812;     // height with them
-    static constexpr int kShirinaSsylki = 1100;   // width on the links page
-    static constexpr int kShirinaStranic = 533;   // width when coming back from the links page
+    static constexpr int kShirina = 535;        // width after start-up
+    static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
+    static constexpr int kVysotaVelika = 812;   // height with them
+    static constexpr int kShirinaSsylki = 1100; // width on the links page
+    static constexpr int kShirinaStranic = 533; // width when coming back from the links page
 
     // Pages and their groups.
     QTabWidget* PageControl1;
@@ -91,6 +96,9 @@ public:
     AlertWindow* AdvAlertWindow1;
     PassDialog* PasswordDialog;
 
+    // Handlers of the account group "Настройки E-mail".
+    AccountsController* Accounts;
+
     // Start-up, first paint and the end of the program.
     void FormCreate();
     void Zavershenie();
@@ -98,12 +106,12 @@ public:
     bool pervayaOtrisovkaSdelana() const { return m_pervayaOtrisovkaSdelana; }
 
     // Shared operations of the window.
-    void PrimYazikOkna();                // PrimYazik on this window's controls
-    void StilOkna(int skinIndex);        // the alert window's style and size follow the skin
-    void ObnovPaneli(int extra);         // show or hide the Letters and event-log groups
+    void PrimYazikOkna();         // PrimYazik on this window's controls
+    void StilOkna(int skinIndex); // the alert window's style and size follow the skin
+    void ObnovPaneli(int extra);  // show or hide the Letters and event-log groups
     void VydelitStroku(int index, VirtualListView* view, bool clearFirst);
-    void SkrytVTrey();                   // hide into the tray (minimise where there is none)
-    void PokazatOkno();                  // bring the window back from the tray
+    void SkrytVTrey();  // hide into the tray (minimise where there is none)
+    void PokazatOkno(); // bring the window back from the tray
 
 public Q_SLOTS:
     void Button_SkinClick();
@@ -117,7 +125,7 @@ public Q_SLOTS:
     void PageControl1Change(int index);
 
 Q_SIGNALS:
-    void pervayaOtrisovka();  // the first paint's work is done (tests wait for it)
+    void pervayaOtrisovka(); // the first paint's work is done (tests wait for it)
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -129,7 +137,7 @@ public:
     QString GetKompId();
     qint32 PoluchDataSeti();
     void ChtenieDannyh();
-    bool ProvZapusk();  // the start-up password check; clears PervPaint, passes for now
+    bool ProvZapusk(); // the start-up password check; clears PervPaint, passes for now
     void ZapolnNastr();
     void OstanovConect();
     void ProvPochtu(bool vse);
@@ -143,22 +151,26 @@ public:
 private:
     void buildPages();
     void connectComponents();
+    void wireReminders();
     void FormPaint();
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
-    void derzhatNaEkrane();  // after a size change: keep the window on its screen
-    void sozdatNastroiki();  // the settings page's controller (TAAForm1Settings.cpp)
+    void derzhatNaEkrane(); // after a size change: keep the window on its screen
+    void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
 
     AppState m_state;
     FormServices m_services;
     std::unique_ptr<SystemSound> m_ownSound;
     std::unique_ptr<UserDialogs> m_ownDialogs;
     std::unique_ptr<Shell> m_ownShell;
-    std::unique_ptr<AutostartEntry> m_ownAutostart;
     std::unique_ptr<DataProtection> m_ownProtection;
+    std::unique_ptr<AutostartEntry> m_ownAutostart;
     SettingsController* m_nastroiki = nullptr;
     UserDialogs* m_dialogs = nullptr;
     Shell* m_shell = nullptr;
+    SystemClock m_systemClock;
+    std::unique_ptr<ReminderAlerts> m_reminderAlerts;
+    std::unique_ptr<RemindersController> m_reminders;
     bool m_pervayaOtrisovkaZaprosena = false;
     bool m_pervayaOtrisovkaSdelana = false;
     bool m_zavershen = false;

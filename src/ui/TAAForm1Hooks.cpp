@@ -4,6 +4,9 @@
 // check passes), so the window runs on its own.
 #include "TAAForm1.h"
 
+#include "AccountsController.h"
+#include "DataFile.h"
+
 QString TAAForm1::GetKompId() {
     return {};
 }
@@ -12,7 +15,9 @@ qint32 TAAForm1::PoluchDataSeti() {
     return 0;
 }
 
-void TAAForm1::ChtenieDannyh() {}
+void TAAForm1::ChtenieDannyh() {
+    ::ChtenieDannyh(m_state, FailDannyh(m_state.PapkaProg), protection(), *m_dialogs);
+}
 
 bool TAAForm1::ProvZapusk() {
     m_state.PervPaint = false;
@@ -33,4 +38,6 @@ void TAAForm1::Timer_ProvPotokTimer() {}
 
 void TAAForm1::Timer_MorgIconTimer() {}
 
-void TAAForm1::TimerSobtiyTimer() {}
+void TAAForm1::TimerSobtiyTimer() {
+    m_reminders->TimerSobtiyTimer();
+}

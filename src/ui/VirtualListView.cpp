@@ -152,7 +152,7 @@ void VirtualListView::keepSelectionVisible() {
     const QColor ht = cur.color(QPalette::Active, QPalette::HighlightedText);
     if (cur.color(QPalette::Inactive, QPalette::Highlight) == hl &&
         cur.color(QPalette::Inactive, QPalette::HighlightedText) == ht)
-        return;  // already the same: avoid a change event loop
+        return; // already the same: avoid a change event loop
     // Only these two roles are set here, so every other role still follows the skin.
     QPalette p;
     p.setColor(QPalette::Inactive, QPalette::Highlight, hl);

@@ -23,18 +23,18 @@ class VirtualListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using RowText = std::function<QString(int row, int column)>;
-    using RowBackground = std::function<QColor(int row)>;  // invalid colour: the skin's own
+    using RowBackground = std::function<QColor(int row)>; // invalid colour: the skin's own
 
     explicit VirtualListModel(QList<ListColumn> columns, QObject* parent = nullptr);
 
-    void setRowCount(int rows);  // also repaints every row
+    void setRowCount(int rows); // also repaints every row
     void setRowText(RowText f) { m_text = std::move(f); }
     void setRowBackground(RowBackground f) { m_background = std::move(f); }
     void setHeader(int column, const QString& caption);
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
     QString header(int column) const;
-    void refresh();  // the list changed in place (sorted, reordered): ask again for every row
+    void refresh(); // the list changed in place (sorted, reordered): ask again for every row
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -60,7 +60,7 @@ public:
     VirtualListModel* listModel() const { return m_model; }
     void setModel(QAbstractItemModel* model) override;
     void setRowCount(int rows) { m_model->setRowCount(rows); }
-    int selectedRow() const;  // -1 when none
+    int selectedRow() const; // -1 when none
     // Selects row `index` (an index past the end means the last row), scrolls it into view and
     // gives the view the focus; with no rows nothing is selected.
     void vydelitStroku(int index, bool clearFirst);

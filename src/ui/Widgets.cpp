@@ -38,4 +38,4 @@ QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QStri
     return b;
 }
 
-}  // namespace Widgets
+} // namespace Widgets

@@ -13,8 +13,7 @@
 
 namespace Widgets {
 
-template <class T>
-T* named(T* w, const char* name) {
+template <class T> T* named(T* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
@@ -27,4 +26,4 @@ QPushButton* button(const char* name, const QString& text, QWidget* parent);
 // An image button: a picture and a hint, no caption.
 QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QString& hint, QWidget* parent);
 
-}  // namespace Widgets
+} // namespace Widgets

@@ -16,7 +16,7 @@ const QLocale kRu(QLocale::Russian, QLocale::Russia);
 const QDate kMonday(2026, 12, 14);
 
 // Records everything the scheduler asks of the outside, in order.
-class FakeHost : public ReminderHost {
+class FakeHost : public ReminderViews, public ReminderAlerts {
 public:
     explicit FakeHost(const Clock& clock) : m_clock(clock) {}
 
@@ -68,7 +68,7 @@ struct Fixture {
     AppState state;
     FakeClock clock{QDateTime(kMonday, QTime(10, 0))};
     FakeHost host{clock};
-    ReminderScheduler scheduler{state, clock, host, kRu};
+    ReminderScheduler scheduler{state, clock, host, host, kRu};
 
     Fixture() { state.YazikStroki = VstroennayaTablica(0); }
 

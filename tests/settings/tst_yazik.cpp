@@ -20,11 +20,16 @@ public:
     void tekstyPaketa(bool russkie) override { packs.append(russkie); }
     static QString key(const YazikCel& c) {
         switch (c.vid) {
-        case YazikCelVid::Hint: return c.object + QStringLiteral("#hint");
-        case YazikCelVid::Header: return c.object + QLatin1Char('#') + QString::number(c.column);
-        case YazikCelVid::PasswordTitle: return QStringLiteral("PasswordDialog#title");
-        case YazikCelVid::PasswordLabel: return QStringLiteral("PasswordDialog#label");
-        default: return c.object;
+        case YazikCelVid::Hint:
+            return c.object + QStringLiteral("#hint");
+        case YazikCelVid::Header:
+            return c.object + QLatin1Char('#') + QString::number(c.column);
+        case YazikCelVid::PasswordTitle:
+            return QStringLiteral("PasswordDialog#title");
+        case YazikCelVid::PasswordLabel:
+            return QStringLiteral("PasswordDialog#label");
+        default:
+            return c.object;
         }
     }
     QString at(const QString& k) const {
@@ -56,7 +61,7 @@ QStringList testLanguage() {
     return l;
 }
 
-}  // namespace
+} // namespace
 
 class TestYazik : public QObject {
     Q_OBJECT
@@ -65,9 +70,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("lang");
         QTest::addColumn<QString>("line0");
         QTest::addColumn<QString>("vnimanie");
-        QTest::addRow("Russian") << 0 << "Russian ( Русский )" << "Внимание";
-        QTest::addRow("Belarusian") << 1 << "Belarussian ( Беларускi )" << "Увага";
-        QTest::addRow("Ukrainian") << 2 << "Ukraine ( Український )" << "Увага";
+        QTest::addRow("Russian") << 0 << "Russian ( Русский )"
+                                 << "Внимание";
+        QTest::addRow("Belarusian") << 1 << "Belarussian ( Беларускi )"
+                                    << "Увага";
+        QTest::addRow("Ukrainian") << 2 << "Ukraine ( Український )"
+                                   << "Увага";
     }
     void builtInTablesPassTheirOwnChecks() {
         QFETCH(int, lang);
@@ -137,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(d.boxes.isEmpty());
         QCOMPARE(s.YazikStroki, VstroennayaTablica(0));
         QCOMPARE(s.Vnimanie, QStringLiteral("Внимание"));
-        QCOMPARE(r.packs, (QList<bool>{false, true}));  // the pack's defaults, then its Russian set
+        QCOMPARE(r.packs, (QList<bool>{false, true})); // the pack's defaults, then its Russian set
         QCOMPARE(r.at("TabSheet_NOsn"), QStringLiteral("        Почта        "));
         QCOMPARE(r.at("Button_Dobav#hint"), QStringLiteral(" Добавить "));
         QCOMPARE(r.at("Button_UdalSob#hint"), QStringLiteral(" Удалить "));
@@ -189,14 +197,14 @@ private Q_SLOTS:
         writeLang(dir.filePath("test.lng"), testLanguage(), bom, eol);
         AppState s;
         s.PapkaProg = dir.path();
-        s.Nastr.FileLang = QStringLiteral("test.lng");  // a bare name: the program folder
+        s.Nastr.FileLang = QStringLiteral("test.lng"); // a bare name: the program folder
         RecordingPriemnik r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QVERIFY(d.boxes.isEmpty());
         QCOMPARE(s.YazikStroki, testLanguage());
         QCOMPARE(s.Nastr.FileLang, QStringLiteral("test.lng"));
-        QCOMPARE(r.packs, QList<bool>{false});  // a loaded file leaves the pack's defaults
+        QCOMPARE(r.packs, QList<bool>{false}); // a loaded file leaves the pack's defaults
         QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
         for (const YazikPunkt& p : SpisokPrimeneniya())
             for (const YazikCel& c : p.cels)
@@ -241,11 +249,11 @@ private Q_SLOTS:
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
-        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(74));  // "line 75", the third entry
+        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(74)); // "line 75", the third entry
         QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
         QCOMPARE(r.texts.size(), size_t(1));
         QCOMPARE(r.at("ObnovProvEm"), QStringLiteral("T27"));
-        QCOMPARE(s.Nastr.FileLang, dir.filePath("short.lng"));  // the file stays chosen
+        QCOMPARE(s.Nastr.FileLang, dir.filePath("short.lng")); // the file stays chosen
     }
 
     void emptyFile() {
@@ -265,7 +273,7 @@ private Q_SLOTS:
     void lineOverItsEntryLimit() {
         QTemporaryDir dir;
         QStringList lines = testLanguage();
-        lines[27] = QString(41, 'x');  // passes 180, breaks the tray item's 40
+        lines[27] = QString(41, 'x'); // passes 180, breaks the tray item's 40
         writeLang(dir.filePath("long.lng"), lines);
         AppState s;
         s.Nastr.FileLang = dir.filePath("long.lng");
@@ -294,10 +302,10 @@ private Q_SLOTS:
     void checkOfIncompleteFile() {
         QStringList lines = testLanguage();
         QCOMPARE(ProveritFailYazika(lines), -1);
-        lines.removeLast();  // line 89 is in the list, so its entry notices
+        lines.removeLast(); // line 89 is in the list, so its entry notices
         QCOMPARE(ProveritFailYazika(lines), 89);
         lines = testLanguage();
-        lines.append(QString());  // an empty 91st line fails the 180 test
+        lines.append(QString()); // an empty 91st line fails the 180 test
         QCOMPARE(ProveritFailYazika(lines), 90);
     }
 
@@ -340,7 +348,7 @@ private Q_SLOTS:
     void secondStartUpApply() {
         AppState s;
         QVERIFY(!NuzhenPovtorYazika(s));
-        s.Nastr.FileLang = QStringLiteral("my.lng");  // same index as yazik.txt, still loaded
+        s.Nastr.FileLang = QStringLiteral("my.lng"); // same index as yazik.txt, still loaded
         QVERIFY(NuzhenPovtorYazika(s));
         s.Nastr.FileLang.clear();
         s.Nastr.Lang = 2;
@@ -353,11 +361,10 @@ private Q_SLOTS:
         writeLang(prog.filePath("a.lng"), testLanguage());
         writeLang(other.filePath("b.lng"), testLanguage());
         QCOMPARE(RezultatDialogaYazika(prog.filePath("a.lng"), prog.path()), std::optional<QString>("a.lng"));
-        QCOMPARE(RezultatDialogaYazika(prog.filePath("a.lng"), prog.path().toUpper()),
-                 std::optional<QString>("a.lng"));
+        QCOMPARE(RezultatDialogaYazika(prog.filePath("a.lng"), prog.path().toUpper()), std::optional<QString>("a.lng"));
         QCOMPARE(RezultatDialogaYazika(other.filePath("b.lng"), prog.path()),
                  std::optional<QString>(other.filePath("b.lng")));
-        QCOMPARE(RezultatDialogaYazika(prog.path(), prog.path()), std::nullopt);  // cancelled
+        QCOMPARE(RezultatDialogaYazika(prog.path(), prog.path()), std::nullopt); // cancelled
         QCOMPARE(RezultatDialogaYazika(prog.filePath("gone.lng"), prog.path()), std::nullopt);
 
         const NachaloDialoga bare = NachaloDialogaYazika(QStringLiteral("a.lng"), prog.path());

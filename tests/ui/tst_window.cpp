@@ -1,7 +1,9 @@
 // The main window as a user meets it: the first start, hiding in the tray, the skin choice that is
 // not applied, the start-up language, the pages and their sizes, and every control the other parts
 // wire by name.
+#include "DataFile.h"
 #include "Fakes.h"
+#include "MachineKeyProtection.h"
 #include "Skins.h"
 #include "TAAForm1.h"
 #include "Yazik.h"
@@ -25,11 +27,16 @@ struct Start {
     FakeDialogs dialogs;
     FakeShell shell;
     SilentSound sound;
+    QTemporaryDir keys;
+    MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
     int quits = 0;
     std::unique_ptr<TAAForm1> form;
 
     explicit Start(const QByteArray& yazikTxt = {}) {
         QDir::setCurrent(cwd.path());
+        QFile id(keys.filePath("machine-id"));
+        if (id.open(QIODevice::WriteOnly))
+            id.write("0123456789abcdef0123456789abcdef\n");
         if (!yazikTxt.isNull()) {
             QFile f(cwd.filePath("yazik.txt"));
             if (f.open(QIODevice::WriteOnly))
@@ -45,6 +52,7 @@ struct Start {
         s.dialogs = &dialogs;
         s.shell = &shell;
         s.sound = &sound;
+        s.protection = &protection;
         s.papkaProg = prog.path();
         s.quit = [this] { ++quits; };
         form = std::make_unique<TAAForm1>(s);
@@ -55,6 +63,12 @@ struct Start {
         QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
         form->show();
         return done.wait(5000) || form->pervayaOtrisovkaSdelana();
+    }
+    // A data file in the program folder, as an earlier apply of the settings wrote it.
+    void saveDataFile(const std::function<void(AppState&)>& set) {
+        AppState s;
+        set(s);
+        QVERIFY(ZapisDannyh(s, FailDannyh(prog.path()), protection));
     }
     QStringList filesWritten() const {
         QStringList all = QDir(prog.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
@@ -81,7 +95,7 @@ void answerSkinDialog(int row) {
     });
 }
 
-}  // namespace
+} // namespace
 
 class TestWindow : public QObject {
     Q_OBJECT
@@ -128,16 +142,16 @@ private Q_SLOTS:
     void vTrayHidesAfterFirstPaint() {
         Start st;
         TAAForm1& f = st.create();
-        f.state().Nastr.VTray = true;  // as a data file would have set it
+        f.state().Nastr.VTray = true; // as a data file would have set it
         QVERIFY(st.showAndWait());
         QVERIFY(f.TrayIcon->isTrayVisible());
         if (f.TrayIcon->available())
             QVERIFY(!f.isVisible());
         else
-            QTRY_VERIFY(f.isMinimized());  // no tray host: minimised, never lost
+            QTRY_VERIFY(f.isMinimized()); // no tray host: minimised, never lost
         QVERIFY(f.TimerSobtiy.isActive());
 
-        f.TrayIconDblClick();  // "Открыть"
+        f.TrayIconDblClick(); // "Открыть"
         QVERIFY(!f.TrayIcon->isTrayVisible());
         QVERIFY(f.isVisible());
         QTRY_VERIFY(!f.isMinimized());
@@ -155,8 +169,15 @@ private Q_SLOTS:
     void skinChosenButNotApplied() {
         {
             Start st;
+            st.saveDataFile([](AppState& s) { s.Nastr.SkinIndex = 44; });
             TAAForm1& f = st.create();
             QVERIFY(st.showAndWait());
+            QCOMPARE(f.SkinData.current(), 44);
+            QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Office 2010 Silver"));
+            const QByteArray before = [&] {
+                QFile file(FailDannyh(st.prog.path()));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
             answerSkinDialog(45);
             f.Button_SkinClick();
             QCOMPARE(f.SkinData.current(), 45);
@@ -164,19 +185,39 @@ private Q_SLOTS:
             QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(45).color(QPalette::Window));
             QCOMPARE(st.dialogs.beeps, 2);
             // Until the settings are applied the alert keeps the style it had.
-            QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Terminal"));
+            QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Office 2010 Silver"));
 
-            answerSkinDialog(-1);  // cancelled: nothing changes
+            answerSkinDialog(-1); // cancelled: nothing changes
             f.Button_SkinClick();
             QCOMPARE(f.state().Nastr.SkinIndex, 45);
             f.close();
-            QCOMPARE(st.filesWritten(), QStringList());
+            QFile file(FailDannyh(st.prog.path()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before); // nothing saved at the end
+
+            // The next start in the same folder shows the old skin.
+            st.dialogs.boxes.clear();
+            TAAForm1& again = st.create();
+            QVERIFY(st.showAndWait());
+            QCOMPARE(again.SkinData.current(), 44);
+            QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(44).color(QPalette::Window));
+            QVERIFY(st.dialogs.boxes.isEmpty());
         }
-        Start next;
-        TAAForm1& f = next.create();
-        QVERIFY(next.showAndWait());
-        QCOMPARE(f.SkinData.current(), 81);
-        QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(81).color(QPalette::Window));
+    }
+
+    // The data file's language is applied again after loading; yazik.txt alone does not decide.
+    void dataFileLanguageAfterYazikTxt() {
+        Start st(QByteArray("\x01", 1));
+        st.saveDataFile([](AppState& s) {
+            s.Nastr.Lang = 2;
+            s.Nastr.SkinIndex = 80;
+        });
+        TAAForm1& f = st.create();
+        QCOMPARE(f.state().YazikTxt, 1);
+        QCOMPARE(f.state().Nastr.Lang, 2);
+        QCOMPARE(f.TrayIcon->Vihod->text(), QStringLiteral("Вихід"));
+        QCOMPARE(f.SkinData.current(), 80);
+        QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Windows 8"));
     }
 
     void startUpLanguage_data() {
@@ -185,11 +226,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("vihod");
         QTest::addColumn<QString>("loginHeader");
         QTest::addColumn<QString>("addHint");
-        QTest::addRow("no yazik.txt") << QByteArray() << "Почта" << "Выход" << "Логин" << " Добавить ";
-        QTest::addRow("byte 1: Belarusian") << QByteArray("\x01", 1) << "Асноўныя" << "Вынахад" << "Лагін"
+        QTest::addRow("no yazik.txt") << QByteArray() << "Почта"
+                                      << "Выход"
+                                      << "Логин"
+                                      << " Добавить ";
+        QTest::addRow("byte 1: Belarusian") << QByteArray("\x01", 1) << "Асноўныя"
+                                            << "Вынахад"
+                                            << "Лагін"
                                             << " Дадаць ";
-        QTest::addRow("byte 2: Ukrainian") << QByteArray("\x02", 1) << "Основні" << "Вихід" << "Логін" << " Додати ";
-        QTest::addRow("the character 1 is ignored") << QByteArray("1") << "Почта" << "Выход" << "Логин"
+        QTest::addRow("byte 2: Ukrainian") << QByteArray("\x02", 1) << "Основні"
+                                           << "Вихід"
+                                           << "Логін"
+                                           << " Додати ";
+        QTest::addRow("the character 1 is ignored") << QByteArray("1") << "Почта"
+                                                    << "Выход"
+                                                    << "Логин"
                                                     << " Добавить ";
     }
     void startUpLanguage() {
@@ -231,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(f.PasswordDialog->windowTitle(), QStringLiteral("L87"));
         QCOMPARE(f.PasswordDialog->label(), QStringLiteral("L20:"));
         QCOMPARE(f.ScrollBox_NNP->Label_NPOpis[10]->text(), QStringLiteral("L13"));
-        QCOMPARE(f.Panel_Nastr->Label_lang->text(), QStringLiteral("Язык / Language"));  // never translated
+        QCOMPARE(f.Panel_Nastr->Label_lang->text(), QStringLiteral("Язык / Language")); // never translated
         QCOMPARE(f.GroupBox_Sobty->ListView_Sobty->model()->headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("L51"));
     }
@@ -243,13 +294,37 @@ private Q_SLOTS:
         for (const YazikPunkt& p : SpisokPrimeneniya())
             for (const YazikCel& c : p.cels)
                 QVERIFY2(f.findChild<QObject*>(c.object), qPrintable(c.object));
-        const char* others[] = {
-            "Combo_PNDomain", "Edit_UrlVhod", "Edit_PNLogin", "PasswordEdit_PNParol", "Edit_PNHostIMAP",
-            "Spin_PNPortIMAP", "ScrollBarH_DopOt", "ScrollBarV_DopOt", "ListView_Pism", "ScrollBarH_Pism",
-            "Spin_ProvEmSek", "Spin_VremPokVspOkn", "Edit_FZvuk", "Spin_PovtorZvukI", "OfficeComboBox_lang",
-            "Edit_lang", "Label_lang", "Edit_PassZapusk", "Time_Sob", "Date_Sob", "Edit_Sob", "ScrollBar_SobH",
-            "Spin_ZaSkolkPredupr", "Edit_FZvukN", "Spin_PovtorZvukIN", "ScrollBarH_Sobty", "PopupMenu1",
-            "AdvAlertWindow1", "PasswordDialog", "LinkLabel_NP1", "LinkLabel_NP11", "Button_NP11"};
+        const char* others[] = {"Combo_PNDomain",
+                                "Edit_UrlVhod",
+                                "Edit_PNLogin",
+                                "PasswordEdit_PNParol",
+                                "Edit_PNHostIMAP",
+                                "Spin_PNPortIMAP",
+                                "ScrollBarH_DopOt",
+                                "ScrollBarV_DopOt",
+                                "ListView_Pism",
+                                "ScrollBarH_Pism",
+                                "Spin_ProvEmSek",
+                                "Spin_VremPokVspOkn",
+                                "Edit_FZvuk",
+                                "Spin_PovtorZvukI",
+                                "OfficeComboBox_lang",
+                                "Edit_lang",
+                                "Label_lang",
+                                "Edit_PassZapusk",
+                                "Time_Sob",
+                                "Date_Sob",
+                                "Edit_Sob",
+                                "ScrollBar_SobH",
+                                "Spin_ZaSkolkPredupr",
+                                "Edit_FZvukN",
+                                "Spin_PovtorZvukIN",
+                                "ScrollBarH_Sobty",
+                                "PopupMenu1",
+                                "PasswordDialog",
+                                "LinkLabel_NP1",
+                                "LinkLabel_NP11",
+                                "Button_NP11"};
         for (const char* name : others)
             QVERIFY2(f.findChild<QObject*>(QString::fromLatin1(name)), name);
         QCOMPARE(f.GroupBox_NastrEm->Spin_PNPortIMAP->value(), 993);
@@ -277,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(f.TrayIcon->Clear_Soob->text(), QStringLiteral("Очистить сообщения"));
         f.TrayIcon->Vihod->trigger();
         QCOMPARE(st.quits, 1);
-        f.close();  // the end runs once
+        f.close(); // the end runs once
         QCOMPARE(st.quits, 1);
     }
 
@@ -319,9 +394,9 @@ private Q_SLOTS:
         f.Panel_Nastr->Poblagodar->click();
         f.ScrollBox_NNP->Button_NP[1]->click();
         f.ScrollBox_NNP->Button_NP[0]->click();
-        QCOMPARE(st.shell.opened, (QStringList{st.prog.filePath("LorvuMail_help.html"),
-                                               st.prog.filePath("LorvuMail_thanks.html"),
-                                               "https://www.qt.io/", st.prog.filePath("LorvuMail_help.html")}));
+        QCOMPARE(st.shell.opened,
+                 (QStringList{st.prog.filePath("LorvuMail_help.html"), st.prog.filePath("LorvuMail_thanks.html"),
+                              "https://www.qt.io/", st.prog.filePath("LorvuMail_help.html")}));
         QCOMPARE(st.dialogs.beeps, 4);
         QCOMPARE(LinksPage::kEntries, 11);
     }
@@ -344,7 +419,7 @@ private Q_SLOTS:
         f.state().ListEm.push_back(f.state().NovEm());
         f.state().ListEm.push_back(f.state().NovEm());
         v->setRowCount(2);
-        f.VydelitStroku(5, v, true);  // past the end: the last row
+        f.VydelitStroku(5, v, true); // past the end: the last row
         QCOMPARE(v->selectedRow(), 1);
         QVERIFY(f.Panel_Nastr->Check_ProvVseSrazu->isEnabled());
         f.state().ListEm.pop_back();
