@@ -3,6 +3,7 @@
 #include "TAAForm1.h"
 
 #include "AccountsController.h"
+#include "Autostart.h"
 #include "CheckRunner.h"
 #include "DesktopShell.h"
 #include "MachineKeyProtection.h"
@@ -76,6 +77,7 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     connectComponents();
     wireReminders();
     wireMail();
+    sozdatNastroiki();
 
     FormCreate();
 

@@ -33,8 +33,10 @@
 #include <memory>
 
 class AccountsController;
+class AutostartEntry;
 class CheckRunner;
 class MailController;
+class SettingsController;
 class SoundPlayer;
 
 // What the window talks to outside itself. Anything left empty gets the real desktop form;
@@ -49,6 +51,7 @@ struct FormServices {
     const Clock* clock = nullptr;         // empty: the system clock
     CheckRunner* runner = nullptr;        // the mail check worker; empty: the IMAP worker
     SoundPlayer* player = nullptr;        // notification sounds; empty: the desktop player
+    AutostartEntry* autostart = nullptr;  // empty: the XDG autostart entry
 };
 
 class TAAForm1 : public QMainWindow {
@@ -60,6 +63,8 @@ public:
     AppState& state() { return m_state; }
     UserDialogs& dialogs() { return *m_dialogs; }
     DataProtection& protection() { return *m_services.protection; }
+    SettingsController& nastroiki() { return *m_nastroiki; }  // the settings page
+    void ZapisDannyh();  // saves the data file; throws DataFileError
     Shell& shell() { return *m_shell; }
     RemindersController& reminders() { return *m_reminders; }
     MailController& pochta() { return *m_pochta; }
@@ -158,6 +163,7 @@ private:
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
     void derzhatNaEkrane(); // after a size change: keep the window on its screen
+    void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
 
     AppState m_state;
     FormServices m_services;
@@ -165,6 +171,8 @@ private:
     std::unique_ptr<UserDialogs> m_ownDialogs;
     std::unique_ptr<Shell> m_ownShell;
     std::unique_ptr<DataProtection> m_ownProtection;
+    std::unique_ptr<AutostartEntry> m_ownAutostart;
+    SettingsController* m_nastroiki = nullptr;
     UserDialogs* m_dialogs = nullptr;
     Shell* m_shell = nullptr;
     SystemClock m_systemClock;
