@@ -21,7 +21,7 @@ QString centrJirn(const QString& x) {
            QStringLiteral("</b>") + QStringLiteral("</p></div>");
 }
 
-}  // namespace
+} // namespace
 
 QString TekstSoobSob(const AListSob& r, bool preduprezhdenie, const QDateTime& now, const QStringList& yazik,
                      const QLocale& locale) {
@@ -35,8 +35,9 @@ QString TekstSoobSob(const AListSob& r, bool preduprezhdenie, const QDateTime& n
            centrJirn(r.Name.toHtmlEscaped());
 }
 
-ReminderScheduler::ReminderScheduler(AppState& state, const Clock& clock, ReminderHost& host, QLocale locale)
-    : m_state(state), m_clock(clock), m_host(host), m_locale(std::move(locale)) {}
+ReminderScheduler::ReminderScheduler(AppState& state, const Clock& clock, ReminderViews& views, ReminderAlerts& alerts,
+                                     QLocale locale)
+    : m_state(state), m_clock(clock), m_views(views), m_alerts(alerts), m_locale(std::move(locale)) {}
 
 void ReminderScheduler::TimerSobtiyTimer() {
     if (m_vTike)
@@ -50,8 +51,8 @@ void ReminderScheduler::TimerSobtiyTimer() {
     const QDateTime nowDt = m_clock.now();
     const double now = DateTimeToDays(nowDt);
     PereschetOstal(m_state, now);
-    if (m_host.reminderPageActive())
-        m_host.repaintReminderList();
+    if (m_views.reminderPageActive())
+        m_views.repaintReminderList();
 
     const double M = 1.0 / 1440.0;
     const TNastr& n = m_state.Nastr;
@@ -81,13 +82,13 @@ void ReminderScheduler::TimerSobtiyTimer() {
 
         if (n.UdalProshSob && PoDate(r) && r.Ostal < 0) {
             list.erase(list.begin() + std::ptrdiff_t(i));
-            m_host.reminderCountChanged();
-            m_host.repaintReminderList();
+            m_views.reminderCountChanged();
+            m_views.repaintReminderList();
             // A save that failed has been reported; stop here rather than carry on past it.
             // The removal stands in memory and reaches the file with the next good save.
-            if (!m_host.ZapisDannyh())
+            if (!m_alerts.ZapisDannyh())
                 return;
-            continue;  // the next reminder has moved into this place
+            continue; // the next reminder has moved into this place
         }
         ++i;
     }
@@ -95,22 +96,22 @@ void ReminderScheduler::TimerSobtiyTimer() {
 
 void ReminderScheduler::DatSignal(AListSob& r, bool preduprezhdenie, const QDateTime& now) {
     r.BilSoob = true;
-    if (!m_host.hiddenInTray())
-        m_host.flashTaskbarButton();
+    if (!m_alerts.hiddenInTray())
+        m_alerts.flashTaskbarButton();
     const QStringList& yazik = m_state.YazikStroki;
-    m_host.DobavSoob(TekstSoobSob(r, preduprezhdenie, now, yazik, m_locale), 2, nullptr);
+    m_alerts.DobavSoob(TekstSoobSob(r, preduprezhdenie, now, yazik, m_locale), 2, nullptr);
 
     auto entry = std::make_unique<AListSobty>();
     entry->DT = DateTimeToDays(now);
     entry->Name = preduprezhdenie ? yazik.value(62) + QStringLiteral(" - ") + r.Name : r.Name;
     m_state.ListSobty.push_back(std::move(entry));
-    m_host.eventLogAppended();
+    m_views.eventLogAppended();
 
-    m_host.setTray(0, r.Name);
+    m_alerts.setTray(0, r.Name);
     m_state.IdetSob = true;
-    m_host.IgratZvuk(m_state.Nastr.IspZvukN, m_state.Nastr.FZvukN);
+    m_alerts.IgratZvuk(m_state.Nastr.IspZvukN, m_state.Nastr.FZvukN);
     m_state.SchetMorg = 0;
     m_state.SchetZvukN = 0;
-    m_host.startBlinking();
-    m_host.ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
+    m_alerts.startBlinking();
+    m_alerts.ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
 }

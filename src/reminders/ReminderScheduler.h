@@ -3,7 +3,7 @@
 // announces today's reminders that have already passed), logs each alert in the event log, and
 // removes date-bound reminders that have passed, saving the data file after each removal.
 // What it needs of the window, the alert, the tray, the sound and the data file goes through
-// ReminderHost, so a test drives one tick at an exact instant and sees everything it caused.
+// ReminderViews and ReminderAlerts, so a test drives one tick at an exact instant and sees everything it caused.
 #pragma once
 
 #include "State.h"
@@ -14,27 +14,34 @@
 
 class Clock;
 
-class ReminderHost {
+// The reminder lists on the screen.
+class ReminderViews {
 public:
-    virtual ~ReminderHost() = default;
+    virtual ~ReminderViews() = default;
     // The reminders page is the one shown, so its list should follow the clock.
     virtual bool reminderPageActive() const = 0;
     virtual void repaintReminderList() = 0;
     // ListSob lost a record: the list view takes the new row count and repaints.
     virtual void reminderCountChanged() = 0;
+    // ListSobty grew by one: the log view takes the new row count and selects the newest row.
+    virtual void eventLogAppended() = 0;
+};
+
+// The alert window, the tray icon, the sound and the data file, shared with the mail side.
+class ReminderAlerts {
+public:
+    virtual ~ReminderAlerts() = default;
     // The main window is hidden in the tray; otherwise an alert flashes its task-bar button.
     virtual bool hiddenInTray() const = 0;
     virtual void flashTaskbarButton() = 0;
     // Adds one message to the alert window and shows it (kind 2 with no letter for a reminder).
     virtual void DobavSoob(const QString& html, quint8 vid, AListPism* pism) = 0;
-    // ListSobty grew by one: the log view takes the new row count and selects the newest row.
-    virtual void eventLogAppended() = 0;
     virtual void setTray(int picture, const QString& hint) = 0;
     virtual void IgratZvuk(bool standard, const QString& file) = 0;
     // Switches the blink timer on, which also repeats the reminder sound.
     virtual void startBlinking() = 0;
     virtual void ObnovPaneli(int extra) = 0;
-    // Writes the data file. False when it failed; the host has told the user.
+    // Writes the data file. False when it failed; the user has been told.
     virtual bool ZapisDannyh() = 0;
 };
 
@@ -45,7 +52,8 @@ QString TekstSoobSob(const AListSob& r, bool preduprezhdenie, const QDateTime& n
 
 class ReminderScheduler {
 public:
-    ReminderScheduler(AppState& state, const Clock& clock, ReminderHost& host, QLocale locale = QLocale());
+    ReminderScheduler(AppState& state, const Clock& clock, ReminderViews& views, ReminderAlerts& alerts,
+                      QLocale locale = QLocale());
 
     // One tick of TimerSobtiy.
     void TimerSobtiyTimer();
@@ -61,7 +69,8 @@ private:
 
     AppState& m_state;
     const Clock& m_clock;
-    ReminderHost& m_host;
+    ReminderViews& m_views;
+    ReminderAlerts& m_alerts;
     QLocale m_locale;
     // A tick that shows a box (a failed save) runs a nested event loop; the timer must not start
     // a second tick inside the first.

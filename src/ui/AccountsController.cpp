@@ -1,93 +1,47 @@
 // The account group's handlers; see AccountsController.h.
 #include "AccountsController.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCompleter>
+#include "AccountsGroup.h"
+
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QLineEdit>
-#include <QMimeData>
-#include <QSpinBox>
-#include <QTableView>
-#include <QTreeView>
 
 #include <exception>
 
-namespace {
-constexpr int kDomainRows = 23;  // rows of the domain drop-down list
-constexpr int kPortMax = 99999;
-constexpr int kPortDefault = 993;
+AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, AccountsGroup& group,
+                                       QCheckBox* checkProvVseSrazu, QObject* parent)
+    : QObject(parent), m_st(st), m_dialogs(dialogs), m_g(group), m_check(checkProvVseSrazu),
+      m_editor(st, dialogs, shell), m_model(new EmListModel(st, this)) {
+    connect(m_g.Combo_PNDomain, &QComboBox::activated, this, &AccountsController::Combo_PNDomainCloseUp);
 
-QHeaderView* headerOf(QAbstractItemView* view) {
-    if (auto* tree = qobject_cast<QTreeView*>(view))
-        return tree->header();
-    if (auto* table = qobject_cast<QTableView*>(view))
-        return table->horizontalHeader();
-    return nullptr;
-}
-}  // namespace
-
-AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, const AccountsWidgets& w,
-                                       QObject* parent)
-    : QObject(parent), m_st(st), m_dialogs(dialogs), m_w(w), m_editor(st, dialogs, shell),
-      m_model(new EmListModel(st, this)) {
-    // The domain box: items only from the directory, in its order, never sorted or added to by typing.
-    QComboBox* combo = m_w.Combo_PNDomain;
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(kDomainRows);
-    combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    connect(combo, &QComboBox::activated, this, &AccountsController::Combo_PNDomainCloseUp);
-
-    m_w.PasswordEdit_PNParol->setEchoMode(QLineEdit::Password);
-    m_w.Spin_PNPortIMAP->setRange(0, kPortMax);
-    m_w.Spin_PNPortIMAP->setSingleStep(1);
-    m_w.Spin_PNPortIMAP->setValue(kPortDefault);
-
-    QAbstractItemView* view = m_w.ListView_Em;
+    VirtualListView* view = m_g.ListView_Em;
+    // The headers may already carry the language's texts: keep them on the new model.
+    if (QAbstractItemModel* old = view->model())
+        for (int c = 0; c < EmColCount; ++c)
+            m_model->setHeaderData(c, Qt::Horizontal, old->headerData(c, Qt::Horizontal, Qt::DisplayRole));
     view->setModel(m_model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A drag starts when a pressed row is moved; the drop is ours to handle (eventFilter).
     view->setDragEnabled(true);
     view->setDragDropMode(QAbstractItemView::DragDrop);
     view->setDefaultDropAction(Qt::MoveAction);
     view->viewport()->installEventFilter(this);
-    if (auto* tree = qobject_cast<QTreeView*>(view)) {
-        tree->setRootIsDecorated(false);
-        tree->setItemsExpandable(false);
-        tree->setUniformRowHeights(true);
-        tree->setAllColumnsShowFocus(true);
-    }
-    if (QHeaderView* header = headerOf(view)) {
-        header->setSectionsClickable(true);
-        header->setMinimumSectionSize(30);
-        header->setStretchLastSection(false);
-        const int widths[EmColCount] = {150, 140, 140, 50};
-        for (int c = 0; c < EmColCount; ++c)
-            header->resizeSection(c, widths[c]);
-        connect(header, &QHeaderView::sectionClicked, this, &AccountsController::ListView_EmColumnClick);
-    }
+    connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, &AccountsController::ListView_EmColumnClick);
     connect(view, &QAbstractItemView::clicked, this, &AccountsController::ListView_EmClick);
     connect(view, &QAbstractItemView::doubleClicked, this, &AccountsController::ListView_EmDblClick);
 
-    connect(m_w.Button_Dobav, &QAbstractButton::clicked, this, &AccountsController::Button_DobavClick);
-    connect(m_w.Button_Redakt, &QAbstractButton::clicked, this, &AccountsController::Button_RedaktClick);
-    connect(m_w.Button_Udal, &QAbstractButton::clicked, this, &AccountsController::Button_UdalClick);
+    connect(m_g.Button_Dobav, &QAbstractButton::clicked, this, &AccountsController::Button_DobavClick);
+    connect(m_g.Button_Redakt, &QAbstractButton::clicked, this, &AccountsController::Button_RedaktClick);
+    connect(m_g.Button_Udal, &QAbstractButton::clicked, this, &AccountsController::Button_UdalClick);
     obnovitGalochku();
 }
 
 void AccountsController::setCheckProvVseSrazu(QCheckBox* box) {
-    m_w.Check_ProvVseSrazu = box;
+    m_check = box;
     obnovitGalochku();
 }
 
 // Handlers never let an exception into the event loop: it is shown and the command ends.
-template <class F>
-void AccountsController::guarded(F&& f) {
+template <class F> void AccountsController::guarded(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -102,7 +56,7 @@ void AccountsController::ZapolnitPriZapuske(const HttpsRequest& request, const H
 }
 
 void AccountsController::ZapolnitDomeny() {
-    m_w.Combo_PNDomain->clear();
+    m_g.Combo_PNDomain->clear();
     QStringList urls;
     urls.reserve(qsizetype(m_st.ListImap.size()));
     for (const auto& e : m_st.ListImap)
@@ -111,10 +65,10 @@ void AccountsController::ZapolnitDomeny() {
 }
 
 void AccountsController::dobavitDomeny(const QStringList& urls) {
-    QComboBox* combo = m_w.Combo_PNDomain;
+    QComboBox* combo = m_g.Combo_PNDomain;
     const QString typed = combo->currentText();
     combo->addItems(urls);
-    combo->setCurrentIndex(-1);  // adding items must not type the first domain into the field
+    combo->setCurrentIndex(-1); // adding items must not type the first domain into the field
     combo->setEditText(typed);
 }
 
@@ -124,35 +78,26 @@ void AccountsController::obnovitStroki() {
 }
 
 AccountFields AccountsController::polya() const {
-    return {m_w.Combo_PNDomain->currentText(), m_w.Edit_UrlVhod->text(),    m_w.Edit_PNLogin->text(),
-            m_w.PasswordEdit_PNParol->text(),  m_w.Edit_PNHostIMAP->text(), m_w.Spin_PNPortIMAP->value()};
+    return {m_g.Combo_PNDomain->currentText(), m_g.Edit_UrlVhod->text(),    m_g.Edit_PNLogin->text(),
+            m_g.PasswordEdit_PNParol->text(),  m_g.Edit_PNHostIMAP->text(), m_g.Spin_PNPortIMAP->value()};
 }
 
 int AccountsController::vybrannayaStroka() const {
-    const QModelIndexList rows = m_w.ListView_Em->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return m_g.ListView_Em->selectedRow();
 }
 
 void AccountsController::VydelitStroku(int row, bool clearFirst) {
-    QAbstractItemView* view = m_w.ListView_Em;
-    QItemSelectionModel* sel = view->selectionModel();
-    const int n = m_model->rowCount();
-    if (clearFirst || n == 0)
-        sel->clearSelection();
-    if (n > 0) {
-        row = std::clamp(row, 0, n - 1);
-        const QModelIndex idx = m_model->index(row, 0);
-        view->scrollTo(idx);
-        sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        view->viewport()->update();
-        view->setFocus();
+    // A failure inside the selection does not undo the command that asked for it.
+    try {
+        m_g.ListView_Em->vydelitStroku(row, clearFirst);
+    } catch (...) {
     }
     obnovitGalochku();
 }
 
 void AccountsController::obnovitGalochku() {
-    if (m_w.Check_ProvVseSrazu)
-        m_w.Check_ProvVseSrazu->setEnabled(ProvVseSrazuDostupno(m_st));
+    if (m_check)
+        m_check->setEnabled(ProvVseSrazuDostupno(m_st));
 }
 
 void AccountsController::Button_DobavClick() {
@@ -187,12 +132,12 @@ void AccountsController::ListView_EmClick() {
     if (i < 0 || i >= int(m_st.ListEm.size()))
         return;
     const AccountFields f = PolyaIzEm(*m_st.ListEm[i]);
-    m_w.Combo_PNDomain->setEditText(f.Domain);
-    m_w.Edit_UrlVhod->setText(f.UrlVhod);
-    m_w.Edit_PNLogin->setText(f.Login);
-    m_w.PasswordEdit_PNParol->setText(f.Parol);
-    m_w.Edit_PNHostIMAP->setText(f.HostIMAP);
-    m_w.Spin_PNPortIMAP->setValue(f.PortIMAP);
+    m_g.Combo_PNDomain->setEditText(f.Domain);
+    m_g.Edit_UrlVhod->setText(f.UrlVhod);
+    m_g.Edit_PNLogin->setText(f.Login);
+    m_g.PasswordEdit_PNParol->setText(f.Parol);
+    m_g.Edit_PNHostIMAP->setText(f.HostIMAP);
+    m_g.Spin_PNPortIMAP->setValue(f.PortIMAP);
 }
 
 void AccountsController::ListView_EmDblClick() {
@@ -211,24 +156,24 @@ void AccountsController::Combo_PNDomainCloseUp(int index) {
     if (index < 0 || index >= int(m_st.ListImap.size()))
         return;
     const AListImap& e = *m_st.ListImap[index];
-    m_w.Edit_PNHostIMAP->setText(e.UrlImap);
-    m_w.Spin_PNPortIMAP->setValue(e.PortImap);
+    m_g.Edit_PNHostIMAP->setText(e.UrlImap);
+    m_g.Spin_PNPortIMAP->setValue(e.PortImap);
 }
 
 bool AccountsController::ListView_EmDragOver(const QObject* source) const {
-    return source && source == m_w.ListView_Em;
+    return source && source == m_g.ListView_Em;
 }
 
 void AccountsController::ListView_EmDragDrop(const QPoint& viewportPos) {
     guarded([&] {
-        const QModelIndex at = m_w.ListView_Em->indexAt(viewportPos);
+        const QModelIndex at = m_g.ListView_Em->indexAt(viewportPos);
         if (m_editor.Peremestit(vybrannayaStroka(), at.isValid() ? at.row() : -1))
             m_model->obnovitTeksty();
     });
 }
 
 bool AccountsController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_w.ListView_Em->viewport())
+    if (watched != m_g.ListView_Em->viewport())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter:

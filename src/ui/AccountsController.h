@@ -8,35 +8,19 @@
 #include "EmListModel.h"
 #include "ImapDirectory.h"
 
+#include <QCheckBox>
 #include <QObject>
 #include <QPointer>
 
-class QAbstractButton;
-class QAbstractItemView;
+class AccountsGroup;
 class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QSpinBox;
-
-struct AccountsWidgets {
-    QComboBox* Combo_PNDomain = nullptr;
-    QLineEdit* Edit_UrlVhod = nullptr;
-    QLineEdit* Edit_PNLogin = nullptr;
-    QLineEdit* PasswordEdit_PNParol = nullptr;
-    QLineEdit* Edit_PNHostIMAP = nullptr;
-    QSpinBox* Spin_PNPortIMAP = nullptr;
-    QAbstractButton* Button_Dobav = nullptr;
-    QAbstractButton* Button_Redakt = nullptr;
-    QAbstractButton* Button_Udal = nullptr;
-    QAbstractItemView* ListView_Em = nullptr;  // a QTreeView or QTableView
-    QCheckBox* Check_ProvVseSrazu = nullptr;   // may be null until the settings panel exists
-};
 
 class AccountsController : public QObject {
     Q_OBJECT
 public:
-    AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, const AccountsWidgets& w,
-                       QObject* parent = nullptr);
+    // checkProvVseSrazu may be null until the settings panel exists.
+    AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, AccountsGroup& group,
+                       QCheckBox* checkProvVseSrazu, QObject* parent = nullptr);
 
     EmListModel* model() const { return m_model; }
     AccountEditor& editor() { return m_editor; }
@@ -76,13 +60,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class F>
-    void guarded(F&& f);
+    template <class F> void guarded(F&& f);
     void obnovitGalochku();
 
     AppState& m_st;
     UserDialogs& m_dialogs;
-    AccountsWidgets m_w;
+    AccountsGroup& m_g;
+    QPointer<QCheckBox> m_check;
     AccountEditor m_editor;
     EmListModel* m_model;
 };

@@ -1,6 +1,8 @@
 // The date field with its drop-down calendar; see the header.
 #include "DateEdit.h"
 
+#include "ReminderTimes.h"
+
 #include <QAction>
 #include <QCalendarWidget>
 #include <QStyle>
@@ -8,7 +10,11 @@
 #include <QVBoxLayout>
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
-    setInputMask(QStringLiteral("99.99.9999; "));
+    QString mask = format();
+    for (QChar& c : mask)
+        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'))
+            c = QLatin1Char('9');
+    setInputMask(mask + QStringLiteral("; "));
     setAlignment(Qt::AlignCenter);
     setMaxLength(10);
     m_popup = new QWidget(this, Qt::Popup);
@@ -26,6 +32,10 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
         setDate(d);
         m_popup->hide();
     });
+}
+
+QString DateEdit::format() {
+    return FormatKorotkoiDaty(QLocale());
 }
 
 void DateEdit::setDate(const QDate& d) {

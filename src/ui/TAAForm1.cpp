@@ -2,9 +2,11 @@
 // the end of the program; see the header.
 #include "TAAForm1.h"
 
+#include "AccountsController.h"
 #include "DesktopShell.h"
 #include "MachineKeyProtection.h"
 #include "Paths.h"
+#include "ReminderAlertsAdapter.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
 #include "Yazik.h"
@@ -67,7 +69,10 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     // window managers refuse to a tool window of a hidden parent.
     AdvAlertWindow1 = new AlertWindow(nullptr);
     PasswordDialog = new PassDialog(this);
+    Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
+                                      this);
     connectComponents();
+    wireReminders();
 
     FormCreate();
 
@@ -173,6 +178,7 @@ void TAAForm1::FormCreate() {
     });
     m_state.DataSeti = PoluchDataSeti();
     guarded([this] { ChtenieDannyh(); });
+    guarded([this] { m_reminders->obnovitStroki(); });
     m_state.PervPaint = true;
     guarded([this] { SkinData.setCurrent(m_state.Nastr.SkinIndex); });
     StilOkna(m_state.Nastr.SkinIndex);

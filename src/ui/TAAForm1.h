@@ -7,6 +7,7 @@
 
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
+#include "Clock.h"
 #include "DataProtection.h"
 #include "EventsGroup.h"
 #include "LettersGroup.h"
@@ -14,6 +15,7 @@
 #include "MailSettingsPanel.h"
 #include "PassDialog.h"
 #include "ReminderSettingsPanel.h"
+#include "RemindersController.h"
 #include "RemindersGroup.h"
 #include "Shell.h"
 #include "Skins.h"
@@ -30,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+class AccountsController;
+
 // What the window talks to outside itself. Anything left empty gets the real desktop form;
 // tests put in fakes and a folder of their own.
 struct FormServices {
@@ -39,6 +43,7 @@ struct FormServices {
     DataProtection* protection = nullptr; // of the stored account passwords
     QString papkaProg;                    // empty: the executable's folder
     std::function<void()> quit;           // ends the message loop; empty: QCoreApplication::quit
+    const Clock* clock = nullptr;         // empty: the system clock
 };
 
 class TAAForm1 : public QMainWindow {
@@ -51,6 +56,7 @@ public:
     UserDialogs& dialogs() { return *m_dialogs; }
     DataProtection& protection() { return *m_services.protection; }
     Shell& shell() { return *m_shell; }
+    RemindersController& reminders() { return *m_reminders; }
 
     static constexpr int kShirina = 535;        // width after start-up
     static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
@@ -84,6 +90,9 @@ public:
     SystemTray* TrayIcon;
     AlertWindow* AdvAlertWindow1;
     PassDialog* PasswordDialog;
+
+    // Handlers of the account group "Настройки E-mail".
+    AccountsController* Accounts;
 
     // Start-up, first paint and the end of the program.
     void FormCreate();
@@ -137,6 +146,7 @@ public:
 private:
     void buildPages();
     void connectComponents();
+    void wireReminders();
     void FormPaint();
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
@@ -150,6 +160,9 @@ private:
     std::unique_ptr<DataProtection> m_ownProtection;
     UserDialogs* m_dialogs = nullptr;
     Shell* m_shell = nullptr;
+    SystemClock m_systemClock;
+    std::unique_ptr<ReminderAlerts> m_reminderAlerts;
+    std::unique_ptr<RemindersController> m_reminders;
     bool m_pervayaOtrisovkaZaprosena = false;
     bool m_pervayaOtrisovkaSdelana = false;
     bool m_zavershen = false;

@@ -4,6 +4,7 @@
 // check passes), so the window runs on its own.
 #include "TAAForm1.h"
 
+#include "AccountsController.h"
 #include "DataFile.h"
 
 QString TAAForm1::GetKompId() {
@@ -23,7 +24,11 @@ bool TAAForm1::ProvZapusk() {
     return true;
 }
 
-void TAAForm1::ZapolnNastr() {}
+void TAAForm1::ZapolnNastr() {
+    // The account rows, then the server directory (fetched only when the data file brought none)
+    // and the domain box in directory order.
+    Accounts->ZapolnitPriZapuske(ZaprosImap());
+}
 
 void TAAForm1::OstanovConect() {}
 
@@ -39,4 +44,6 @@ void TAAForm1::Timer_ProvPotokTimer() {}
 
 void TAAForm1::Timer_MorgIconTimer() {}
 
-void TAAForm1::TimerSobtiyTimer() {}
+void TAAForm1::TimerSobtiyTimer() {
+    m_reminders->TimerSobtiyTimer();
+}
