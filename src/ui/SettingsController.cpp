@@ -3,6 +3,7 @@
 
 #include "Autostart.h"
 #include "SoundFileDialog.h"
+#include "StartPassword.h"
 #include "UserDialogs.h"
 #include "Yazik.h"
 
@@ -34,10 +35,9 @@ void setRange(QSpinBox* spin, int lo, int hi) {
     spin->setSingleStep(1);
 }
 
-}  // namespace
+} // namespace
 
-template <typename T>
-T* SettingsController::control(const char* name) const {
+template <typename T> T* SettingsController::control(const char* name) const {
     return m_root->findChild<T*>(QLatin1String(name));
 }
 
@@ -167,9 +167,13 @@ void SettingsController::showFields(const SettingsFields& f) {
     Check_IspZvukNClick();
 }
 
-void SettingsController::ZapolnNastr() { ::ZapolnNastr(m_st, *this); }
+void SettingsController::ZapolnNastr() {
+    ::ZapolnNastr(m_st, *this);
+}
 
-void SettingsController::Button_PrimClick() { ::Button_PrimClick(m_st, readFields(), *this, m_dialogs); }
+void SettingsController::Button_PrimClick() {
+    ::Button_PrimClick(m_st, readFields(), *this, m_dialogs);
+}
 
 // The sound file field is for the own sound only: with the desktop's sound there is nothing to choose.
 static void followBox(QAbstractButton* box, QLineEdit* edit, QAbstractButton* button) {
@@ -199,9 +203,13 @@ void SettingsController::vyborZvukaDlya(QLineEdit* field) {
     field->setText(VyborZvuka(field->text(), m_st, runner));
 }
 
-void SettingsController::Button_FZvukClick() { vyborZvukaDlya(control<QLineEdit>("Edit_FZvuk")); }
+void SettingsController::Button_FZvukClick() {
+    vyborZvukaDlya(control<QLineEdit>("Edit_FZvuk"));
+}
 
-void SettingsController::Button_FZvukNClick() { vyborZvukaDlya(control<QLineEdit>("Edit_FZvukN")); }
+void SettingsController::Button_FZvukNClick() {
+    vyborZvukaDlya(control<QLineEdit>("Edit_FZvukN"));
+}
 
 void SettingsController::Button_langClick() {
     auto* edit = control<QLineEdit>("Edit_lang");
@@ -244,19 +252,25 @@ void SettingsController::setStartInTray(bool on) {
         m_hooks.setStartInTray(on);
 }
 
+QTimer* SettingsController::checkTimer() const {
+    return m_hooks.checkTimer ? m_hooks.checkTimer : m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm"));
+}
+
 void SettingsController::startCheckTimer(int intervalMs) {
-    if (auto* t = m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm"))) {
+    if (auto* t = checkTimer()) {
         t->setInterval(intervalMs);
         t->start();
     }
 }
 
 void SettingsController::stopCheckTimer() {
-    if (auto* t = m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm")))
+    if (auto* t = checkTimer())
         t->stop();
 }
 
-QString SettingsController::NovyiPass(const QString& text) { return m_hooks.NovyiPass(text); }
+QString SettingsController::NovyiPass(const QString& text) {
+    return m_hooks.NovyiPass ? m_hooks.NovyiPass(text) : ::NovyiPass(text);
+}
 
 void SettingsController::PrimYazik() {
     if (m_hooks.PrimYazik)
@@ -280,7 +294,9 @@ void SettingsController::YarlykAvto(bool AutoZagr) {
     ::YarlykAvto(AutoZagr, m_autostart, exe, m_st.PapkaProg);
 }
 
-void SettingsController::ZapisDannyh() { m_hooks.ZapisDannyh(); }
+void SettingsController::ZapisDannyh() {
+    m_hooks.ZapisDannyh();
+}
 
 void SettingsController::showError(const QString& text) {
     if (m_hooks.showError) {

@@ -1,12 +1,11 @@
 // Fill and apply of the settings page over plain values, with the side effects recorded in order:
 // the exact step order, the password and language rules, the single-account box, the interval
 // versus the watchdog limit, and a failed save that stops the apply with the timer off.
+#include "DataFile.h"
 #include "Fakes.h"
 #include "SettingsPage.h"
 
 #include <QTest>
-
-#include <stdexcept>
 
 namespace {
 
@@ -14,7 +13,7 @@ class RecordingEffects : public SettingsEffects {
 public:
     QStringList log;
     SettingsFields shown;
-    QString failSave;  // non-empty: ZapisDannyh throws with this text
+    QString failSave; // non-empty: ZapisDannyh throws with this text
 
     void setRowCounts(int a, int r) override { log << QStringLiteral("rows %1 %2").arg(a).arg(r); }
     void ZagruzkaImap() override { log << QStringLiteral("ZagruzkaImap"); }
@@ -39,7 +38,7 @@ public:
     void ZapisDannyh() override {
         log << QStringLiteral("ZapisDannyh");
         if (!failSave.isEmpty())
-            throw std::runtime_error(failSave.toStdString());
+            throw DataFileError(failSave);
     }
     void showError(const QString& text) override { log << QStringLiteral("error ") + text; }
 };
@@ -58,7 +57,7 @@ void addImap(AppState& st, const QString& url) {
     st.ListImap.push_back(std::move(im));
 }
 
-}  // namespace
+} // namespace
 
 class TestSettingsPage : public QObject {
     Q_OBJECT
@@ -81,8 +80,8 @@ private Q_SLOTS:
         st2.Nastr.VremPokVspOkn = 45;
         RecordingEffects fx2;
         ZapolnNastr(st2, fx2);
-        QCOMPARE(fx2.log, QStringList({"rows 0 0", "domains mail.ru,gmail.com", "PereschetOstal", "show",
-                                       "alert 45000", "tray 1", "timer on 30000"}));
+        QCOMPARE(fx2.log, QStringList({"rows 0 0", "domains mail.ru,gmail.com", "PereschetOstal", "show", "alert 45000",
+                                       "tray 1", "timer on 30000"}));
     }
 
     void watchdogLimit_data() {
@@ -109,8 +108,8 @@ private Q_SLOTS:
         addAccounts(st, 1);
         TNastr& n = st.Nastr;
         n.ProvVseSrazu = true;
-        n.PovtorZvukI = 0;        // below the spin box's limit
-        n.ZaSkolkPredupr = 600;   // above it
+        n.PovtorZvukI = 0;      // below the spin box's limit
+        n.ZaSkolkPredupr = 600; // above it
         n.Lang = 2;
         n.FileLang = QStringLiteral("de.lng");
         n.PassZapusk = QStringLiteral("stored-form");
@@ -131,7 +130,7 @@ private Q_SLOTS:
 
         addAccounts(st, 1);
         QVERIFY(fieldsFromSettings(st).ProvVseSrazuEnabled);
-        st.Nastr.Lang = 7;  // no such item: the selection stays
+        st.Nastr.Lang = 7; // no such item: the selection stays
         QCOMPARE(fieldsFromSettings(st).LangIndex, -1);
     }
 
@@ -199,14 +198,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("newHash");
-        QTest::addRow("left as filled keeps it") << "pbkdf2$abc" << "pbkdf2$abc" << "pbkdf2$abc" << false;
-        QTest::addRow("blanks around the filled form") << "pbkdf2$abc" << "  pbkdf2$abc " << "pbkdf2$abc" << false;
-        QTest::addRow("older plain password kept") << "secret" << "secret" << "secret" << false;
-        QTest::addRow("cleared removes it") << "pbkdf2$abc" << "" << "" << true;
-        QTest::addRow("blanks only remove it") << "pbkdf2$abc" << "   " << "" << true;
-        QTest::addRow("new text sets a new one") << "pbkdf2$abc" << " neu " << "pbkdf2$hash-of-neu" << true;
-        QTest::addRow("first password") << "" << "neu" << "pbkdf2$hash-of-neu" << true;
-        QTest::addRow("none and none") << "" << "" << "" << false;
+        QTest::addRow("left as filled keeps it") << "pbkdf2$abc"
+                                                 << "pbkdf2$abc"
+                                                 << "pbkdf2$abc" << false;
+        QTest::addRow("blanks around the filled form") << "pbkdf2$abc"
+                                                       << "  pbkdf2$abc "
+                                                       << "pbkdf2$abc" << false;
+        QTest::addRow("older plain password kept") << "secret"
+                                                   << "secret"
+                                                   << "secret" << false;
+        QTest::addRow("cleared removes it") << "pbkdf2$abc"
+                                            << ""
+                                            << "" << true;
+        QTest::addRow("blanks only remove it") << "pbkdf2$abc"
+                                               << "   "
+                                               << "" << true;
+        QTest::addRow("new text sets a new one") << "pbkdf2$abc"
+                                                 << " neu "
+                                                 << "pbkdf2$hash-of-neu" << true;
+        QTest::addRow("first password") << ""
+                                        << "neu"
+                                        << "pbkdf2$hash-of-neu" << true;
+        QTest::addRow("none and none") << ""
+                                       << ""
+                                       << "" << false;
     }
     void startupPassword() {
         QFETCH(QString, stored);
@@ -265,7 +280,7 @@ private Q_SLOTS:
         RecordingEffects fx;
         ZapolnNastr(st, fx);
         QVERIFY(!fx.shown.ProvVseSrazuEnabled);
-        st.Nastr.ProvVseSrazu = false;  // shows the value comes from the (disabled) box
+        st.Nastr.ProvVseSrazu = false; // shows the value comes from the (disabled) box
         FakeDialogs dialogs;
         QVERIFY(Button_PrimClick(st, fx.shown, fx, dialogs));
         QVERIFY(st.Nastr.ProvVseSrazu);
@@ -292,11 +307,11 @@ private Q_SLOTS:
         f.Check_AutoZagr = true;
         f.Spin_ProvEmSek = 90;
         RecordingEffects fx;
-        fx.failSave = QStringLiteral("Permission denied");
+        fx.failSave = QStringLiteral("Не могу записать \"/opt/lorvu/Posl.kvd\". Permission denied");
         FakeDialogs dialogs;
         QVERIFY(!Button_PrimClick(st, f, fx, dialogs));
         QCOMPARE(fx.log, QStringList({"timer off", "StilOkna 81", "YarlykAvto 1", "ZapisDannyh",
-                                      "error Permission denied"}));
+                                      "error Не могу записать \"/opt/lorvu/Posl.kvd\". Permission denied"}));
         QCOMPARE(dialogs.beeps, 0);
         // The settings took effect in memory; the next apply that saves restarts the timer.
         QCOMPARE(st.Nastr.ProvEmSek, 90);
