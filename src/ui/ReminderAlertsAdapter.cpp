@@ -1,11 +1,50 @@
-// The window side of the reminder alerts; see ReminderAlertsAdapter.h.
+// The alert side of the reminder scheduler; see ReminderAlertsAdapter.h.
 #include "ReminderAlertsAdapter.h"
 
+#include "AlertCenter.h"
 #include "DataFile.h"
-#include "MailController.h"
+#include "MailWindowView.h"
 #include "TAAForm1.h"
 
 #include <QApplication>
+
+AlertCenterReminderAlerts::AlertCenterReminderAlerts(AlertCenter& center, MailWindowView& view,
+                                                     std::function<void(int)> obnovPaneli, std::function<bool()> save)
+    : m_center(center), m_view(view), m_obnovPaneli(std::move(obnovPaneli)), m_save(std::move(save)) {}
+
+bool AlertCenterReminderAlerts::hiddenInTray() const {
+    return m_view.hiddenInTray();
+}
+
+void AlertCenterReminderAlerts::flashTaskbarButton() {
+    m_view.flashTaskbar();
+}
+
+void AlertCenterReminderAlerts::DobavSoob(const QString& html, quint8 vid, AListPism* pism) {
+    m_center.DobavSoob(html, vid, pism);
+}
+
+void AlertCenterReminderAlerts::setTray(int picture, const QString& hint) {
+    m_center.UstKartinku(picture);
+    m_center.UstPodskazku(hint);
+}
+
+void AlertCenterReminderAlerts::IgratZvuk(bool standard, const QString& file) {
+    m_center.IgratZvuk(standard, file);
+}
+
+void AlertCenterReminderAlerts::startBlinking() {
+    m_center.VklMorg(true);
+}
+
+void AlertCenterReminderAlerts::ObnovPaneli(int extra) {
+    if (m_obnovPaneli)
+        m_obnovPaneli(extra);
+}
+
+bool AlertCenterReminderAlerts::ZapisDannyh() {
+    return m_save ? m_save() : true;
+}
 
 WindowReminderAlerts::WindowReminderAlerts(TAAForm1& window) : m_window(window) {}
 
@@ -18,7 +57,11 @@ void WindowReminderAlerts::flashTaskbarButton() {
 }
 
 void WindowReminderAlerts::DobavSoob(const QString& html, quint8 vid, AListPism* pism) {
-    m_window.pochta().alerts().DobavSoob(html, vid, pism);
+    m_window.state().ListVidSoob.push_back({vid, pism});
+    AlertWindow* alert = m_window.AdvAlertWindow1;
+    alert->addMessage(html);
+    alert->setCurrentIndex(alert->count() - 1);
+    alert->showAlert();
 }
 
 void WindowReminderAlerts::setTray(int picture, const QString& hint) {
@@ -26,8 +69,9 @@ void WindowReminderAlerts::setTray(int picture, const QString& hint) {
     m_window.TrayIcon->setHint(hint);
 }
 
-void WindowReminderAlerts::IgratZvuk(bool standard, const QString& file) {
-    m_window.pochta().alerts().IgratZvuk(standard, file);
+void WindowReminderAlerts::IgratZvuk(bool, const QString&) {
+    // Without the mail side's sound player only the desktop's information sound is at hand.
+    m_window.dialogs().StandZvuk();
 }
 
 void WindowReminderAlerts::startBlinking() {
@@ -40,10 +84,14 @@ void WindowReminderAlerts::ObnovPaneli(int extra) {
 }
 
 bool WindowReminderAlerts::ZapisDannyh() {
+    return SohranitPosleUdaleniya(m_window);
+}
+
+bool SohranitPosleUdaleniya(TAAForm1& window) {
     try {
-        return ::ZapisDannyh(m_window.state(), FailDannyh(m_window.state().PapkaProg), m_window.protection());
+        return ::ZapisDannyh(window.state(), FailDannyh(window.state().PapkaProg), window.protection());
     } catch (const DataFileError& e) {
-        m_window.dialogs().SoobVnimanie(e.text(), true);
+        window.dialogs().SoobVnimanie(e.text(), true);
         return false;
     }
 }

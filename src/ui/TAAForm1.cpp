@@ -75,8 +75,8 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
                                       this);
     connectComponents();
-    wireReminders();
     wireMail();
+    wireReminders();
     sozdatNastroiki();
 
     FormCreate();
