@@ -243,6 +243,10 @@ void TlsConnection::open(const QString& host, quint16 port) {
         if (verify != X509_V_OK)
             throw ImapError{QStringLiteral("the certificate of %1 was refused: %2")
                                 .arg(host, QString::fromUtf8(X509_verify_cert_error_string(verify)))};
+        const unsigned long first = ERR_peek_error();
+        if (ERR_GET_LIB(first) == ERR_LIB_SSL && (ERR_GET_REASON(first) == SSL_R_TLSV1_ALERT_PROTOCOL_VERSION ||
+                                                  ERR_GET_REASON(first) == SSL_R_UNSUPPORTED_PROTOCOL))
+            throw ImapError{QStringLiteral("%1 does not offer TLS 1.2 or later (%2)").arg(host, opensslErrors())};
         sslFailure(QStringLiteral("TLS handshake with %1 failed").arg(host), err);
     }
 }

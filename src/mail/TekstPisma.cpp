@@ -109,12 +109,14 @@ ZagolovokPisma RazborZagolovka(const QByteArray& header) {
     // letter declares for its body, else as windows-1251, the likeliest for our readers.
     if (hasEightBit(header)) {
         QByteArray hint;
-        if (GMimeContentType* ct = g_mime_object_get_content_type(msg.p))
-            hint = QByteArray(g_mime_content_type_get_parameter(ct, "charset"));
+        if (GMimeObject* body = g_mime_message_get_mime_part(GMIME_MESSAGE(msg.p)))
+            if (GMimeContentType* ct = g_mime_object_get_content_type(body))
+                hint = QByteArray(g_mime_content_type_get_parameter(ct, "charset"));
         std::vector<const char*> charsets{"UTF-8"};
         if (!hint.isEmpty())
             charsets.push_back(hint.constData());
-        charsets.push_back("windows-1251");
+        if (hint.isEmpty())
+            charsets.push_back("windows-1251");
         charsets.push_back(nullptr);
         Options withHint;
         g_mime_parser_options_set_fallback_charsets(withHint.p, charsets.data());

@@ -45,6 +45,15 @@ start)
     mkdir -p "$dir"/{run,state,home}
     dir=$(cd "$dir" && pwd)
     chmod 0755 "$dir" "$dir"/run "$dir"/state "$dir"/home
+    # Mail processes run as nobody: every folder above DIR must let others through.
+    p=$dir
+    while [[ "$p" != "/" ]]; do
+        p=$(dirname "$p")
+        if [[ $(( 0$(stat -c %a "$p") & 01 )) -eq 0 ]]; then
+            echo "dovecot.sh: $p is closed to other users (needs o+x); the mail processes could not reach $dir" >&2
+            exit 1
+        fi
+    done
     bash "$here/make-test-certs.sh" "$dir/certs"
     chmod 0755 "$dir/certs"
     port=$(free_port)
