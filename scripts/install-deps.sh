@@ -10,7 +10,7 @@ PACKAGES=(
   sound-theme-freedesktop
 )
 if [[ "${1:-}" == "--test" ]]; then
-  PACKAGES+=(dovecot-imapd xvfb xdotool imagemagick openssl python3 clang libclang-rt-14-dev)
+  PACKAGES+=(libglib2.0-dev dovecot-imapd xvfb xdotool imagemagick openssl python3 clang libclang-rt-14-dev)
 fi
 
 missing=()

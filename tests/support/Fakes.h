@@ -1,7 +1,9 @@
 // Recording fakes of the user-facing interfaces, shared by the tests.
 #pragma once
 
+#include "AlertView.h"
 #include "Shell.h"
+#include "TrayView.h"
 #include "UserDialogs.h"
 
 #include <QStringList>
@@ -32,4 +34,38 @@ public:
         opened.append(urlOrPath);
         return true;
     }
+};
+
+class FakeAlert : public AlertView {
+public:
+    QStringList messages;
+    int current = -1;
+    bool visible = false;
+    void addMessage(const QString& html) override { messages.append(html); }
+    void clearMessages() override {
+        messages.clear();
+        current = -1;
+    }
+    int count() const override { return int(messages.size()); }
+    int currentIndex() const override { return current; }
+    void setCurrentIndex(int index) override {
+        if (index >= 0 && index < messages.size())
+            current = index;
+    }
+    void showAlert() override { visible = true; }
+    void hideAlert() override { visible = false; }
+    bool isAlertVisible() const override { return visible; }
+};
+
+class FakeTray : public TrayView {
+public:
+    int pic = 0;
+    QString tip;
+    bool visible = false;
+    void setPicture(int index) override { pic = index; }
+    int picture() const override { return pic; }
+    void setHint(const QString& hint) override { tip = hint; }
+    QString hint() const override { return tip; }
+    void setTrayVisible(bool v) override { visible = v; }
+    bool isTrayVisible() const override { return visible; }
 };

@@ -1,0 +1,170 @@
+// The account editor's decisions over ListEm; see AccountEditor.h.
+#include "AccountEditor.h"
+
+#include "Shell.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+// Language lines of the editor's messages.
+constexpr int kLineUzheSushchestvuet = 43;  // "уже существует в списке"
+constexpr int kLineUdalitEm = 44;           // "Вы действительно хотите удалить E-mail"
+}  // namespace
+
+QString VerhRegistr(const QString& s) { return QLocale::system().toUpper(s); }
+
+VvodCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::vector<std::unique_ptr<AListEm>>& ListEm,
+                     const QStringList& YazikStroki) {
+    const QString login = fields.Login.trimmed();
+    const QString parol = fields.Parol.trimmed();
+    const QString domain = fields.Domain.trimmed();
+    if (login.isEmpty() || parol.isEmpty() || domain.isEmpty() || fields.HostIMAP.trimmed().isEmpty())
+        return {VvodCheck::Incomplete, {}};
+
+    // The password is part of the key: one address may be watched under two passwords.
+    const QString uLogin = VerhRegistr(login);
+    const QString uParol = VerhRegistr(parol);
+    const QString uDomain = VerhRegistr(domain);
+    for (int i = 0; i < int(ListEm.size()); ++i) {
+        if (i == editedIndex)
+            continue;
+        const AListEm& em = *ListEm[i];
+        if (VerhRegistr(em.Login) == uLogin && VerhRegistr(em.Parol) == uParol && VerhRegistr(em.Domain) == uDomain)
+            return {VvodCheck::Repeat,
+                    fields.Login + QLatin1Char('@') + fields.Domain + QLatin1Char(' ') +
+                        YazikStroki.value(kLineUzheSushchestvuet)};
+    }
+    return {VvodCheck::Ok, {}};
+}
+
+void ZapisEm(const AccountFields& fields, AListEm& em) {
+    em.Domain = fields.Domain.trimmed();
+    em.UrlVhod = fields.UrlVhod.trimmed();
+    em.Login = fields.Login.trimmed();
+    em.Parol = fields.Parol.trimmed();
+    em.HostIMAP = fields.HostIMAP.trimmed();
+    em.PortIMAP = fields.PortIMAP;
+    // A changed account starts its check history afresh.
+    em.ProvEm = 0;
+    em.KolEm = 0;
+}
+
+AccountFields PolyaIzEm(const AListEm& em) {
+    return {em.Domain, em.UrlVhod, em.Login, em.Parol, em.HostIMAP, em.PortIMAP};
+}
+
+QString WebAdresEm(const AListEm& em) {
+    if (!em.UrlVhod.isEmpty())
+        return em.UrlVhod;
+    return QStringLiteral("http://") + em.Domain.trimmed();
+}
+
+QString TekstStolbcaEm(const AListEm& em, int column) {
+    switch (column) {
+    case EmColLogin:
+        return em.Login;
+    case EmColDomain:
+        return em.Domain;
+    case EmColHost:
+        return em.HostIMAP;
+    case EmColPort:
+        return QString::number(em.PortIMAP);
+    default:
+        return {};
+    }
+}
+
+int SravnitEm(const AListEm& a, const AListEm& b, int column) {
+    // Texts compare by character code after upper-casing, not by collation, so the order does
+    // not depend on anything but the locale's case rules.
+    auto texts = [](const QString& x, const QString& y) {
+        const int c = VerhRegistr(x).compare(VerhRegistr(y), Qt::CaseSensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    switch (column) {
+    case EmColLogin:
+        return texts(a.Login, b.Login);
+    case EmColDomain:
+        return texts(a.Domain, b.Domain);
+    case EmColHost:
+        return texts(a.HostIMAP, b.HostIMAP);
+    case EmColPort:
+        return a.PortIMAP < b.PortIMAP ? -1 : (a.PortIMAP > b.PortIMAP ? 1 : 0);
+    default:
+        return 0;
+    }
+}
+
+std::optional<int> AccountEditor::Dobav(const AccountFields& fields) {
+    const VvodCheck check = ProvVvodEm(fields, -1, m_st.ListEm, m_st.YazikStroki);
+    if (check.kind == VvodCheck::Repeat)
+        m_dialogs.SoobVnimanie(check.warning, true);
+    if (!check.ok())
+        return std::nullopt;
+    auto em = m_st.NovEm();
+    ZapisEm(fields, *em);
+    m_dialogs.StandZvuk();
+    m_st.ListEm.push_back(std::move(em));
+    return int(m_st.ListEm.size()) - 1;
+}
+
+std::optional<int> AccountEditor::Redakt(const AccountFields& fields, int selected) {
+    if (!validRow(selected))
+        return std::nullopt;
+    const VvodCheck check = ProvVvodEm(fields, selected, m_st.ListEm, m_st.YazikStroki);
+    if (check.kind == VvodCheck::Repeat)
+        m_dialogs.SoobVnimanie(check.warning, true);
+    if (!check.ok())
+        return std::nullopt;
+    // Overwritten in place: the record keeps its place and its Id.
+    ZapisEm(fields, *m_st.ListEm[selected]);
+    m_dialogs.StandZvuk();
+    return selected;
+}
+
+std::optional<int> AccountEditor::Udal(const AccountFields& fields, int selected) {
+    if (!validRow(selected))
+        return std::nullopt;
+    // The address in the question is the one in the editor fields, as the user sees it.
+    const QString question = m_st.YazikStroki.value(kLineUdalitEm) + QStringLiteral(": ") + fields.Login +
+                             QLatin1Char('@') + fields.Domain + QStringLiteral(" ?");
+    if (!m_dialogs.ZaprosDaNet(question, true))
+        return std::nullopt;
+    m_st.ListEm.erase(m_st.ListEm.begin() + selected);
+    m_dialogs.StandZvuk();
+    return selected;  // the row that moved into place, or past the end (clamped to the new last row)
+}
+
+bool AccountEditor::Sortirovat(int column) {
+    if (m_st.ListEm.empty() || column < 0 || column >= EmColCount)
+        return false;
+    SortUbyvEm = column == SortStolbEm ? !SortUbyvEm : false;
+    SortStolbEm = column;
+    const bool ubyv = SortUbyvEm;
+    std::stable_sort(m_st.ListEm.begin(), m_st.ListEm.end(), [column, ubyv](const auto& a, const auto& b) {
+        const int c = SravnitEm(*a, *b, column);
+        return ubyv ? c > 0 : c < 0;
+    });
+    m_dialogs.StandZvuk();
+    return true;
+}
+
+bool AccountEditor::Peremestit(int selected, int target) {
+    const int n = int(m_st.ListEm.size());
+    if (n < 2 || target < 0 || target >= n || !validRow(selected) || selected == target)
+        return false;
+    auto em = std::move(m_st.ListEm[selected]);
+    m_st.ListEm.erase(m_st.ListEm.begin() + selected);
+    m_st.ListEm.insert(m_st.ListEm.begin() + target, std::move(em));
+    return true;
+}
+
+bool AccountEditor::OtkrytWebPochtu(int selected) {
+    if (!validRow(selected))
+        return false;
+    m_shell.open(WebAdresEm(*m_st.ListEm[selected]));  // a failure to open is not reported
+    m_dialogs.StandZvuk();
+    return true;
+}

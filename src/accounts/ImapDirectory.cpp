@@ -1,0 +1,96 @@
+// Parsing, downloading and the start-up order of the IMAP server directory; see ImapDirectory.h.
+#include "ImapDirectory.h"
+
+#include "Paths.h"
+
+#include <QFile>
+
+#ifndef LORVU_DIRECTORY_HOST
+#define LORVU_DIRECTORY_HOST ""
+#endif
+
+namespace {
+// Column layout, 1-based as in the file's description: domain 1-29, host 30-69, port 70 on.
+constexpr int kStolbHost = 30;
+constexpr int kStolbPort = 70;
+}  // namespace
+
+std::vector<AListImap> RazborImap(const QString& text) {
+    std::vector<AListImap> out;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+            ++end;
+        const QStringView line = QStringView(text).mid(pos, end - pos);
+        AListImap e;
+        e.Url = line.mid(0, kStolbHost - 1).trimmed().toString();
+        if (line.size() >= kStolbHost)
+            e.UrlImap = line.mid(kStolbHost - 1, kStolbPort - kStolbHost).trimmed().toString();
+        bool ok = false;
+        const int port = line.size() >= kStolbPort ? line.mid(kStolbPort - 1).trimmed().toInt(&ok) : 0;
+        e.PortImap = ok ? port : kPortImapPoUmolch;
+        out.push_back(std::move(e));
+        // CR LF, LF and CR all end a line; a break at the very end opens no further line.
+        if (end < n && text[end] == QLatin1Char('\r') && end + 1 < n && text[end + 1] == QLatin1Char('\n'))
+            ++end;
+        pos = end + 1;
+    }
+    return out;
+}
+
+QString AdresImap() {
+    const QString host = QStringLiteral(LORVU_DIRECTORY_HOST).trimmed();
+    if (host.isEmpty())
+        return {};
+    return QStringLiteral("https://") + host + QStringLiteral("/download/") + ImyaFailaImap;
+}
+
+HttpsRequest ZaprosImap() {
+    HttpsRequest r;
+    r.url = AdresImap();
+    return r;
+}
+
+QString PutVstroennogoImap(const AppState& st) { return DobavSlash(st.PapkaProg) + ImyaFailaImap; }
+
+static void dobavit(AppState& st, std::vector<AListImap> entries) {
+    for (auto& e : entries)
+        st.ListImap.push_back(std::make_unique<AListImap>(std::move(e)));
+}
+
+bool ZagruzkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn& get, QString* error) {
+    if (request.url.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no directory address");
+        return false;
+    }
+    const HttpsResponse r = get(request);
+    if (!r.ok) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    dobavit(st, RazborImap(DecodeHttpBody(r.body, r.contentType)));
+    return true;
+}
+
+bool ChtenieImapIzFaila(AppState& st, const QString& path, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = path + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    dobavit(st, RazborImap(QString::fromUtf8(f.readAll())));
+    return true;
+}
+
+void PodgotovkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn& get) {
+    if (!st.ListImap.empty())
+        return;
+    ZagruzkaImap(st, request, get);
+    if (st.ListImap.empty())
+        ChtenieImapIzFaila(st, PutVstroennogoImap(st));
+}

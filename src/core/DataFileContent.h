@@ -1,0 +1,40 @@
+// The uncompressed content of the data file: the settings, the server directory, the accounts
+// and the reminders as one flat little-endian layout, written as version "2.19b" and read as
+// "2.19a" or "2.19b". This layer neither touches the disk nor compresses; DataFile.h does both.
+#pragma once
+
+#include "DataProtection.h"
+#include "State.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Longest texts the file keeps; ZapisDannyh cuts to these, in memory too.
+inline constexpr int kDlinaFaila = 299; // FZvuk, FZvukN, FileLang
+inline constexpr int kDlinaKompId = 29; // the computer identifier
+inline constexpr int kDlinaImap = 49;   // directory texts
+inline constexpr int kDlinaZapisi = 99; // account texts, the account password, reminder names
+
+struct ContentReadResult {
+    QString version;       // the tag found in the header (empty when there is no header)
+    bool known = false;    // "2.19a" or "2.19b"; with any other tag nothing was read
+    bool complete = false; // every field was there; otherwise the fields before the damage stay
+};
+
+// Cuts every text that has a limit to it, and turns an older plain start-up password into its
+// hash text: the first step of every save, applied to the state itself.
+void ObrezatTeksty(AppState& s);
+
+// The content as ZapisDannyh writes it, from the state as it is (call ObrezatTeksty first).
+// Account passwords go in protected; throws std::runtime_error when protection fails.
+QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection);
+
+// Reads a content into Nastr and appends its entries to ListImap, ListEm and ListSob. Never reads
+// past the end of `content`; a record cut off by the end is not appended.
+ContentReadResult RazobratSoderzhimoe(const QByteArray& content, AppState& s, DataProtection& protection);
+
+// The account password as read from the file: a text of up to 99 characters is an older plain
+// password; a longer one is Base64 of protected bytes, empty when they cannot be unprotected.
+QString ParolIzFaila(const QString& stored, DataProtection& protection);
+// The stored form of an account password (cut to 99 characters, protected, Base64).
+QString ParolVFail(const QString& plain, DataProtection& protection);

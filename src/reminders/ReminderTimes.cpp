@@ -1,0 +1,166 @@
+// Reminder times and texts. The day scale is the program's: whole days since 30 December 1899
+// plus a fraction of a day, local wall time.
+#include "ReminderTimes.h"
+
+#include "Clock.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+// What a reminder without any weekday (damaged file) is given as its time left: far beyond any
+// real occurrence, so it sorts last and never comes due.
+constexpr double kNikogda = 36500.0;
+
+QString dvaZnaka(qint64 n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Weekday of a day number, 1 Monday .. 7 Sunday.
+int denNedeli(qint32 dayNumber) {
+    return DayNumberToDate(dayNumber).dayOfWeek();
+}
+
+// A fraction of a day as whole seconds, rounded to the millisecond first so that 0.5 days minus
+// floating-point dust is still 12:00:00.
+qint64 sekundy(double days) {
+    const qint64 ms = std::llround(days * 86400000.0);
+    return ms / 1000;
+}
+
+}  // namespace
+
+double OstalVremya(const AListSob& r, double now) {
+    if (PoDate(r))
+        return r.Date + r.Time - now;
+    const qint32 today = static_cast<qint32>(std::floor(now));
+    const int w = denNedeli(today);
+    // Eight days: when today is the only day ticked and its time has gone, the answer is next week.
+    for (int k = 0; k <= 7; ++k) {
+        const int d = (w - 1 + k) % 7 + 1;
+        if (!r.DnNedel[d - 1])
+            continue;
+        const double v = (today + k) + r.Time - now;
+        if (v > 0)
+            return v;
+    }
+    return kNikogda;
+}
+
+void PereschetOstal(AppState& state, double now) {
+    for (auto& r : state.ListSob)
+        r->Ostal = OstalVremya(*r, now);
+}
+
+void PereschetOstal(AppState& state, const Clock& clock) {
+    PereschetOstal(state, NowDays(clock));
+}
+
+QString NuliVremeniSob(QString text) {
+    text.replace(QLatin1Char(' '), QLatin1Char('0'));
+    return text;
+}
+
+std::optional<double> ChitatVremya(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int h = m.captured(1).toInt();
+    const int n = m.captured(2).toInt();
+    if (h > 23 || n > 59)
+        return std::nullopt;
+    return (h * 60 + n) / 1440.0;
+}
+
+QString TekstVremeni(double time) {
+    const qint64 minutes = std::llround(time * 1440.0) % 1440;
+    return dvaZnaka(minutes / 60) + QLatin1Char(':') + dvaZnaka(minutes % 60);
+}
+
+QString FormatKorotkoiDaty(const QLocale& locale) {
+    const QString f = locale.dateFormat(QLocale::ShortFormat);
+    QString order;
+    QChar sep;
+    for (const QChar c : f) {
+        if (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) {
+            if (!order.contains(c))
+                order += c;
+        } else if (sep.isNull() && !order.isEmpty()) {
+            sep = c;
+        }
+    }
+    const bool numeric = !f.contains(QStringLiteral("MMM")) && order.size() == 3 &&
+                         (sep == QLatin1Char('.') || sep == QLatin1Char('/') || sep == QLatin1Char('-'));
+    if (!numeric)
+        return QStringLiteral("yyyy-MM-dd");
+    QStringList parts;
+    for (const QChar c : order)
+        parts << (c == QLatin1Char('d') ? QStringLiteral("dd") : c == QLatin1Char('M') ? QStringLiteral("MM")
+                                                                                        : QStringLiteral("yyyy"));
+    return parts.join(sep);
+}
+
+QString KorotkayaData(const QDate& date, const QLocale& locale) {
+    return locale.toString(date, FormatKorotkoiDaty(locale));
+}
+
+QString KorotkayaData(qint32 dayNumber, const QLocale& locale) {
+    return KorotkayaData(DayNumberToDate(dayNumber), locale);
+}
+
+qint32 ChitatDatu(const QString& text, const QLocale& locale) {
+    // The field may hold blanks where a digit was left out ("5.03.2026" typed as " 5.03.2026").
+    QString t = text;
+    t.remove(QLatin1Char(' '));
+    if (t.isEmpty())
+        return 0;
+    QString f = FormatKorotkoiDaty(locale);
+    f.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
+    const QDate d = QDate::fromString(t, f);
+    return d.isValid() ? DateToDayNumber(d) : 0;
+}
+
+QString TekstVremSob(const AListSob& r, const QStringList& yazik, const QLocale& locale) {
+    QString s = TekstVremeni(r.Time);
+    if (PoDate(r))
+        return s + QStringLiteral("  ") + KorotkayaData(r.Date, locale);
+    for (int i = 1; i <= 7; ++i)
+        if (r.DnNedel[i - 1])
+            s += QStringLiteral(", ") + yazik.value(53 + i);
+    return s;
+}
+
+QString TekstOstal(const AListSob& r, const QStringList& yazik) {
+    if (!PoDate(r) && MaskaNedeli(r) == 0)
+        return {};  // a weekday reminder without weekdays never comes
+    const double a = std::fabs(r.Ostal);
+    QString s;
+    if (a > 1) {
+        const qint64 n = static_cast<qint64>(a);
+        const QString slovo = yazik.value(n == 1 ? 69 : n <= 4 ? 70 : 71);
+        const qint64 sek = sekundy(a - n);
+        s = QString::number(n) + QLatin1Char(' ') + slovo + QLatin1Char(' ') + dvaZnaka(sek / 3600 % 24) +
+            QLatin1Char(':') + dvaZnaka(sek / 60 % 60);
+    } else if (a > kChasSob) {
+        const qint64 sek = sekundy(a);
+        s = dvaZnaka(sek / 3600 % 24) + QLatin1Char(':') + dvaZnaka(sek / 60 % 60);
+    } else {
+        // Up to one hour: exactly an hour reads "60:00" rather than wrapping to "00:00".
+        const qint64 sek = sekundy(a);
+        s = dvaZnaka(sek / 60) + QLatin1Char(':') + dvaZnaka(sek % 60);
+    }
+    if (r.Ostal < 0)
+        s.prepend(QStringLiteral("- "));
+    return s;
+}
+
+TsvetSob TsvetStrokiSob(const AListSob& r) {
+    if (r.Ostal < 0)
+        return TsvetSob::Proshel;
+    if (r.Ostal <= kChasSob)
+        return TsvetSob::PoslednyiChas;
+    return TsvetSob::Obychnyi;
+}

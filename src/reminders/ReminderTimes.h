@@ -1,0 +1,66 @@
+// Computations on one reminder that the editor, the scheduler and the data file share: the weekday
+// mask byte, the time left until the reminder's next moment (Ostal), the texts of the reminder
+// list and the reading of the time and date fields. Everything here takes plain values and the
+// current moment as a day number, so the callers decide where "now" comes from.
+#pragma once
+
+#include "State.h"
+#include "Weekdays.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Clock;
+
+// A reminder at or after this day number (18 May 1927) is bound to that date; a smaller Date means
+// it repeats on the ticked weekdays.
+inline constexpr qint32 kPervayaDataSob = 10000;
+// One hour and a few milliseconds: the last hour before a reminder's moment, where the list shows
+// minutes and seconds and colours the row.
+inline constexpr double kChasSob = 0.0416667;
+
+inline bool PoDate(const AListSob& r) {
+    return r.Date >= kPervayaDataSob;
+}
+
+// The mask of the editor's seven weekday boxes, as MaskaNedeli gives it for a record.
+inline quint8 MaskaNedeli(const std::array<bool, 7>& dni) {
+    AListSob r;
+    r.DnNedel = dni;
+    return MaskaNedeli(r);
+}
+
+// Days from `now` to the reminder's next moment. Date-bound: negative once it has passed.
+// Weekday-bound: strictly positive, at most one week. With no weekday ticked (only a damaged file
+// can give that) the reminder never comes, and the result is a large positive number.
+double OstalVremya(const AListSob& r, double now);
+void PereschetOstal(AppState& state, double now);
+void PereschetOstal(AppState& state, const Clock& clock);
+
+// Blanks of the time field become zeros, so " 9:30" reads as "09:30" and "  :  " as "00:00".
+QString NuliVremeniSob(QString text);
+// "hh:nn" read as a fraction of a day; nothing for anything else ("25:00", "12:75", "ab:cd").
+std::optional<double> ChitatVremya(const QString& text);
+// The time of day formatted "hh:nn" (whole minutes, rounded).
+QString TekstVremeni(double time);
+
+// The short date of the locale with two-digit day and month and a four-digit year, in the locale's
+// order and with its separator (the shape of the date field); ISO order where the locale's own
+// short format is not numeric.
+QString FormatKorotkoiDaty(const QLocale& locale);
+QString KorotkayaData(const QDate& date, const QLocale& locale);
+QString KorotkayaData(qint32 dayNumber, const QLocale& locale);
+// The day number typed in the date field, or 0 when the text is not a date.
+qint32 ChitatDatu(const QString& text, const QLocale& locale);
+
+// Cell texts of the reminder list.
+QString TekstVremSob(const AListSob& r, const QStringList& yazik, const QLocale& locale);
+QString TekstOstal(const AListSob& r, const QStringList& yazik);
+
+// Background of a reminder's row: in the last hour before its moment, or past it.
+enum class TsvetSob { Obychnyi, PoslednyiChas, Proshel };
+TsvetSob TsvetStrokiSob(const AListSob& r);

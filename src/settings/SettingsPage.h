@@ -1,0 +1,96 @@
+// The settings page as plain values: what its controls hold (SettingsFields), the fill at the first
+// paint (ZapolnNastr) and the apply-and-save of both "Применить / Сохранить" buttons
+// (Button_PrimClick). Everything with a side effect outside AppState — the directory download,
+// the reminder countdowns, the timers, the language, the start-up entry, the save — goes through
+// SettingsEffects, so the order of the steps can be tested with a recording fake and the window
+// only supplies the real calls.
+#pragma once
+
+#include "State.h"
+
+#include <QString>
+#include <QStringList>
+
+class UserDialogs;
+
+// The limits of the spin boxes; a value outside them is clamped by the box itself.
+struct SettingsLimits {
+    static constexpr int ProvEmSekMin = 30, ProvEmSekMax = 86400;
+    static constexpr int VremPokVspOknMin = 30, VremPokVspOknMax = 86400;
+    static constexpr int PovtorZvukIMin = 1, PovtorZvukIMax = 999;
+    static constexpr int ZaSkolkPreduprMin = 0, ZaSkolkPreduprMax = 60;
+};
+
+// What the controls of both panels hold, by control.
+struct SettingsFields {
+    // Protection (set first by the fill, since their click handling runs as they are set).
+    bool Check_OtklSystBezop = false;
+    bool Check_VklSystBezop = true;
+    bool Check_ZapuskPass = false;
+    QString Edit_PassZapusk;
+    // Language: the picture index of the selected item of OfficeComboBox_lang, or -1 when the fill
+    // found no item for Lang and the selection is to stay as it is.
+    int LangIndex = 0;
+    QString Edit_lang;
+    // Mail page.
+    int Spin_ProvEmSek = 60;
+    bool Check_ProvVseSrazu = false;
+    bool ProvVseSrazuEnabled = false;  // more than one account
+    bool Check_AutoZagr = false;
+    bool Check_VTray = false;
+    bool Check_OtobrTextEm = false;
+    int Spin_VremPokVspOkn = 60;
+    bool Check_IspZvuk = false;
+    QString Edit_FZvuk;
+    bool Check_PovtorZvuk = true;
+    int Spin_PovtorZvukI = 5;
+    // Reminders page.
+    int Spin_ZaSkolkPredupr = 5;
+    bool Check_PokSegodSob = false;
+    bool Check_UdalProshSob = true;
+    bool Check_IspZvukN = false;
+    QString Edit_FZvukN;
+    bool Check_PovtorZvukN = true;
+    int Spin_PovtorZvukIN = 3;
+};
+
+// The side effects of the fill and the apply. The window implements them over its widgets and the
+// other subsystems; tests record them.
+class SettingsEffects {
+public:
+    virtual ~SettingsEffects() = default;
+
+    // Fill.
+    virtual void setRowCounts(int accounts, int reminders) = 0;
+    virtual void ZagruzkaImap() = 0;  // fetch the server directory into ListImap
+    virtual void addDomains(const QStringList& urls) = 0;  // append to the account editor's domain box
+    virtual void PereschetOstal() = 0;  // recompute every reminder's countdown
+    // Puts the values into the controls: the two protection boxes first (running their click
+    // handling), then the start-up password box and field, the language, and the rest.
+    virtual void showFields(const SettingsFields& fields) = 0;
+
+    // Fill and apply.
+    virtual void setAlertTime(int ms) = 0;
+    virtual void setStartInTray(bool on) = 0;
+    virtual void startCheckTimer(int intervalMs) = 0;
+    virtual void stopCheckTimer() = 0;
+
+    // Apply.
+    virtual QString NovyiPass(const QString& text) = 0;  // stored form of a new start-up password
+    virtual void PrimYazik() = 0;  // apply Nastr.Lang / Nastr.FileLang to the interface
+    virtual void repaintMailPage() = 0;
+    virtual void StilOkna(quint8 skinIndex) = 0;
+    virtual void YarlykAvto(bool AutoZagr) = 0;  // failures are ignored inside
+    virtual void ZapisDannyh() = 0;  // throws on failure, carrying the system's error text
+    virtual void showError(const QString& text) = 0;  // the application's error box
+};
+
+// The controls' values for the current settings, as the fill puts them.
+SettingsFields fieldsFromSettings(const AppState& st);
+
+// Fills the page once at the first paint and starts the check timer; fixes MaxSchetPotok for the run.
+void ZapolnNastr(AppState& st, SettingsEffects& fx);
+
+// Applies the controls to Nastr and saves. Returns false when the save failed; then the error has
+// been shown and the check timer stays off.
+bool Button_PrimClick(AppState& st, const SettingsFields& fields, SettingsEffects& fx, UserDialogs& dialogs);

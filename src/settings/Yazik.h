@@ -1,0 +1,99 @@
+// The active language table and how it reaches the interface. PrimYazik fills YazikStroki from a
+// language file or a built-in table and sends each line of the application list to its targets
+// through a YazikPriemnik; the window resolves the targets to its widgets by object name, tests
+// record them. Also here: the start-up language byte of "yazik.txt", the language file format
+// (UTF-16LE, with or without a byte-order mark) and the helpers of the language file dialog.
+#pragma once
+
+#include "State.h"
+#include "UserDialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// What a line of the application list sets on its target.
+enum class YazikCelVid {
+    Caption,       // text of a label, check box, button, group box or menu item
+    Hint,          // tool tip (already framed by blanks)
+    Header,        // column header `column` of a list view
+    TabCaption,    // caption of a page (already centred by CentrTab)
+    PasswordTitle, // title of the password dialog
+    PasswordLabel, // text before the password dialog's field (already ending in ':')
+};
+
+struct YazikCel {
+    QString object; // objectName of the target
+    YazikCelVid vid = YazikCelVid::Caption;
+    int column = -1; // for Header
+};
+
+// One entry of the application list: line `line` may hold at most `limit` characters.
+struct YazikPunkt {
+    int line = 0;
+    int limit = 0;
+    std::vector<YazikCel> cels;
+    bool vnimanie = false; // the line also becomes the message-box caption Vnimanie
+};
+
+// The application list, in the order PrimYazik walks it.
+const std::vector<YazikPunkt>& SpisokPrimeneniya();
+
+// Receives the texts PrimYazik applies.
+class YazikPriemnik {
+public:
+    virtual ~YazikPriemnik() = default;
+    virtual void ustanovit(const YazikCel& cel, const QString& text) = 0;
+    // The controls' own texts (dialog buttons, edit menus): the Russian set or the defaults.
+    virtual void tekstyPaketa(bool russkie) = 0;
+};
+
+inline constexpr int YazikMaxDlina = 180; // longest line a language file may carry
+
+// Line n of the active table; empty past its end.
+QString Stroka(const AppState& s, int n);
+// A page caption centred in about 20 characters with blanks.
+QString CentrTab(const QString& text);
+// A hint as the interface shows it: the line framed by one blank on each side.
+QString Podskazka(const QString& line);
+// The warning about line n (0-based) of a language file; the same in every language.
+QString OshibkaStrokiText(int n);
+void OshibkaStroki(UserDialogs& dialogs, int n);
+
+// The lines of a UTF-16LE language file; nullopt when it cannot be read.
+std::optional<QStringList> ChitatFailYazika(const QString& path);
+// Splits decoded text into lines at CR LF, LF or CR; a final line break ends the last line.
+QStringList RazbitNaStroki(const QString& text);
+// Index of the first line that is empty or longer than YazikMaxDlina; -1 when all pass.
+int PervayaPlohayaStroka(const QStringList& lines);
+// A translator's check of a whole file: the first line that PrimYazik would reject (the
+// 180-character test, then the limits of the application list), or the first missing one of
+// the 90; -1 when the file is complete and valid.
+int ProveritFailYazika(const QStringList& lines);
+// The path PrimYazik loads: empty for no file, a bare name resolved in the program folder.
+QString PutFailaYazika(const AppState& s);
+
+// Fills YazikStroki and applies it (see the file comment).
+void PrimYazik(AppState& s, YazikPriemnik& priemnik, UserDialogs& dialogs);
+
+// Start-up: one byte of "yazik.txt" (in the current folder) becomes YazikTxt, and Lang when it
+// is 0, 1 or 2. A missing or empty file changes nothing.
+void ChitatYazikTxt(AppState& s, const QString& path = QStringLiteral("yazik.txt"));
+// After the data file is loaded: does the language need to be applied again?
+bool NuzhenPovtorYazika(const AppState& s);
+
+// The language file dialog: where it opens and with which name, from the text of Edit_lang.
+struct NachaloDialoga {
+    QString folder;
+    QString fileName;
+};
+NachaloDialoga NachaloDialogaYazika(const QString& editText, const QString& papkaProg);
+// What Edit_lang shows after the dialog: nullopt when nothing exists at the candidate (the chosen
+// file, or the starting folder when cancelled); a bare name for a file of the program folder.
+std::optional<QString> RezultatDialogaYazika(const QString& candidate, const QString& papkaProg);
+// The apply of the settings page: takes the language choice and applies it when it changed.
+// Returns true when PrimYazik ran.
+bool PrimenitVyborYazika(AppState& s, const QString& editLang, int langIndex, YazikPriemnik& priemnik,
+                         UserDialogs& dialogs);

@@ -1,0 +1,73 @@
+// The switchboard of the group "Настройки E-mail": it connects the editor's controls to the
+// account logic (AccountEditor) and the server directory, reads the fields, shows the outcome and
+// keeps ListView_Em, the domain box and "Проверять всю почту сразу" in step with ListEm and
+// ListImap. The widgets belong to the window; the controller only borrows them.
+#pragma once
+
+#include "AccountEditor.h"
+#include "EmListModel.h"
+#include "ImapDirectory.h"
+
+#include <QCheckBox>
+#include <QObject>
+#include <QPointer>
+
+class AccountsGroup;
+class QCheckBox;
+
+class AccountsController : public QObject {
+    Q_OBJECT
+public:
+    // checkProvVseSrazu may be null until the settings panel exists.
+    AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, AccountsGroup& group,
+                       QCheckBox* checkProvVseSrazu, QObject* parent = nullptr);
+
+    EmListModel* model() const { return m_model; }
+    AccountEditor& editor() { return m_editor; }
+    void setCheckProvVseSrazu(QCheckBox* box);
+
+    // Start-up, once the data file is read: the directory (downloaded only when it is empty, the
+    // shipped file when that fails), the domain items in directory order, the account rows and
+    // the enabling of "Проверять всю почту сразу".
+    void ZapolnitPriZapuske(const HttpsRequest& request, const HttpsGetFn& get = HttpsGet);
+    // The domain items: the Url of every ListImap entry, in order; the typed text stays empty.
+    void ZapolnitDomeny();
+    // Appends domain items (the settings fill hands them over in directory order).
+    void dobavitDomeny(const QStringList& urls);
+    // ListEm changed outside the editor (start-up, the data wipe): re-read the row count.
+    void obnovitStroki();
+
+    // Selects and shows a row (an index past the end means the last row) and gives the list the
+    // focus; with no rows nothing is selected. Then enables "Проверять всю почту сразу" as ListEm
+    // allows.
+    void VydelitStroku(int row, bool clearFirst);
+    int vybrannayaStroka() const;
+    AccountFields polya() const;
+
+    bool ListView_EmDragOver(const QObject* source) const;
+    void ListView_EmDragDrop(const QPoint& viewportPos);
+
+public Q_SLOTS:
+    void Button_DobavClick();
+    void Button_RedaktClick();
+    void Button_UdalClick();
+    void ListView_EmClick();
+    void ListView_EmDblClick();
+    void ListView_EmColumnClick(int column);
+    void Combo_PNDomainCloseUp(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    template <class F>
+    void guarded(F&& f);
+    void obnovitGalochku();
+
+    AppState& m_st;
+    UserDialogs& m_dialogs;
+    AccountsGroup& m_g;
+    QPointer<QCheckBox> m_check;
+    AccountEditor m_editor;
+    EmListModel* m_model;
+};

@@ -1,0 +1,92 @@
+// The switchboard of the page "Напоминания": it connects the reminder editor's controls
+// (Time_Sob, Date_Sob, Edit_Sob, the seven weekday boxes, the three buttons, ListView_Sob) to the
+// editor logic, keeps the event log ListView_Sobty, and runs the scheduler on TimerSobtiy. The
+// widgets and the timer belong to the window; the controller only borrows them. The alert window,
+// tray, sound and data file are reached through ReminderAlerts.
+#pragma once
+
+#include "ReminderEditor.h"
+#include "ReminderListModels.h"
+#include "ReminderScheduler.h"
+
+#include <QObject>
+
+#include <array>
+
+class QAbstractButton;
+class QAbstractItemView;
+class QCheckBox;
+class QLineEdit;
+class QTimer;
+
+struct RemindersWidgets {
+    QLineEdit* Time_Sob = nullptr;
+    QLineEdit* Date_Sob = nullptr;
+    QLineEdit* Edit_Sob = nullptr;
+    std::array<QCheckBox*, 7> Check_Dni{};  // Check_Pn, Check_Vt, Check_Sr, Check_Cht, Check_Pt, Check_Sb, Check_Vs
+    QAbstractButton* Button_DobavSob = nullptr;
+    QAbstractButton* Button_RedaktSob = nullptr;
+    QAbstractButton* Button_UdalSob = nullptr;
+    QAbstractItemView* ListView_Sob = nullptr;    // a QTreeView or QTableView
+    QAbstractItemView* ListView_Sobty = nullptr;  // the same
+};
+
+class RemindersController : public QObject, public ReminderViews {
+    Q_OBJECT
+public:
+    // `timer`, when given, is TimerSobtiy: it gets a one-second interval and its ticks, and is left
+    // stopped (the window starts it at the end of its first paint). Without one the window calls
+    // TimerSobtiyTimer itself.
+    RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs, ReminderAlerts& alerts,
+                        const RemindersWidgets& w, QTimer* timer, QLocale locale = QLocale(),
+                        QObject* parent = nullptr);
+
+    ReminderEditor& editor() { return m_editor; }
+    ReminderScheduler& scheduler() { return m_scheduler; }
+    SobListModel* sobModel() const { return m_sobModel; }
+    SobtyListModel* sobtyModel() const { return m_sobtyModel; }
+
+    // Start-up: the blanks of the time field become zeros.
+    void NuliVremeniSob();
+    // ListSob was filled or emptied outside the editor (loading, the data wipe): the row count
+    // and the time left of every reminder.
+    void obnovitStroki();
+
+    PolyaSob polya() const;
+    void pokazatPolya(const PolyaSob& f);
+    int vybrannayaStroka() const;
+    // Selects and shows a row of a list (an index past the end means the last row) and gives the
+    // list the focus; with no rows nothing is selected.
+    static void VydelitStroku(QAbstractItemView* view, int row, bool clearFirst);
+
+    // ReminderViews
+    bool reminderPageActive() const override;
+    void repaintReminderList() override;
+    void reminderCountChanged() override;
+    void eventLogAppended() override;
+
+public Q_SLOTS:
+    void Button_DobavSobClick();
+    void Button_RedaktSobClick();
+    void Button_UdalSobClick();
+    void ListView_SobClick();
+    void ListView_SobColumnClick(int column);
+    void Time_SobDblClick();
+    void Date_SobDblClick();
+    void TimerSobtiyTimer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    template <class F>
+    void guarded(F&& f);
+
+    AppState& m_st;
+    UserDialogs& m_dialogs;
+    RemindersWidgets m_w;
+    ReminderEditor m_editor;
+    ReminderScheduler m_scheduler;
+    SobListModel* m_sobModel;
+    SobtyListModel* m_sobtyModel;
+};

@@ -1,0 +1,96 @@
+// The settings page's switchboard. It finds the controls of both settings panels by their names
+// (Spin_ProvEmSek, Check_IspZvuk, Edit_FZvuk, Button_Prim, ...), so it does not care how the window
+// lays them out; it gives the spin boxes their limits, keeps the sound fields in step with their
+// boxes, runs the sound and language file dialogs, and turns the fill and the apply of
+// SettingsPage into widget reads and writes. What belongs to other parts of the window (the
+// directory download, the reminder countdowns, the alert window, the language, the save) comes in
+// as hooks; the check timer is the window's Timer_ProvEm, also found by name.
+#pragma once
+
+#include "FileChoice.h"
+#include "SettingsPage.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class AutostartEntry;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class QWidget;
+class UserDialogs;
+
+class SettingsController : public QObject, public SettingsEffects {
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void(int accounts, int reminders)> setRowCounts;
+        std::function<void()> ZagruzkaImap;
+        std::function<void(const QStringList&)> addDomains;
+        std::function<void()> PereschetOstal;
+        std::function<void()> Check_OtklSystBezopClick;  // run as the fill sets the box
+        std::function<void()> Check_VklSystBezopClick;
+        std::function<void(int ms)> setAlertTime;
+        std::function<void(bool)> setStartInTray;
+        std::function<QString(const QString&)> NovyiPass;
+        std::function<void()> PrimYazik;
+        std::function<void()> repaintMailPage;
+        std::function<void(quint8)> StilOkna;
+        std::function<void()> ZapisDannyh;  // throws on failure
+        std::function<void(const QString&)> playSound;  // plays a file and returns when it ended
+        std::function<void(const QString&)> showError;  // default: a critical message box
+        FileDialogRunner soundDialog;     // default: OpenSoundDialog
+        FileDialogRunner languageDialog;  // default: OpenDialog
+        QString exePath;  // default: this executable
+    };
+
+    SettingsController(QWidget* root, AppState& st, UserDialogs& dialogs, AutostartEntry& autostart, Hooks hooks,
+                       QObject* parent = nullptr);
+
+    // The controls' values as the apply takes them.
+    SettingsFields readFields() const;
+
+    void ZapolnNastr();
+
+    // SettingsEffects, over the widgets and hooks.
+    void setRowCounts(int accounts, int reminders) override;
+    void ZagruzkaImap() override;
+    void addDomains(const QStringList& urls) override;
+    void PereschetOstal() override;
+    void showFields(const SettingsFields& f) override;
+    void setAlertTime(int ms) override;
+    void setStartInTray(bool on) override;
+    void startCheckTimer(int intervalMs) override;
+    void stopCheckTimer() override;
+    QString NovyiPass(const QString& text) override;
+    void PrimYazik() override;
+    void repaintMailPage() override;
+    void StilOkna(quint8 skinIndex) override;
+    void YarlykAvto(bool AutoZagr) override;
+    void ZapisDannyh() override;
+    void showError(const QString& text) override;
+
+public Q_SLOTS:
+    void Button_PrimClick();
+    void Check_IspZvukClick();
+    void Check_IspZvukNClick();
+    void Button_FZvukClick();
+    void Button_FZvukNClick();
+    void Button_langClick();
+
+private:
+    template <typename T>
+    T* control(const char* name) const;
+    void vyborZvukaDlya(QLineEdit* field);
+
+    QWidget* m_root;
+    AppState& m_st;
+    UserDialogs& m_dialogs;
+    AutostartEntry& m_autostart;
+    Hooks m_hooks;
+};

@@ -1,0 +1,41 @@
+// The control builders; see the header.
+#include "Widgets.h"
+
+namespace Widgets {
+
+QLabel* label(const char* name, const QString& text, QWidget* parent) {
+    return named(new QLabel(text, parent), name);
+}
+
+QCheckBox* check(const char* name, const QString& text, QWidget* parent) {
+    return named(new QCheckBox(text, parent), name);
+}
+
+QLineEdit* edit(const char* name, QWidget* parent) {
+    return named(new QLineEdit(parent), name);
+}
+
+QSpinBox* spin(const char* name, int min, int max, int value, QWidget* parent) {
+    auto* s = named(new QSpinBox(parent), name);
+    s->setRange(min, max);
+    s->setSingleStep(1);
+    s->setValue(value);
+    s->setAlignment(Qt::AlignRight);
+    return s;
+}
+
+QPushButton* button(const char* name, const QString& text, QWidget* parent) {
+    return named(new QPushButton(text, parent), name);
+}
+
+QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QString& hint, QWidget* parent) {
+    auto* b = named(new QToolButton(parent), name);
+    b->setIcon(Pictures::button(picture));
+    b->setIconSize(QSize(20, 20));
+    b->setToolTip(hint);
+    b->setAutoRaise(false);
+    b->setFixedSize(30, 28);
+    return b;
+}
+
+} // namespace Widgets

@@ -1,0 +1,29 @@
+// Small helpers that build the window's controls already named and captioned, so every group
+// reads as a list of its controls.
+#pragma once
+
+#include "Pictures.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace Widgets {
+
+template <class T> T* named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* label(const char* name, const QString& text, QWidget* parent);
+QCheckBox* check(const char* name, const QString& text, QWidget* parent);
+QLineEdit* edit(const char* name, QWidget* parent);
+QSpinBox* spin(const char* name, int min, int max, int value, QWidget* parent);
+QPushButton* button(const char* name, const QString& text, QWidget* parent);
+// An image button: a picture and a hint, no caption.
+QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QString& hint, QWidget* parent);
+
+} // namespace Widgets

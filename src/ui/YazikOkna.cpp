@@ -1,0 +1,53 @@
+// The window's receiver of language texts; see the header. A target that the window does not
+// have is skipped: the other targets of the line still get their texts.
+#include "YazikOkna.h"
+
+#include "PackTexts.h"
+#include "TAAForm1.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+
+void YazikOkna::ustanovit(const YazikCel& cel, const QString& text) {
+    switch (cel.vid) {
+    case YazikCelVid::PasswordTitle:
+        m_form.PasswordDialog->setWindowTitle(text);
+        return;
+    case YazikCelVid::PasswordLabel:
+        m_form.PasswordDialog->setLabel(text);
+        return;
+    case YazikCelVid::TabCaption: {
+        QWidget* page = m_form.findChild<QWidget*>(cel.object);
+        const int i = page ? m_form.PageControl1->indexOf(page) : -1;
+        if (i >= 0)
+            m_form.PageControl1->setTabText(i, text);
+        return;
+    }
+    case YazikCelVid::Header:
+        if (auto* view = m_form.findChild<QAbstractItemView*>(cel.object); view && view->model())
+            view->model()->setHeaderData(cel.column, Qt::Horizontal, text);
+        return;
+    case YazikCelVid::Hint:
+        if (auto* w = m_form.findChild<QWidget*>(cel.object))
+            w->setToolTip(text);
+        return;
+    case YazikCelVid::Caption:
+        break;
+    }
+    QObject* o = m_form.findChild<QObject*>(cel.object);
+    if (auto* l = qobject_cast<QLabel*>(o))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+        b->setText(text);
+    else if (auto* g = qobject_cast<QGroupBox*>(o))
+        g->setTitle(text);
+    else if (auto* a = qobject_cast<QAction*>(o))
+        a->setText(text);
+}
+
+void YazikOkna::tekstyPaketa(bool russkie) {
+    PackTexts::setRussian(russkie);
+}

@@ -1,0 +1,289 @@
+// The account editor's decisions: complete and repeated input, add, edit and delete with the
+// row they select, sorting by column with the remembered direction, reordering by drop, the web
+// mail address, and that a check running on a copy of an account is never disturbed by edits.
+#include "AccountEditor.h"
+#include "Fakes.h"
+#include "PriemRezultata.h"
+#include "YazikTablicy.h"
+
+#include <QtTest>
+
+namespace {
+AccountFields fields(const QString& login, const QString& parol, const QString& domain,
+                     const QString& host = QStringLiteral("imap.example.test"), int port = 993) {
+    return {domain, QString(), login, parol, host, port};
+}
+
+struct Fixture {
+    AppState st;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    AccountEditor ed{st, dialogs, shell};
+    Fixture() { st.YazikStroki = VstroennayaTablica(0); }
+    void add(const QString& login, const QString& domain, const QString& host, int port) {
+        auto em = st.NovEm();
+        ZapisEm(fields(login, QStringLiteral("pw"), domain, host, port), *em);
+        st.ListEm.push_back(std::move(em));
+    }
+    QStringList logins() const {
+        QStringList l;
+        for (const auto& em : st.ListEm)
+            l << em->Login;
+        return l;
+    }
+};
+}  // namespace
+
+class TestAccountEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void incompleteFieldsDoNothing_data() {
+        QTest::addColumn<AccountFields>("f");
+        QTest::addRow("all blank") << AccountFields{" ", "", "  ", "", "\t", 993};
+        QTest::addRow("login blank") << fields("  ", "pw", "mail.test");
+        QTest::addRow("password blank") << fields("ivan", " ", "mail.test");
+        QTest::addRow("domain blank") << fields("ivan", "pw", "");
+        QTest::addRow("host blank") << fields("ivan", "pw", "mail.test", " ");
+    }
+    void incompleteFieldsDoNothing() {
+        QFETCH(AccountFields, f);
+        Fixture fx;
+        fx.add("petr", "mail.test", "imap.mail.test", 993);
+        QVERIFY(!fx.ed.Dobav(f));
+        QVERIFY(!fx.ed.Redakt(f, 0));
+        QCOMPARE(fx.st.ListEm.size(), size_t(1));
+        QCOMPARE(fx.st.ListEm[0]->Login, QStringLiteral("petr"));
+        QVERIFY(fx.dialogs.boxes.isEmpty());
+        QCOMPARE(fx.dialogs.beeps, 0);
+    }
+
+    void emptyUrlIsAllowedAndFieldsAreTrimmed() {
+        Fixture fx;
+        const AccountFields f{" mail.test ", "", "  ivan ", " pw ", " imap.mail.test ", 0};
+        QCOMPARE(fx.ed.Dobav(f), std::optional<int>(0));
+        const AListEm& em = *fx.st.ListEm[0];
+        QCOMPARE(em.Login, QStringLiteral("ivan"));
+        QCOMPARE(em.Parol, QStringLiteral("pw"));
+        QCOMPARE(em.Domain, QStringLiteral("mail.test"));
+        QCOMPARE(em.HostIMAP, QStringLiteral("imap.mail.test"));
+        QCOMPARE(em.PortIMAP, 0);  // a port of 0 is accepted
+        QVERIFY(em.UrlVhod.isEmpty());
+        QCOMPARE(fx.dialogs.beeps, 1);
+    }
+
+    // Login, password and domain form the key, without regard to case (Cyrillic included).
+    void repeatIsRefused_data() {
+        QTest::addColumn<AccountFields>("typed");
+        QTest::addColumn<QString>("warning");
+        QTest::addRow("latin case differs") << fields(" IVAN", "Secret", "Mail.Test ", "other.host", 143)
+                                            << " IVAN@Mail.Test  уже существует в списке";
+        QTest::addRow("cyrillic case differs") << fields("ПЁТР", "ПАРОЛЬ", "ПОЧТА.РФ")
+                                               << "ПЁТР@ПОЧТА.РФ уже существует в списке";
+    }
+    void repeatIsRefused() {
+        QFETCH(AccountFields, typed);
+        QFETCH(QString, warning);
+        Fixture fx;
+        auto a = fx.st.NovEm();
+        ZapisEm(fields("ivan", "secret", "mail.test"), *a);
+        fx.st.ListEm.push_back(std::move(a));
+        auto b = fx.st.NovEm();
+        ZapisEm(fields("пётр", "пароль", "почта.рф"), *b);
+        fx.st.ListEm.push_back(std::move(b));
+
+        QVERIFY(!fx.ed.Dobav(typed));
+        QCOMPARE(fx.st.ListEm.size(), size_t(2));
+        QCOMPARE(fx.dialogs.boxes.size(), 1);
+        QCOMPARE(fx.dialogs.boxes[0].text, warning);
+        QVERIFY(fx.dialogs.boxes[0].warning && !fx.dialogs.boxes[0].question);
+        QCOMPARE(fx.dialogs.beeps, 0);
+    }
+
+    void otherPasswordIsAnotherAccount() {
+        Fixture fx;
+        QVERIFY(fx.ed.Dobav(fields("ivan", "one", "mail.test")));
+        QCOMPARE(fx.ed.Dobav(fields("ivan", "two", "mail.test")), std::optional<int>(1));
+        QCOMPARE(fx.st.ListEm.size(), size_t(2));
+        QVERIFY(fx.dialogs.boxes.isEmpty());
+    }
+
+    void editIsNotARepeatOfItself() {
+        Fixture fx;
+        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));
+        QVERIFY(fx.ed.Dobav(fields("petr", "pw", "mail.test")));
+        fx.st.ListEm[1]->KolEm = 7;
+        fx.st.ListEm[1]->ProvEm = 46000.5;
+        const quint64 id = fx.st.ListEm[1]->Id;
+        QCOMPARE(fx.ed.Redakt(fields("PETR", "pw", "mail.test", "imap2.mail.test", 143), 1), std::optional<int>(1));
+        const AListEm& em = *fx.st.ListEm[1];
+        QCOMPARE(em.Login, QStringLiteral("PETR"));
+        QCOMPARE(em.HostIMAP, QStringLiteral("imap2.mail.test"));
+        QCOMPARE(em.PortIMAP, 143);
+        QCOMPARE(em.KolEm, 0);  // an edited account starts its check history afresh
+        QCOMPARE(em.ProvEm, 0.0);
+        QCOMPARE(em.Id, id);  // overwritten in place
+        QVERIFY(fx.dialogs.boxes.isEmpty());
+
+        // ... but made equal to another account it is refused.
+        QVERIFY(!fx.ed.Redakt(fields("Ivan", "PW", "mail.test"), 1));
+        QCOMPARE(fx.st.ListEm[1]->Login, QStringLiteral("PETR"));
+        QCOMPARE(fx.dialogs.boxes.size(), 1);
+    }
+
+    void editOrDeleteWithoutSelectionDoesNothing() {
+        Fixture fx;
+        fx.add("ivan", "mail.test", "h", 1);
+        QVERIFY(!fx.ed.Redakt(fields("petr", "pw", "mail.test"), -1));
+        QVERIFY(!fx.ed.Udal(fields("petr", "pw", "mail.test"), -1));
+        QVERIFY(!fx.ed.Udal(fields("petr", "pw", "mail.test"), 5));
+        QCOMPARE(fx.logins(), QStringList{"ivan"});
+        QVERIFY(fx.dialogs.boxes.isEmpty());
+    }
+
+    void addSelectsTheNewLastRowAndEnablesCheckAll() {
+        Fixture fx;
+        QCOMPARE(fx.ed.Dobav(fields("a", "pw", "mail.test")), std::optional<int>(0));
+        QVERIFY(!ProvVseSrazuDostupno(fx.st));
+        QCOMPARE(fx.ed.Dobav(fields("b", "pw", "mail.test")), std::optional<int>(1));
+        QVERIFY(ProvVseSrazuDostupno(fx.st));
+        QVERIFY(fx.st.ListEm[0]->Id != fx.st.ListEm[1]->Id);
+    }
+
+    void deleteAsksWithTheTypedAddress() {
+        Fixture fx;
+        fx.add("a", "mail.test", "h", 1);
+        fx.add("b", "mail.test", "h", 1);
+        fx.add("c", "mail.test", "h", 1);
+        fx.dialogs.answer = false;
+        QVERIFY(!fx.ed.Udal(fields("typed", "x", " other.test"), 1));
+        QCOMPARE(fx.logins(), (QStringList{"a", "b", "c"}));
+        QCOMPARE(fx.dialogs.boxes.size(), 1);
+        QCOMPARE(fx.dialogs.boxes[0].text, QStringLiteral("Вы действительно хотите удалить E-mail: typed@ other.test ?"));
+        QVERIFY(fx.dialogs.boxes[0].question && fx.dialogs.boxes[0].warning);
+        QCOMPARE(fx.dialogs.beeps, 0);
+
+        fx.dialogs.answer = true;
+        QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1));  // the row that moved into place
+        QCOMPARE(fx.logins(), (QStringList{"a", "c"}));
+        QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1));  // past the end: the window clamps to the last row
+        QCOMPARE(fx.logins(), QStringList{"a"});
+        QVERIFY(!ProvVseSrazuDostupno(fx.st));
+        QCOMPARE(fx.ed.Udal({}, 0), std::optional<int>(0));
+        QVERIFY(fx.st.ListEm.empty());
+        QCOMPARE(fx.dialogs.beeps, 3);
+    }
+
+    // Column 0 is remembered from the start, so its first click sorts descending.
+    void sortOrders() {
+        Fixture fx;
+        fx.add("boris", "b.test", "imap.c", 993);
+        fx.add("Anna", "c.test", "imap.a", 25);
+        fx.add("юрий", "a.test", "imap.b", 143);
+        fx.add("Яна", "a.test", "imap.b", 143);
+        QVERIFY(fx.ed.Sortirovat(EmColLogin));
+        QVERIFY(fx.ed.SortUbyvEm);
+        QCOMPARE(fx.logins(), (QStringList{"Яна", "юрий", "boris", "Anna"}));
+        QVERIFY(fx.ed.Sortirovat(EmColLogin));
+        QCOMPARE(fx.logins(), (QStringList{"Anna", "boris", "юрий", "Яна"}));
+        QVERIFY(fx.ed.Sortirovat(EmColPort));
+        QVERIFY(!fx.ed.SortUbyvEm);
+        QCOMPARE(fx.st.ListEm[0]->PortIMAP, 25);
+        QCOMPARE(fx.st.ListEm[1]->PortIMAP, 143);
+        QCOMPARE(fx.st.ListEm[3]->PortIMAP, 993);
+        QVERIFY(fx.ed.Sortirovat(EmColHost));
+        QCOMPARE(fx.st.ListEm[0]->HostIMAP, QStringLiteral("imap.a"));
+        QCOMPARE(fx.st.ListEm[3]->HostIMAP, QStringLiteral("imap.c"));
+        QVERIFY(fx.ed.Sortirovat(EmColDomain));
+        QCOMPARE(fx.st.ListEm[3]->Domain, QStringLiteral("c.test"));
+        QCOMPARE(fx.dialogs.beeps, 5);
+
+        Fixture empty;
+        QVERIFY(!empty.ed.Sortirovat(EmColPort));
+        QCOMPARE(empty.ed.SortStolbEm, 0);
+        QCOMPARE(empty.dialogs.beeps, 0);
+    }
+
+    void dropReorders_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("after");
+        QTest::addRow("down") << 4 << 0 << 2 << QStringList{"b", "c", "a", "d"};
+        QTest::addRow("up to the top") << 4 << 3 << 0 << QStringList{"d", "a", "b", "c"};
+        QTest::addRow("below the last row") << 4 << 1 << -1 << QStringList{"a", "b", "c", "d"};
+        QTest::addRow("one account") << 1 << 0 << 0 << QStringList{"a"};
+        QTest::addRow("nothing selected") << 3 << -1 << 1 << QStringList{"a", "b", "c"};
+    }
+    void dropReorders() {
+        QFETCH(int, count);
+        QFETCH(int, selected);
+        QFETCH(int, target);
+        QFETCH(QStringList, after);
+        Fixture fx;
+        for (int i = 0; i < count; ++i)
+            fx.add(QString(QChar('a' + i)), "mail.test", "h", 993);
+        fx.ed.Peremestit(selected, target);
+        QCOMPARE(fx.logins(), after);
+        QCOMPARE(fx.dialogs.beeps, 0);
+    }
+
+    void webMailAddress() {
+        Fixture fx;
+        QVERIFY(fx.ed.Dobav({"  mail.test ", "", "ivan", "pw", "imap", 993}));
+        fx.add("b", "x.test", "h", 993);
+        fx.st.ListEm[1]->UrlVhod = QStringLiteral("https://x.test/inbox?a=1 ");
+        QVERIFY(fx.ed.OtkrytWebPochtu(0));
+        QVERIFY(fx.ed.OtkrytWebPochtu(1));
+        QVERIFY(!fx.ed.OtkrytWebPochtu(2));
+        QCOMPARE(fx.shell.opened, (QStringList{"http://mail.test", "https://x.test/inbox?a=1 "}));
+    }
+
+    // A check works on a copy and hands its result back by Id: an edit keeps the Id, and a deleted
+    // account's Id never comes back, even when a new record takes its place in the list.
+    void checkCopyIsNotDisturbed() {
+        Fixture fx;
+        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));
+        QVERIFY(fx.ed.Dobav(fields("petr", "pw", "mail.test")));
+        const AListEm running = *fx.st.ListEm[0];  // what the check worker took
+
+        QVERIFY(fx.ed.Redakt(fields("ivan", "pw", "mail.test", "new.host", 143), 0));
+        QCOMPARE(running.HostIMAP, QStringLiteral("imap.example.test"));
+        QCOMPARE(fx.st.NaitiEm(running.Id), fx.st.ListEm[0].get());
+
+        QVERIFY(fx.ed.Sortirovat(EmColLogin));  // descending: petr, ivan
+        QVERIFY(fx.ed.Peremestit(0, 1));
+        QCOMPARE(fx.st.NaitiEm(running.Id)->Login, QStringLiteral("ivan"));
+
+        CheckResult r;
+        r.EmId = running.Id;
+        r.KolEm = 4;
+        r.Completed = true;
+        PriemRezultata(fx.st, r);
+        QCOMPARE(fx.st.NaitiEm(running.Id)->KolEm, 4);
+
+        const int row = int(std::find_if(fx.st.ListEm.begin(), fx.st.ListEm.end(),
+                                         [&](const auto& em) { return em->Id == running.Id; }) -
+                            fx.st.ListEm.begin());
+        QVERIFY(fx.ed.Udal({}, row));
+        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));  // same address, new account
+        QCOMPARE(fx.st.ListEm.size(), size_t(2));
+        QVERIFY(fx.st.NaitiEm(running.Id) == nullptr);
+        r.KolEm = 9;
+        PriemRezultata(fx.st, r);  // the late result of the deleted account reaches nobody
+        for (const auto& em : fx.st.ListEm)
+            QCOMPARE(em->KolEm, 0);
+        QCOMPARE(running.Login, QStringLiteral("ivan"));
+    }
+
+    void rowTexts() {
+        AListEm em;
+        ZapisEm({"d.test", "u", "l", "p", "h", 143}, em);
+        QCOMPARE(TekstStolbcaEm(em, EmColLogin), QStringLiteral("l"));
+        QCOMPARE(TekstStolbcaEm(em, EmColDomain), QStringLiteral("d.test"));
+        QCOMPARE(TekstStolbcaEm(em, EmColHost), QStringLiteral("h"));
+        QCOMPARE(TekstStolbcaEm(em, EmColPort), QStringLiteral("143"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccountEditor)
+#include "tst_accounteditor.moc"

@@ -1,0 +1,271 @@
+// The LZSS codec: the known 36-byte stream, the compressor's refusals, round trips at every level,
+// and a decoder that refuses damaged streams instead of reading or writing out of bounds.
+#include "Lzss.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+// Builds streams by hand, MSB first, so the tests can say exactly which token is damaged.
+class BitWriter {
+public:
+    void put(quint32 value, int count) {
+        for (int b = count - 1; b >= 0; --b) {
+            if (m_used % 8 == 0)
+                m_bytes.append('\0');
+            if ((value >> b) & 1)
+                m_bytes[m_bytes.size() - 1] = char(quint8(m_bytes.back()) | (0x80 >> (m_used % 8)));
+            ++m_used;
+        }
+    }
+    void header(quint32 size, int w, int l) {
+        for (char c : QByteArray("LZSS"))
+            put(quint8(c), 8);
+        put(size >> 16, 16);
+        put(size & 0xFFFF, 16);
+        put(w, 8);
+        put(l, 8);
+    }
+    void literal(char c) {
+        put(0, 1);
+        put(quint8(c), 8);
+    }
+    void match(int dist, int len, int w = 14, int l = 4, int m = 3) {
+        put(1, 1);
+        put(dist - m, w);
+        put(len - m, l);
+    }
+    // End marker and fill to an even length, as the compressor does.
+    QByteArray finish() {
+        put(0, 16);
+        while (m_bytes.size() % 2 != 0 || m_used % 8 != 0)
+            put(0, 1);
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    int m_used = 0;
+};
+
+QByteArray mixedText(int size) {
+    // Words, numbers and a little noise: what a data file with a few accounts looks like, bigger.
+    QByteArray out;
+    QRandomGenerator rng(42);
+    const char* words[] = {"imap.", "mail", "Lorvu ", "\x00\x00", "budilnik.wav ", "2.19b", "993", "\xd0\x9f"};
+    while (out.size() < size) {
+        if (rng.bounded(5) == 0)
+            out.append(char(rng.bounded(256)));
+        else
+            out.append(words[rng.bounded(8)]);
+    }
+    out.truncate(size);
+    return out;
+}
+
+int uncompressInto(const QByteArray& stream, QByteArray& out) {
+    return LzssUncompress(stream, out);
+}
+
+} // namespace
+
+class TestLzss : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void knownStream() {
+        const QByteArray in = QByteArray("abc").repeated(12);
+        QByteArray stream;
+        QCOMPARE(LzssCompress(in, 4, stream), int(LzssOk));
+        QCOMPARE(stream.toHex(' ').toUpper(),
+                 QByteArray("4C 5A 53 53 00 00 00 24 0E 04 30 98 8C 70 00 02 00 19 C0 09 98 02 B2 00 00 00"));
+        QByteArray back;
+        QCOMPARE(uncompressInto(stream, back), int(LzssOk));
+        QCOMPARE(back, in);
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QByteArray>("in");
+        QTest::addRow("31 bytes") << QByteArray(31, 'a');
+        QTest::addRow("empty") << QByteArray();
+        QTest::addRow("33-byte abc saves under 16 bytes") << QByteArray("abc").repeated(11);
+        QByteArray noise(4096, '\0');
+        QRandomGenerator rng(7);
+        for (auto& c : noise)
+            c = char(rng.bounded(256));
+        QTest::addRow("random bytes") << noise;
+    }
+    void refusals() {
+        QFETCH(QByteArray, in);
+        for (int level = 0; level <= 4; ++level) {
+            QByteArray stream;
+            QCOMPARE(LzssCompress(in, level, stream), int(LzssRefused));
+        }
+    }
+
+    // The compressor never writes past the buffer it is given, even when that is smaller than
+    // the input: it refuses instead.
+    void smallOutputBuffer() {
+        const QByteArray in = mixedText(5000);
+        QByteArray out(200, '\x5a');
+        quint32 size = 0;
+        HS_LZSS_Compress c;
+        QCOMPARE(c.Compress(reinterpret_cast<const quint8*>(in.constData()), reinterpret_cast<quint8*>(out.data()),
+                            quint32(in.size()), size, 4, 100),
+                 int(LzssRefused));
+        QCOMPARE(out.mid(100), QByteArray(100, '\x5a'));
+    }
+
+    void roundTrip_data() {
+        QTest::addColumn<QByteArray>("in");
+        QTest::addColumn<int>("level");
+        const QByteArray inputs[] = {QByteArray("abc").repeated(12), QByteArray(70000, 'z'), mixedText(200000),
+                                     QByteArray("0123456789abcdef").repeated(5000)};
+        const char* names[] = {"abc x12", "one byte run", "mixed text", "period 16"};
+        for (int level : {0, 1, 2, 3, 4, 9})
+            for (int i = 0; i < 4; ++i)
+                QTest::addRow("%s level %d", names[i], level) << inputs[i] << level;
+    }
+    void roundTrip() {
+        QFETCH(QByteArray, in);
+        QFETCH(int, level);
+        QByteArray stream;
+        QCOMPARE(LzssCompress(in, level, stream), int(LzssOk));
+        QVERIFY(stream.size() <= in.size() - 10);
+        QCOMPARE(stream.size() % 2, 0);
+        // The window bits in the header follow the level; the decoder takes them from there.
+        QCOMPARE(int(quint8(stream[8])), (level == 1 || level == 2) ? 13 : (level == 3 || level == 4) ? 14 : 10);
+        QByteArray back;
+        QCOMPARE(uncompressInto(stream, back), int(LzssOk));
+        QCOMPARE(back, in);
+    }
+
+    // Valid hand-made streams the compressor itself never writes: overlapping copies, other
+    // window and length widths.
+    void decodesForeignStreams() {
+        BitWriter run;
+        run.header(21, 14, 4);
+        run.literal('x');
+        run.literal('x');
+        run.literal('y');
+        run.match(3, 18); // the shortest distance there is, copying what it is writing
+        QByteArray out;
+        QCOMPARE(uncompressInto(run.finish(), out), int(LzssOk));
+        QCOMPARE(out, QByteArray("xxy").repeated(7));
+
+        // W = 16, L = 16: M = 4, so one match of 65539 bytes.
+        BitWriter wide;
+        wide.header(4 + 65539, 16, 16);
+        for (char c : QByteArray("abcd"))
+            wide.literal(c);
+        wide.match(4, 65539, 16, 16, 4);
+        QCOMPARE(uncompressInto(wide.finish(), out), int(LzssOk));
+        QCOMPARE(out, QByteArray("abcd").repeated(16386).left(65543));
+    }
+
+    void damagedStreams_data() {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("result");
+        auto build = [](auto fill) {
+            BitWriter w;
+            fill(w);
+            return w.finish();
+        };
+        QTest::addRow("no signature") << QByteArray("LZSX\0\0\0\x24\x0e\x04", 10) << int(LzssBadSignature);
+        QTest::addRow("shorter than the signature") << QByteArray("LZ") << int(LzssBadSignature);
+        QTest::addRow("header cut") << QByteArray("LZSS\0\0\0", 7) << int(LzssTruncated);
+        QTest::addRow("window bits 17") << build([](BitWriter& w) {
+            w.header(4, 17, 4);
+            w.literal('a');
+        }) << int(LzssBadHeader);
+        QTest::addRow("length bits 40") << build([](BitWriter& w) {
+            w.header(4, 14, 40);
+            w.literal('a');
+        }) << int(LzssBadHeader);
+        QTest::addRow("size beyond what the stream can hold") << build([](BitWriter& w) {
+            w.header(0xFFFFFFFF, 14, 4);
+            w.literal('a');
+        }) << int(LzssBadHeader);
+        QTest::addRow("distance before the start") << build([](BitWriter& w) {
+            w.header(20, 14, 4);
+            w.literal('a');
+            w.literal('b');
+            w.match(3, 5);
+        }) << int(LzssBadDistance);
+        QTest::addRow("match at the very start") << build([](BitWriter& w) {
+            w.header(20, 14, 4);
+            w.match(3, 3);
+        }) << int(LzssBadDistance);
+        QTest::addRow("length past the size") << build([](BitWriter& w) {
+            w.header(10, 14, 4);
+            w.literal('a');
+            w.literal('b');
+            w.literal('c');
+            w.match(3, 18);
+        }) << int(LzssBadLength);
+        QTest::addRow("tokens end before the size") << [] {
+            BitWriter w;
+            w.header(10, 14, 4);
+            w.literal('a');
+            w.literal('b');
+            w.put(0, 7);
+            return QByteArray(w.finish()).left(12); // header and the two literals, nothing after
+        }() << int(LzssTruncated);
+    }
+    void damagedStreams() {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, result);
+        QByteArray out;
+        QCOMPARE(uncompressInto(stream, out), result);
+        QVERIFY(out.isEmpty());
+    }
+
+    void outputBufferTooSmall() {
+        QByteArray stream;
+        QCOMPARE(LzssCompress(QByteArray("abc").repeated(12), 4, stream), int(LzssOk));
+        QByteArray out(35, '\0');
+        HS_LZSS_Uncompress u;
+        QCOMPARE(u.Uncompress(reinterpret_cast<const quint8*>(stream.constData()), quint32(stream.size()),
+                              reinterpret_cast<quint8*>(out.data()), quint32(out.size())),
+                 int(LzssOutputTooSmall));
+    }
+
+    void sizeLimitOfTheHelper() {
+        QByteArray stream;
+        QCOMPARE(LzssCompress(QByteArray(100000, 'q'), 4, stream), int(LzssOk));
+        QByteArray out;
+        QCOMPARE(LzssUncompress(stream, out, 99999), int(LzssBadHeader));
+        QCOMPARE(LzssUncompress(stream, out, 100000), int(LzssOk));
+    }
+
+    // Every prefix of a stream is refused or still yields exactly the input (a cut in the end
+    // marker loses nothing); every single-bit flip is refused or yields some output of the
+    // declared size. Neither may touch memory outside the buffers (run under ASan to see).
+    void truncatedAndFlipped() {
+        const QByteArray in = mixedText(3000);
+        QByteArray stream;
+        QCOMPARE(LzssCompress(in, 4, stream), int(LzssOk));
+        QByteArray out;
+        for (int n = 0; n < stream.size(); ++n) {
+            const int r = uncompressInto(stream.left(n), out);
+            if (r == LzssOk)
+                QCOMPARE(out, in);
+            else
+                QVERIFY2(out.isEmpty(), qPrintable(QString::number(n)));
+        }
+        int refused = 0;
+        for (int bit = 0; bit < stream.size() * 8; ++bit) {
+            QByteArray bad = stream;
+            bad[bit / 8] = char(bad[bit / 8] ^ (0x80 >> (bit % 8)));
+            const int r = uncompressInto(bad, out);
+            if (r != LzssOk)
+                ++refused;
+            else
+                QVERIFY(quint32(out.size()) <= 0xFFFFFFu);
+        }
+        QVERIFY(refused > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLzss)
+#include "tst_lzss.moc"

@@ -1,0 +1,261 @@
+// The reminders page of the real main window on the offscreen platform, at instants set by a fake
+// clock: typing and the three buttons, choosing a row, sorting by a header, double clicks on the
+// time and date fields, live colours, and the scheduler's tick reaching the alert, the tray, the
+// event log and the data file, which is read back after a removal.
+#include "DataFile.h"
+#include "Fakes.h"
+#include "TAAForm1.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QDate kMonday(2026, 12, 14);
+
+// Account passwords are not involved here; the file is read back without any.
+class NoProtection : public DataProtection {
+public:
+    QByteArray Protect(const QByteArray& plain) override { return plain; }
+    std::optional<QByteArray> Unprotect(const QByteArray& sealed) override { return sealed; }
+};
+
+struct Page {
+    QTemporaryDir prog;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    SilentSound sound;
+    FakeClock clock{QDateTime(kMonday, QTime(10, 0))};
+    NoProtection protection;
+    std::unique_ptr<TAAForm1> form;
+    RemindersGroup* g = nullptr;
+
+    Page() { create(); }
+    // A page over a data file written beforehand.
+    explicit Page(const std::function<void(AppState&)>& saved) {
+        AppState before;
+        saved(before);
+        [&] { QVERIFY(ZapisDannyh(before, FailDannyh(prog.path()), protection)); }();
+        create();
+    }
+    void create() {
+        FormServices s;
+        s.dialogs = &dialogs;
+        s.shell = &shell;
+        s.sound = &sound;
+        s.papkaProg = prog.path();
+        s.quit = [] {};
+        s.clock = &clock;
+        s.protection = &protection;
+        form = std::make_unique<TAAForm1>(s);
+        g = form->GroupBox_NastrSob;
+    }
+    void show() {
+        QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
+        form->show();
+        QVERIFY(done.wait(5000) || form->pervayaOtrisovkaSdelana());
+        form->PageControl1->setCurrentIndex(1);
+    }
+    QAbstractItemModel* sob() const { return g->ListView_Sob->model(); }
+    QAbstractItemModel* sobty() const { return form->GroupBox_Sobty->ListView_Sobty->model(); }
+    QString cell(int row, int col) const { return sob()->index(row, col).data().toString(); }
+    void fill(const QString& name, const QString& time, const QString& date, std::initializer_list<int> days = {}) {
+        g->Edit_Sob->setText(name);
+        g->Time_Sob->setText(time);
+        g->Date_Sob->setText(date);
+        for (QCheckBox* c : g->dni())
+            c->setChecked(false);
+        for (int d : days)
+            g->dni()[size_t(d - 1)]->setChecked(true);
+    }
+    void clickRow(int row) {
+        QAbstractItemView* v = g->ListView_Sob;
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(sob()->index(row, 1)).center());
+    }
+    void tickAt(const QTime& t) {
+        clock.set(QDateTime(kMonday, t));
+        form->TimerSobtiyTimer();
+    }
+    QStringList fileReminders() {
+        AppState back;
+        NoProtection p;
+        const auto r = ReadDataFile(FailDannyh(prog.path()), back, p);
+        [&] { QCOMPARE(int(r.status), int(DataFileReadResult::Read)); }();
+        QStringList names;
+        for (const auto& s : back.ListSob)
+            names << s->Name;
+        return names;
+    }
+    AListSob& naDatu(const QString& name, QDate d, QTime t) {
+        auto r = std::make_unique<AListSob>();
+        r->Name = name;
+        r->Date = DateToDayNumber(d);
+        r->Time = t.msecsSinceStartOfDay() / 86400000.0;
+        form->state().ListSob.push_back(std::move(r));
+        return *form->state().ListSob.back();
+    }
+};
+
+}  // namespace
+
+class TestRemindersPage : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_home;
+private Q_SLOTS:
+    void initTestCase() {
+        // Dates in the Russian short form; the user's private folder kept inside the test.
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit());
+    }
+
+    void addEditSortDelete() {
+        Page p;
+        p.show();
+        QCOMPARE(p.g->Time_Sob->text(), QStringLiteral("00:00"));  // start-up zeros
+        QCOMPARE(p.sob()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Время, Дата"));
+
+        // The first hour digit left blank.
+        p.fill(QStringLiteral("Врач"), QString(), QStringLiteral("15.12.2026"));
+        p.g->Time_Sob->setFocus();
+        p.g->Time_Sob->home(false);
+        QTest::keyClicks(p.g->Time_Sob, QStringLiteral(" 705"));
+        QCOMPARE(p.g->Time_Sob->displayText(), QStringLiteral(" 7:05"));
+        p.g->Button_DobavSob->click();
+        QCOMPARE(p.g->Time_Sob->text(), QStringLiteral("07:05"));
+        QCOMPARE(p.sob()->rowCount(), 1);
+        QCOMPARE(p.cell(0, 0), QStringLiteral("07:05  15.12.2026"));
+        QCOMPARE(p.cell(0, 1), QStringLiteral("Врач"));
+        QCOMPARE(p.cell(0, 2), QStringLiteral("21:05"));
+        QCOMPARE(p.g->ListView_Sob->selectedRow(), 0);
+
+        p.fill(QStringLiteral("Зарядка"), QStringLiteral("10:30"), QString(), {1});
+        p.g->Button_DobavSob->click();
+        QCOMPARE(p.sob()->rowCount(), 2);
+        QCOMPARE(p.cell(1, 0), QStringLiteral("10:30, Пн"));
+        QCOMPARE(p.cell(1, 2), QStringLiteral("30:00"));
+        QCOMPARE(p.sob()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(151, 255, 173));
+        QCOMPARE(p.g->ListView_Sob->selectedRow(), 1);
+
+        // Refused silently: nothing typed as the text.
+        p.fill(QString(), QStringLiteral("11:00"), QString(), {2});
+        p.g->Button_DobavSob->click();
+        QCOMPARE(p.sob()->rowCount(), 2);
+
+        // A click fills the fields; Edit changes the record in place.
+        p.clickRow(0);
+        QCOMPARE(p.g->Edit_Sob->text(), QStringLiteral("Врач"));
+        QCOMPARE(p.g->Time_Sob->text(), QStringLiteral("07:05"));
+        QCOMPARE(p.g->Date_Sob->text(), QStringLiteral("15.12.2026"));
+        QVERIFY(!p.g->Check_Pn->isChecked());
+        p.g->Edit_Sob->setText(QStringLiteral("Анализы"));
+        p.g->Button_RedaktSob->click();
+        QCOMPARE(p.cell(0, 1), QStringLiteral("Анализы"));
+        QCOMPARE(p.sob()->rowCount(), 2);
+
+        // A header click sorts by that column.
+        QHeaderView* h = p.g->ListView_Sob->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
+        QCOMPARE(p.cell(0, 1), QStringLiteral("Зарядка"));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
+        QCOMPARE(p.cell(0, 1), QStringLiteral("Анализы"));
+
+        // Delete asks with the text field's text and removes the selected row.
+        p.clickRow(1);
+        p.g->Edit_Sob->setText(QStringLiteral("что-то"));
+        p.dialogs.answer = true;
+        p.g->Button_UdalSob->click();
+        QCOMPARE(p.dialogs.boxes.last().text, QStringLiteral("Вы действительно хотите удалить событие: что-то ?"));
+        QCOMPARE(p.sob()->rowCount(), 1);
+        QCOMPARE(p.cell(0, 1), QStringLiteral("Анализы"));
+        QCOMPARE(p.g->ListView_Sob->selectedRow(), 0);
+    }
+
+    void doubleClicksAndCalendar() {
+        Page p;
+        p.show();
+        p.clock.set(QDateTime(QDate(2026, 3, 5), QTime(8, 7, 40)));
+        QTest::mouseDClick(p.g->Time_Sob, Qt::LeftButton);
+        QCOMPARE(p.g->Time_Sob->text(), QStringLiteral("08:07"));
+        QTest::mouseDClick(p.g->Date_Sob, Qt::LeftButton);
+        QCOMPARE(p.g->Date_Sob->text(), QStringLiteral("05.03.2026"));
+        Q_EMIT p.g->Date_Sob->calendar()->clicked(QDate(2026, 12, 20));
+        QCOMPARE(p.g->Date_Sob->text(), QStringLiteral("20.12.2026"));
+        QCOMPARE(p.g->Date_Sob->calendar()->firstDayOfWeek(), Qt::Monday);
+    }
+
+    void liveCountdownAndColours() {
+        Page p;
+        p.form->state().Nastr.UdalProshSob = false;
+        p.naDatu(QStringLiteral("Совещание"), kMonday, QTime(11, 30));
+        p.form->reminders().obnovitStroki();
+        p.show();
+        QCOMPARE(p.form->TimerSobtiy.interval(), 1000);
+        QVERIFY(p.form->TimerSobtiy.isActive());  // switched on by the first paint
+        p.form->TimerSobtiy.stop();                // the test ticks by hand
+        QCOMPARE(p.cell(0, 2), QStringLiteral("01:30"));
+        QVERIFY(!p.sob()->index(0, 0).data(Qt::BackgroundRole).isValid());
+        p.tickAt(QTime(11, 0));
+        QCOMPARE(p.cell(0, 2), QStringLiteral("30:00"));
+        QCOMPARE(p.sob()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(151, 255, 173));
+        p.tickAt(QTime(11, 35));
+        QCOMPARE(p.cell(0, 2), QStringLiteral("- 05:00"));
+        QCOMPARE(p.sob()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
+    }
+
+    void loadedAtStartUp() {
+        Page p([](AppState& s) {
+            auto r = std::make_unique<AListSob>();
+            r->Name = QStringLiteral("Зарядка");
+            r->Time = 7 / 24.0;
+            r->DnNedel[1] = true;  // Tuesday
+            s.ListSob.push_back(std::move(r));
+        });
+        QCOMPARE(p.sob()->rowCount(), 1);
+        QCOMPARE(p.cell(0, 0), QStringLiteral("07:00, Вт"));
+        QCOMPARE(p.cell(0, 2), QStringLiteral("21:00"));  // time left computed at start-up
+        QVERIFY(!p.form->state().ListSob[0]->BilSoob);
+    }
+
+    void tickAlertsLogsRemovesAndSaves() {
+        Page p;
+        p.naDatu(QStringLiteral("Старое"), kMonday.addDays(-1), QTime(9, 0));
+        p.naDatu(QStringLiteral("Врач"), kMonday, QTime(10, 1));
+        p.naDatu(QStringLiteral("Завтра"), kMonday.addDays(1), QTime(9, 0));
+        p.form->reminders().obnovitStroki();
+        p.show();
+        p.form->TimerSobtiy.stop();
+        QVERIFY(!p.form->GroupBox_Sobty->isVisible());
+
+        p.tickAt(QTime(10, 1));
+        // The passed one is gone and the file holds the others.
+        QCOMPARE(p.sob()->rowCount(), 2);
+        QCOMPARE(p.fileReminders(), (QStringList{"Врач", "Завтра"}));
+        // Врач is announced: alert, kind 2, tray, log row selected, panels shown, blinking on.
+        QCOMPARE(p.form->AdvAlertWindow1->count(), 1);
+        QCOMPARE(p.form->state().ListVidSoob.size(), 1u);
+        QCOMPARE(p.form->state().ListVidSoob[0].Vid, 2);
+        QCOMPARE(p.form->TrayIcon->hint(), QStringLiteral("Врач"));
+        QVERIFY(p.form->state().IdetSob);
+        QVERIFY(p.form->Timer_MorgIcon.isActive());
+        QVERIFY(p.form->GroupBox_Sobty->isVisible());
+        QCOMPARE(p.sobty()->rowCount(), 1);
+        QCOMPARE(p.sobty()->index(0, 0).data().toString(), QStringLiteral("14.12.2026   10:01:00"));
+        QCOMPARE(p.sobty()->index(0, 1).data().toString(), QStringLiteral("Врач"));
+        QCOMPARE(p.form->GroupBox_Sobty->ListView_Sobty->selectedRow(), 0);
+
+        // A second later it has passed and goes too; the file follows.
+        p.tickAt(QTime(10, 1, 1));
+        QCOMPARE(p.sob()->rowCount(), 1);
+        QCOMPARE(p.fileReminders(), QStringList{QStringLiteral("Завтра")});
+        QCOMPARE(p.sobty()->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestRemindersPage)
+#include "tst_reminderspage.moc"

@@ -1,0 +1,259 @@
+// The settings page on real widgets (offscreen): limits of the spin boxes, the fill and the apply
+// through the named controls and the window's check timer, the sound boxes, the file buttons, the
+// autostart entry in a temporary config folder, and a failed save shown in the error box with the
+// check timer left off.
+#include "Autostart.h"
+#include "Fakes.h"
+#include "SettingsController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+// The controls of both settings panels, named as the window names them.
+QWidget* buildForm() {
+    auto* root = new QWidget;
+    auto* lay = new QVBoxLayout(root);
+    auto add = [&](QWidget* w, const char* name) {
+        w->setObjectName(QLatin1String(name));
+        lay->addWidget(w);
+    };
+    for (const char* n : {"Spin_ProvEmSek", "Spin_VremPokVspOkn", "Spin_PovtorZvukI", "Spin_ZaSkolkPredupr",
+                          "Spin_PovtorZvukIN"})
+        add(new QSpinBox, n);
+    for (const char* n : {"Check_IspZvuk", "Check_PovtorZvuk", "Check_AutoZagr", "Check_VTray", "Check_ProvVseSrazu",
+                          "Check_OtobrTextEm", "Check_ZapuskPass", "Check_OtklSystBezop", "Check_VklSystBezop",
+                          "Check_IspZvukN", "Check_PovtorZvukN", "Check_UdalProshSob", "Check_PokSegodSob"})
+        add(new QCheckBox, n);
+    for (const char* n : {"Edit_FZvuk", "Edit_FZvukN", "Edit_lang", "Edit_PassZapusk"})
+        add(new QLineEdit, n);
+    for (const char* n : {"Button_FZvuk", "Button_FZvukN", "Button_lang", "Button_Prim", "Button_PrimN"})
+        add(new QPushButton, n);
+    auto* lang = new QComboBox;
+    lang->addItem(QStringLiteral("Russian"), 0);
+    lang->addItem(QStringLiteral("Belarusian"), 1);
+    lang->addItem(QStringLiteral("Ukrainian"), 2);
+    add(lang, "OfficeComboBox_lang");
+    auto* timer = new QTimer(root);
+    timer->setObjectName(QStringLiteral("Timer_ProvEm"));
+    return root;
+}
+
+struct Rig {
+    AppState st;
+    FakeDialogs dialogs;
+    QTemporaryDir cfg;
+    XdgAutostartEntry autostart{cfg.path()};
+    std::unique_ptr<QWidget> form{buildForm()};
+    QStringList calls;
+    QString saveError;
+    std::unique_ptr<SettingsController> ctl;
+
+    explicit Rig(SettingsController::Hooks extra = {}) {
+        st.PapkaProg = QStringLiteral("/opt/lorvu");
+        SettingsController::Hooks h = std::move(extra);
+        h.ZapisDannyh = [this] {
+            calls << QStringLiteral("ZapisDannyh");
+            if (!saveError.isEmpty())
+                throw std::runtime_error(saveError.toStdString());
+        };
+        h.NovyiPass = [](const QString& t) { return t.isEmpty() ? QString() : QStringLiteral("hash:") + t; };
+        h.PrimYazik = [this] { calls << QStringLiteral("PrimYazik"); };
+        h.exePath = QStringLiteral("/opt/lorvu/lorvu-mail");
+        ctl = std::make_unique<SettingsController>(form.get(), st, dialogs, autostart, h);
+    }
+    template <typename T>
+    T* c(const char* name) {
+        return form->findChild<T*>(QLatin1String(name));
+    }
+    QTimer* timer() { return c<QTimer>("Timer_ProvEm"); }
+};
+
+}  // namespace
+
+class TestSettingsController : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void spinBoxesKeepTheirLimits_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("kept");
+        QTest::addRow("check interval below") << "Spin_ProvEmSek" << 5 << 30;
+        QTest::addRow("check interval above") << "Spin_ProvEmSek" << 100000 << 86400;
+        QTest::addRow("alert time below") << "Spin_VremPokVspOkn" << 29 << 30;
+        QTest::addRow("repeats zero") << "Spin_PovtorZvukI" << 0 << 1;
+        QTest::addRow("reminder repeats above") << "Spin_PovtorZvukIN" << 1000 << 999;
+        QTest::addRow("warning lead above") << "Spin_ZaSkolkPredupr" << 61 << 60;
+        QTest::addRow("warning lead zero allowed") << "Spin_ZaSkolkPredupr" << 0 << 0;
+    }
+    void spinBoxesKeepTheirLimits() {
+        QFETCH(QString, name);
+        QFETCH(int, typed);
+        QFETCH(int, kept);
+        Rig r;
+        auto* spin = r.c<QSpinBox>(name.toLatin1().constData());
+        spin->setValue(typed);
+        QCOMPARE(spin->value(), kept);
+    }
+
+    void fillShowsTheSettingsAndStartsTheTimer() {
+        Rig r;
+        r.st.ListEm.push_back(r.st.NovEm());
+        r.st.Nastr.ProvVseSrazu = true;
+        r.st.Nastr.IspZvuk = true;
+        r.st.Nastr.Lang = 2;
+        r.st.Nastr.ProvEmSek = 100;
+        r.ctl->ZapolnNastr();
+        QVERIFY(r.c<QCheckBox>("Check_ProvVseSrazu")->isChecked());
+        QVERIFY(!r.c<QCheckBox>("Check_ProvVseSrazu")->isEnabled());
+        QCOMPARE(r.c<QSpinBox>("Spin_ProvEmSek")->value(), 100);
+        QCOMPARE(r.c<QComboBox>("OfficeComboBox_lang")->currentIndex(), 2);
+        QCOMPARE(r.c<QLineEdit>("Edit_FZvukN")->text(), QStringLiteral("budilnik.wav"));
+        QCOMPARE(r.c<QLineEdit>("Edit_PassZapusk")->echoMode(), QLineEdit::Password);
+        // The standard sound is on: the own sound's field and button are off.
+        QVERIFY(!r.c<QLineEdit>("Edit_FZvuk")->isEnabled());
+        QVERIFY(!r.c<QPushButton>("Button_FZvuk")->isEnabled());
+        QVERIFY(r.c<QLineEdit>("Edit_FZvukN")->isEnabled());
+        QVERIFY(r.timer()->isActive());
+        QCOMPARE(r.timer()->interval(), 1000);
+        QCOMPARE(r.st.MaxSchetPotok, 5);
+    }
+
+    void soundFieldsFollowTheirBoxes() {
+        Rig r;
+        r.ctl->ZapolnNastr();
+        r.c<QCheckBox>("Check_IspZvukN")->click();
+        QVERIFY(!r.c<QLineEdit>("Edit_FZvukN")->isEnabled());
+        QVERIFY(!r.c<QPushButton>("Button_FZvukN")->isEnabled());
+        QVERIFY(r.c<QLineEdit>("Edit_FZvuk")->isEnabled());
+        r.c<QCheckBox>("Check_IspZvukN")->click();
+        QVERIFY(r.c<QLineEdit>("Edit_FZvukN")->isEnabled());
+        QVERIFY(r.c<QPushButton>("Button_FZvukN")->isEnabled());
+    }
+
+    void applyTakesTheControls() {
+        Rig r;
+        r.st.ListEm.push_back(r.st.NovEm());
+        r.st.Nastr.ProvVseSrazu = true;
+        r.ctl->ZapolnNastr();
+        QCOMPARE(r.st.MaxSchetPotok, 3);
+        r.st.Nastr.ProvVseSrazu = false;  // the disabled box still carries its value into Nastr
+        r.c<QSpinBox>("Spin_ProvEmSek")->setValue(300);
+        r.c<QLineEdit>("Edit_FZvuk")->setText(QStringLiteral("  /snd/a.wav  "));
+        r.c<QLineEdit>("Edit_PassZapusk")->setText(QStringLiteral(" neu "));
+        r.c<QComboBox>("OfficeComboBox_lang")->setCurrentIndex(1);
+        r.c<QPushButton>("Button_PrimN")->click();
+        QCOMPARE(r.calls, QStringList({"PrimYazik", "ZapisDannyh"}));
+        QCOMPARE(r.st.Nastr.ProvEmSek, 300);
+        QVERIFY(r.st.Nastr.ProvVseSrazu);
+        QCOMPARE(r.st.Nastr.FZvuk, QStringLiteral("/snd/a.wav"));
+        QCOMPARE(r.st.Nastr.PassZapusk, QStringLiteral("hash:neu"));
+        QCOMPARE(int(r.st.Nastr.Lang), 1);
+        QVERIFY(r.timer()->isActive());
+        QCOMPARE(r.timer()->interval(), 300000);
+        QCOMPARE(r.st.MaxSchetPotok, 3);
+        QCOMPARE(r.dialogs.beeps, 1);
+
+        // The same again: saved and beeped again, the language not re-applied. The field still holds
+        // the typed text, so the same password is stored again.
+        r.calls.clear();
+        r.c<QPushButton>("Button_Prim")->click();
+        QCOMPARE(r.calls, QStringList({"ZapisDannyh"}));
+        QCOMPARE(r.st.Nastr.PassZapusk, QStringLiteral("hash:neu"));
+        QCOMPARE(r.dialogs.beeps, 2);
+    }
+
+    void autostartEntryFollowsTheBox() {
+        Rig r;
+        r.ctl->ZapolnNastr();
+        const QString entry = r.autostart.entryPath();
+        r.c<QCheckBox>("Check_AutoZagr")->setChecked(true);
+        r.c<QPushButton>("Button_Prim")->click();
+        QVERIFY(QFile::exists(entry));
+        QVERIFY(r.st.Nastr.AutoZagr);
+        r.c<QCheckBox>("Check_AutoZagr")->setChecked(false);
+        r.c<QPushButton>("Button_Prim")->click();
+        QVERIFY(!QFile::exists(entry));
+    }
+
+    void failedSaveShowsTheErrorAndLeavesTheTimerOff() {
+        Rig r;
+        r.ctl->ZapolnNastr();
+        QVERIFY(r.timer()->isActive());
+        r.saveError = QStringLiteral("Read-only file system");
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->text();
+            box->accept();
+        });
+        r.c<QPushButton>("Button_Prim")->click();
+        QCOMPARE(shown, QStringLiteral("Read-only file system"));
+        QVERIFY(!r.timer()->isActive());
+        QCOMPARE(r.dialogs.beeps, 0);
+    }
+
+    void soundButtonStoresTheChoice() {
+        QTemporaryDir prog;
+        QFile f(prog.filePath(QStringLiteral("gong.wav")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        SettingsController::Hooks h;
+        FileDialogStart seen;
+        h.soundDialog = [&](const FileDialogStart& s) {
+            seen = s;
+            FileDialogOutcome o;
+            o.chosen = true;
+            o.path = prog.filePath(QStringLiteral("gong.wav"));
+            o.width = 600;
+            o.height = 400;
+            return o;
+        };
+        Rig r(h);
+        r.st.PapkaProg = prog.path();
+        r.ctl->ZapolnNastr();
+        r.c<QPushButton>("Button_FZvukN")->click();
+        QCOMPARE(seen.fileName, QStringLiteral("budilnik.wav"));
+        QCOMPARE(r.c<QLineEdit>("Edit_FZvukN")->text(), QStringLiteral("gong.wav"));
+        QCOMPARE(r.st.Nastr.ShirOknaZvuk, 600);
+        // The field changed, Nastr's sound file waits for the apply.
+        QCOMPARE(r.st.Nastr.FZvukN, QStringLiteral("budilnik.wav"));
+    }
+
+    void languageButtonStoresTheChoice() {
+        QTemporaryDir prog;
+        QFile f(prog.filePath(QStringLiteral("de.lng")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        SettingsController::Hooks h;
+        h.languageDialog = [&](const FileDialogStart&) {
+            FileDialogOutcome o;
+            o.chosen = true;
+            o.path = prog.filePath(QStringLiteral("de.lng"));
+            return o;
+        };
+        Rig r(h);
+        r.st.PapkaProg = prog.path();
+        r.ctl->ZapolnNastr();
+        r.c<QPushButton>("Button_lang")->click();
+        QCOMPARE(r.c<QLineEdit>("Edit_lang")->text(), QStringLiteral("de.lng"));
+        QCOMPARE(r.dialogs.beeps, 2);
+    }
+};
+
+QTEST_MAIN(TestSettingsController)
+#include "tst_settingscontroller.moc"

@@ -1,0 +1,391 @@
+// The language tables: the built-in tables against their own limits, language files in their
+// UTF-16LE forms, the warnings for bad lines and the start-up language byte of "yazik.txt".
+#include "Fakes.h"
+#include "Yazik.h"
+#include "YazikTablicy.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+
+namespace {
+
+// Records every text PrimYazik sends, keyed "object", "object#hint", "object#col".
+class RecordingPriemnik : public YazikPriemnik {
+public:
+    std::map<QString, QString> texts;
+    QList<bool> packs;
+    void ustanovit(const YazikCel& cel, const QString& text) override { texts[key(cel)] = text; }
+    void tekstyPaketa(bool russkie) override { packs.append(russkie); }
+    static QString key(const YazikCel& c) {
+        switch (c.vid) {
+        case YazikCelVid::Hint:
+            return c.object + QStringLiteral("#hint");
+        case YazikCelVid::Header:
+            return c.object + QLatin1Char('#') + QString::number(c.column);
+        case YazikCelVid::PasswordTitle:
+            return QStringLiteral("PasswordDialog#title");
+        case YazikCelVid::PasswordLabel:
+            return QStringLiteral("PasswordDialog#label");
+        default:
+            return c.object;
+        }
+    }
+    QString at(const QString& k) const {
+        const auto it = texts.find(k);
+        return it == texts.end() ? QString() : it->second;
+    }
+};
+
+// A language file of these lines in UTF-16LE.
+void writeLang(const QString& path, const QStringList& lines, bool bom = true, const QString& eol = "\r\n") {
+    QByteArray bytes;
+    if (bom)
+        bytes.append("\xFF\xFE", 2);
+    const QString text = lines.join(eol) + (lines.isEmpty() ? QString() : eol);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// 90 lines of a made-up language, each within its limit.
+QStringList testLanguage() {
+    QStringList l;
+    for (int i = 0; i < YazikKolStrok; ++i)
+        l.append(QStringLiteral("T%1").arg(i));
+    return l;
+}
+
+} // namespace
+
+class TestYazik : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void builtInTablesPassTheirOwnChecks_data() {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("line0");
+        QTest::addColumn<QString>("vnimanie");
+        QTest::addRow("Russian") << 0 << "Russian ( Русский )"
+                                 << "Внимание";
+        QTest::addRow("Belarusian") << 1 << "Belarussian ( Беларускi )"
+                                    << "Увага";
+        QTest::addRow("Ukrainian") << 2 << "Ukraine ( Український )"
+                                   << "Увага";
+    }
+    void builtInTablesPassTheirOwnChecks() {
+        QFETCH(int, lang);
+        QFETCH(QString, line0);
+        QFETCH(QString, vnimanie);
+        const QStringList t = VstroennayaTablica(lang);
+        QCOMPARE(t.size(), YazikKolStrok);
+        QCOMPARE(t.at(0), line0);
+        QCOMPARE(t.at(1), vnimanie);
+        QCOMPARE(ProveritFailYazika(t), -1);
+    }
+
+    void builtInTableOutOfRangeIsEmpty() {
+        QVERIFY(VstroennayaTablica(3).isEmpty());
+        QVERIFY(VstroennayaTablica(-1).isEmpty());
+        QCOMPARE(VstroennayaTablica(2).at(84), QStringLiteral("п'ятниця"));
+        QCOMPARE(VstroennayaTablica(1).at(60), QStringLiteral("Нд"));
+    }
+
+    void centrTab_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("blanks");
+        QTest::addRow("5 characters") << 5 << 8;
+        QTest::addRow("empty") << 0 << 11;
+        QTest::addRow("19 characters") << 19 << 1;
+        QTest::addRow("20 characters") << 20 << 1;
+        QTest::addRow("21 characters") << 21 << 1;
+        QTest::addRow("22 characters") << 22 << 0;
+        QTest::addRow("30 characters") << 30 << 0;
+    }
+    void centrTab() {
+        QFETCH(int, length);
+        QFETCH(int, blanks);
+        const QString text(length, QLatin1Char('x'));
+        const QString pad(blanks, QLatin1Char(' '));
+        QCOMPARE(CentrTab(text), pad + text + pad);
+    }
+
+    void lineSplitting_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addRow("CR LF") << "a\r\nb\r\n" << QStringList{"a", "b"};
+        QTest::addRow("LF") << "a\nb" << QStringList{"a", "b"};
+        QTest::addRow("CR") << "a\rb\r" << QStringList{"a", "b"};
+        QTest::addRow("empty text") << "" << QStringList{};
+        QTest::addRow("blank line inside") << "a\r\n\r\nb" << QStringList{"a", "", "b"};
+        QTest::addRow("two final breaks keep one empty line") << "a\n\n" << QStringList{"a", ""};
+        QTest::addRow("LF CR is two breaks") << "a\n\rb" << QStringList{"a", "", "b"};
+    }
+    void lineSplitting() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(RazbitNaStroki(text), lines);
+    }
+
+    void warningText() {
+        QCOMPARE(OshibkaStrokiText(5), QStringLiteral("Ошибка доступа к файлу. Строка 6\r               "
+                                                      "The error of the access to file. Line 6"));
+    }
+
+    void builtInRussianReachesEveryTarget() {
+        AppState s;
+        RecordingPriemnik r;
+        FakeDialogs d;
+        s.Vnimanie = QStringLiteral("x");
+        PrimYazik(s, r, d);
+        QVERIFY(d.boxes.isEmpty());
+        QCOMPARE(s.YazikStroki, VstroennayaTablica(0));
+        QCOMPARE(s.Vnimanie, QStringLiteral("Внимание"));
+        QCOMPARE(r.packs, (QList<bool>{false, true})); // the pack's defaults, then its Russian set
+        QCOMPARE(r.at("TabSheet_NOsn"), QStringLiteral("        Почта        "));
+        QCOMPARE(r.at("Button_Dobav#hint"), QStringLiteral(" Добавить "));
+        QCOMPARE(r.at("Button_UdalSob#hint"), QStringLiteral(" Удалить "));
+        QCOMPARE(r.at("ListView_Em#0"), QStringLiteral("Логин"));
+        QCOMPARE(r.at("ListView_Sobty#1"), QStringLiteral("Событие"));
+        QCOMPARE(r.at("PasswordDialog#label"), QStringLiteral("Пароль:"));
+        QCOMPARE(r.at("PasswordDialog#title"), QStringLiteral("Введите пароль"));
+        QCOMPARE(r.at("Vihod"), QStringLiteral("Выход"));
+        QCOMPARE(r.at("Check_Vs"), QStringLiteral("Вс"));
+        QCOMPARE(r.at("Label_NPOpis11"), VstroennayaTablica(0).at(13));
+        QCOMPARE(r.at("TabSheet_NNP"), CentrTab(QStringLiteral("Наши программы")));
+    }
+
+    void belarusianFromLang() {
+        AppState s;
+        s.Nastr.Lang = 1;
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QCOMPARE(s.Vnimanie, QStringLiteral("Увага"));
+        QCOMPARE(r.at("Check_Vs"), QStringLiteral("Нд"));
+        QCOMPARE(r.at("GroupBox_Pism"), QStringLiteral("Лісты"));
+    }
+
+    void langOutOfRangeAppliesNothing() {
+        AppState s;
+        s.Nastr.Lang = 3;
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QVERIFY(r.texts.empty());
+        QVERIFY(s.YazikStroki.isEmpty());
+        QCOMPARE(s.Vnimanie, QStringLiteral("Внимание"));
+        QVERIFY(d.boxes.isEmpty());
+    }
+
+    // Each form of a valid file changes every target of the application list.
+    void validFileForms_data() {
+        QTest::addColumn<bool>("bom");
+        QTest::addColumn<QString>("eol");
+        QTest::addRow("BOM and CR LF") << true << "\r\n";
+        QTest::addRow("no BOM, LF") << false << "\n";
+        QTest::addRow("BOM and CR") << true << "\r";
+    }
+    void validFileForms() {
+        QFETCH(bool, bom);
+        QFETCH(QString, eol);
+        QTemporaryDir dir;
+        writeLang(dir.filePath("test.lng"), testLanguage(), bom, eol);
+        AppState s;
+        s.PapkaProg = dir.path();
+        s.Nastr.FileLang = QStringLiteral("test.lng"); // a bare name: the program folder
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QVERIFY(d.boxes.isEmpty());
+        QCOMPARE(s.YazikStroki, testLanguage());
+        QCOMPARE(s.Nastr.FileLang, QStringLiteral("test.lng"));
+        QCOMPARE(r.packs, QList<bool>{false}); // a loaded file leaves the pack's defaults
+        QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
+        for (const YazikPunkt& p : SpisokPrimeneniya())
+            for (const YazikCel& c : p.cels)
+                QVERIFY2(r.at(RecordingPriemnik::key(c)).contains(QStringLiteral("T%1").arg(p.line)),
+                         qPrintable(c.object));
+    }
+
+    // A file that fails the 180-character test is dropped for the built-in table.
+    void rejectedFile_data() {
+        QTest::addColumn<int>("badLine");
+        QTest::addColumn<QString>("badText");
+        QTest::addRow("line 5 empty") << 5 << "";
+        QTest::addRow("line 0 of 181 characters") << 0 << QString(181, 'x');
+    }
+    void rejectedFile() {
+        QFETCH(int, badLine);
+        QFETCH(QString, badText);
+        QTemporaryDir dir;
+        QStringList lines = testLanguage();
+        lines[badLine] = badText;
+        writeLang(dir.filePath("bad.lng"), lines);
+        AppState s;
+        s.Nastr.FileLang = dir.filePath("bad.lng");
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QCOMPARE(d.boxes.size(), 1);
+        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(badLine));
+        QVERIFY(d.boxes[0].warning);
+        QVERIFY(s.Nastr.FileLang.isEmpty());
+        QCOMPARE(s.YazikStroki, VstroennayaTablica(0));
+        QCOMPARE(r.at("GroupBox_Pism"), QStringLiteral("Письма"));
+        QCOMPARE(r.packs, (QList<bool>{false, true}));
+    }
+
+    void fileOfFiftyLines() {
+        QTemporaryDir dir;
+        writeLang(dir.filePath("short.lng"), testLanguage().mid(0, 50));
+        AppState s;
+        s.Nastr.FileLang = dir.filePath("short.lng");
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QCOMPARE(d.boxes.size(), 1);
+        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(74)); // "line 75", the third entry
+        QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
+        QCOMPARE(r.texts.size(), size_t(1));
+        QCOMPARE(r.at("ObnovProvEm"), QStringLiteral("T27"));
+        QCOMPARE(s.Nastr.FileLang, dir.filePath("short.lng")); // the file stays chosen
+    }
+
+    void emptyFile() {
+        QTemporaryDir dir;
+        writeLang(dir.filePath("empty.lng"), {}, false);
+        AppState s;
+        s.Nastr.FileLang = dir.filePath("empty.lng");
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QCOMPARE(d.boxes.size(), 1);
+        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(1));
+        QVERIFY(r.texts.empty());
+        QCOMPARE(s.Vnimanie, QStringLiteral("Внимание"));
+    }
+
+    void lineOverItsEntryLimit() {
+        QTemporaryDir dir;
+        QStringList lines = testLanguage();
+        lines[27] = QString(41, 'x'); // passes 180, breaks the tray item's 40
+        writeLang(dir.filePath("long.lng"), lines);
+        AppState s;
+        s.Nastr.FileLang = dir.filePath("long.lng");
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QCOMPARE(d.boxes.size(), 1);
+        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(27));
+        QCOMPARE(r.texts.size(), size_t(0));
+        QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
+        QCOMPARE(ProveritFailYazika(lines), 27);
+    }
+
+    void missingFileFallsBackSilently() {
+        AppState s;
+        s.Nastr.FileLang = QStringLiteral("/nonexistent/x.lng");
+        s.Nastr.Lang = 2;
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QVERIFY(d.boxes.isEmpty());
+        QVERIFY(s.Nastr.FileLang.isEmpty());
+        QCOMPARE(r.at("Vihod"), QStringLiteral("Вихід"));
+    }
+
+    void checkOfIncompleteFile() {
+        QStringList lines = testLanguage();
+        QCOMPARE(ProveritFailYazika(lines), -1);
+        lines.removeLast(); // line 89 is in the list, so its entry notices
+        QCOMPARE(ProveritFailYazika(lines), 89);
+        lines = testLanguage();
+        lines.append(QString()); // an empty 91st line fails the 180 test
+        QCOMPARE(ProveritFailYazika(lines), 90);
+    }
+
+    void yazikTxt_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("yazikTxt");
+        QTest::addColumn<int>("lang");
+        QTest::addRow("byte 1 chooses Belarusian") << QByteArray("\x01", 1) << 1 << 1;
+        QTest::addRow("byte 2 chooses Ukrainian") << QByteArray("\x02rest", 5) << 2 << 2;
+        QTest::addRow("the character one is ignored") << QByteArray("1") << 49 << 0;
+        QTest::addRow("empty file") << QByteArray() << 0 << 0;
+    }
+    void yazikTxt() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, yazikTxt);
+        QFETCH(int, lang);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("yazik.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        // The file is read by its bare name from the current folder.
+        const QString old = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        AppState s;
+        ChitatYazikTxt(s);
+        QDir::setCurrent(old);
+        QCOMPARE(int(s.YazikTxt), yazikTxt);
+        QCOMPARE(int(s.Nastr.Lang), lang);
+    }
+
+    void yazikTxtMissing() {
+        AppState s;
+        s.Nastr.Lang = 2;
+        ChitatYazikTxt(s, QStringLiteral("/nonexistent/yazik.txt"));
+        QCOMPARE(int(s.Nastr.Lang), 2);
+        QCOMPARE(int(s.YazikTxt), 0);
+    }
+
+    void secondStartUpApply() {
+        AppState s;
+        QVERIFY(!NuzhenPovtorYazika(s));
+        s.Nastr.FileLang = QStringLiteral("my.lng"); // same index as yazik.txt, still loaded
+        QVERIFY(NuzhenPovtorYazika(s));
+        s.Nastr.FileLang.clear();
+        s.Nastr.Lang = 2;
+        QVERIFY(NuzhenPovtorYazika(s));
+    }
+
+    void fileDialogResult() {
+        QTemporaryDir prog;
+        QTemporaryDir other;
+        writeLang(prog.filePath("a.lng"), testLanguage());
+        writeLang(other.filePath("b.lng"), testLanguage());
+        QCOMPARE(RezultatDialogaYazika(prog.filePath("a.lng"), prog.path()), std::optional<QString>("a.lng"));
+        QCOMPARE(RezultatDialogaYazika(prog.filePath("a.lng"), prog.path().toUpper()), std::optional<QString>("a.lng"));
+        QCOMPARE(RezultatDialogaYazika(other.filePath("b.lng"), prog.path()),
+                 std::optional<QString>(other.filePath("b.lng")));
+        QCOMPARE(RezultatDialogaYazika(prog.path(), prog.path()), std::nullopt); // cancelled
+        QCOMPARE(RezultatDialogaYazika(prog.filePath("gone.lng"), prog.path()), std::nullopt);
+
+        const NachaloDialoga bare = NachaloDialogaYazika(QStringLiteral("a.lng"), prog.path());
+        QCOMPARE(bare.folder, prog.path());
+        QCOMPARE(bare.fileName, QStringLiteral("a.lng"));
+        const NachaloDialoga full = NachaloDialogaYazika(QStringLiteral("/usr/share/x.lng"), prog.path());
+        QCOMPARE(full.folder, QStringLiteral("/usr/share"));
+        QCOMPARE(full.fileName, QStringLiteral("x.lng"));
+    }
+
+    void applyChoiceOnlyWhenChanged() {
+        AppState s;
+        RecordingPriemnik r;
+        FakeDialogs d;
+        QVERIFY(!PrimenitVyborYazika(s, QString(), 0, r, d));
+        QVERIFY(r.texts.empty());
+        QVERIFY(PrimenitVyborYazika(s, QString(), 2, r, d));
+        QCOMPARE(int(s.Nastr.Lang), 2);
+        QCOMPARE(s.Vnimanie, QStringLiteral("Увага"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestYazik)
+#include "tst_yazik.moc"

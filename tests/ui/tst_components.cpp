@@ -1,0 +1,303 @@
+// The components the window is built from: the alert window and its HTML subset, the tray and
+// its pictures, the skins, the message boxes, the list views and the desktop "open" address.
+#include "AlertWindow.h"
+#include "DesktopShell.h"
+#include "PackTexts.h"
+#include "Pictures.h"
+#include "SkinMessage.h"
+#include "Skins.h"
+#include "SystemTray.h"
+#include "VirtualListView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QToolButton>
+#include <QtTest>
+
+class TestComponents : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void alertHtmlSubset_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::addRow("bold and breaks kept") << "a <b>B</b><br>c<BR/>"
+                                              << "a <b>B</b><br>c<BR/>";
+        QTest::addRow("centred paragraph kept") << "<p align=\"center\">x</p>"
+                                                << "<p align=\"center\">x</p>";
+        QTest::addRow("picture shown as text") << "<img src=\"/etc/passwd\">"
+                                               << "&lt;img src=\"/etc/passwd\"&gt;";
+        QTest::addRow("link shown as text") << "<a href=\"http://x\">y</a>"
+                                            << "&lt;a href=\"http://x\"&gt;y&lt;/a&gt;";
+        QTest::addRow("paragraph with a style is not the subset") << "<p style=\"font-size:90px\">"
+                                                                  << "&lt;p style=\"font-size:90px\"&gt;";
+        QTest::addRow("lone angle brackets") << "1 < 2 > 0"
+                                             << "1 &lt; 2 &gt; 0";
+        QTest::addRow("entities pass") << "&amp;&lt;"
+                                       << "&amp;&lt;";
+    }
+    void alertHtmlSubset() {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(RenderAlertHtml(in), out);
+    }
+
+    void alertStackAndEvents() {
+        AlertWindow a;
+        QSignalSpy clicked(&a, &AlertWindow::messageClicked);
+        QSignalSpy closed(&a, &AlertWindow::closeClicked);
+        QSignalSpy deleted(&a, &AlertWindow::messageDeleted);
+        QCOMPARE(a.windowOpacity(), 200 / 255.0);
+        QCOMPARE(a.previousButton()->toolTip(), QStringLiteral("Предыдущее"));
+        QCOMPARE(a.nextButton()->toolTip(), QStringLiteral("Следующее"));
+        QCOMPARE(a.closeButton()->toolTip(), QStringLiteral("Закрыть"));
+        QCOMPARE(a.deleteButton()->toolTip(), QStringLiteral("Удалить"));
+        for (const char* m : {"one", "<b>two</b>", "three"})
+            a.addMessage(QString::fromLatin1(m));
+        a.setCurrentIndex(2);
+        a.showAlert();
+        QCOMPARE(a.count(), 3);
+        QCOMPARE(a.positionText(), QStringLiteral("3 из 3"));
+        QVERIFY(!a.nextButton()->isEnabled());
+        a.previousButton()->click();
+        QCOMPARE(a.currentIndex(), 1);
+        QCOMPARE(a.messageLabel()->text(), QStringLiteral("<b>two</b>"));
+        QTest::mouseClick(a.messageLabel(), Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked[0][0].toInt(), 1);
+
+        a.deleteButton()->click();
+        QCOMPARE(deleted.size(), 1);
+        QCOMPARE(deleted[0][0].toInt(), 1);
+        QCOMPARE(a.count(), 2);
+        QCOMPARE(a.message(1), QStringLiteral("three"));
+        QCOMPARE(a.currentIndex(), 1); // the next message moved into place
+
+        a.closeButton()->click();
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!a.isAlertVisible());
+        QCOMPARE(a.count(), 2); // closing keeps the messages
+
+        a.setCurrentIndex(7); // out of range: ignored
+        QCOMPARE(a.currentIndex(), 1);
+        a.deleteButton()->click();
+        a.deleteButton()->click();
+        QCOMPARE(a.count(), 0);
+        QCOMPARE(a.currentIndex(), -1);
+        QVERIFY(!a.isAlertVisible());
+        QCOMPARE(deleted.size(), 3);
+    }
+
+    void alertPlacedBottomRight() {
+        AlertWindow a;
+        a.setAlertSize(QSize(400, 120));
+        a.addMessage("x");
+        a.showAlert();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(a.geometry().bottomRight(), area.bottomRight());
+        QCOMPARE(a.size(), QSize(400, 120));
+    }
+
+    void alertStyles_data() {
+        QTest::addColumn<int>("skin");
+        QTest::addColumn<QString>("style");
+        QTest::addRow("42") << 42 << "Office 2007 Luna";
+        QTest::addRow("43") << 43 << "Office 2010 Black";
+        QTest::addRow("44") << 44 << "Office 2010 Silver";
+        QTest::addRow("45") << 45 << "Office 2010 Black";
+        QTest::addRow("46") << 46 << "Office 2010 Blue";
+        QTest::addRow("47") << 47 << "Office 2010 Silver";
+        QTest::addRow("48") << 48 << "Office 2013 White";
+        QTest::addRow("51") << 51 << "Office 2013 White";
+        QTest::addRow("77") << 77 << "Windows 7";
+        QTest::addRow("80") << 80 << "Windows 8";
+        QTest::addRow("81, the default") << 81 << "Terminal";
+        QTest::addRow("52") << 52 << "Terminal";
+        QTest::addRow("0") << 0 << "Terminal";
+    }
+    void alertStyles() {
+        QFETCH(int, skin);
+        QFETCH(QString, style);
+        QCOMPARE(Skins::alertStyle(skin), style);
+    }
+
+    void alertSizes_data() {
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("text, full HD: minimum width") << true << QSize(1920, 1080) << QSize(500, 154);
+        QTest::addRow("text, small screen: minimums") << true << QSize(1024, 768) << QSize(500, 150);
+        QTest::addRow("text, 2560x1440") << true << QSize(2560, 1440) << QSize(640, 205);
+        QTest::addRow("no text, full HD") << false << QSize(1920, 1080) << QSize(400, 120);
+        QTest::addRow("no text, 2560x1440") << false << QSize(2560, 1440) << QSize(512, 160);
+    }
+    void alertSizes() {
+        QFETCH(bool, text);
+        QFETCH(QSize, screen);
+        QFETCH(QSize, size);
+        QCOMPARE(Skins::alertSize(text, screen), size);
+    }
+
+    void skinTable() {
+        QSet<QString> names;
+        for (int i = 0; i < Skins::kCount; ++i) {
+            QVERIFY(!Skins::name(i).isEmpty());
+            names.insert(Skins::name(i));
+            // Text always contrasts with what it sits on.
+            const QPalette p = Skins::palette(i);
+            const auto gap = [&](QPalette::ColorRole fg, QPalette::ColorRole bg) {
+                return qAbs(p.color(fg).lightness() - p.color(bg).lightness());
+            };
+            QVERIFY2(gap(QPalette::WindowText, QPalette::Window) > 100, qPrintable(Skins::name(i)));
+            QVERIFY2(gap(QPalette::Text, QPalette::Base) > 100, qPrintable(Skins::name(i)));
+        }
+        QCOMPARE(names.size(), Skins::kCount);
+        QCOMPARE(Skins::kCount, 87);
+        QCOMPARE(Skins::name(42), QStringLiteral("Office 2007 Blue"));
+        QCOMPARE(Skins::name(51), QStringLiteral("Office 2013 Purple"));
+        QCOMPARE(Skins::name(77), QStringLiteral("Windows 7 Blue"));
+        QCOMPARE(Skins::name(80), QStringLiteral("Windows 8"));
+        QCOMPARE(Skins::name(81), QStringLiteral("Windows 10"));
+        QVERIFY(Skins::name(87).isEmpty());
+
+        SkinEngine e;
+        QVERIFY(e.setCurrent(7));
+        QVERIFY(!e.setCurrent(87)); // a skin the list does not hold changes nothing
+        QCOMPARE(e.current(), 7);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(7).color(QPalette::Window));
+    }
+
+    void trayPictures() {
+        QWidget parent;
+        SystemTray t(&parent);
+        QSet<QByteArray> distinct;
+        for (int i = 0; i < TrayView::PictureCount; ++i) {
+            const QImage img = t.pictureAt(i).toImage();
+            QCOMPARE(img.size(), QSize(64, 64));
+            distinct.insert(QByteArray(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes()));
+        }
+        QCOMPARE(distinct.size(), 13);
+        // The body colour tells the state: blue at rest, red with letters, yellow while checking.
+        const auto body = [&](int i) { return t.pictureAt(i).toImage().pixelColor(8, 48); };
+        QVERIFY(body(0).blue() > 150 && body(0).red() < 100);
+        QVERIFY(body(5).red() > 150 && body(5).blue() < 100);
+        QVERIFY(body(10).red() > 150);
+        QVERIFY(body(11).red() > 150 && body(11).green() > 150 && body(11).blue() < 100);
+        QVERIFY(body(12).blue() > 150);
+
+        t.setPicture(3);
+        t.setHint(QStringLiteral("Непрочитанных сообщений: 3"));
+        t.setTrayVisible(true);
+        t.setPicture(13); // not a picture: ignored
+        QCOMPARE(t.picture(), 3);
+        QCOMPARE(t.hint(), QStringLiteral("Непрочитанных сообщений: 3"));
+        QVERIFY(t.isTrayVisible());
+    }
+
+    void messageBox_data() {
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::addRow("OK box, Russian set") << false << true << "SkinMessage_Ok" << true;
+        QTest::addRow("question answered yes") << true << true << "SkinMessage_Yes" << true;
+        QTest::addRow("question answered no") << true << false << "SkinMessage_No" << false;
+    }
+    void messageBox() {
+        QFETCH(bool, question);
+        QFETCH(bool, russian);
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        PackTexts::setRussian(russian);
+        AppState st;
+        st.Vnimanie = QStringLiteral("Увага");
+        SilentSound sound;
+        SkinMessage m(st, sound);
+        QString caption, text, buttonText;
+        bool picture = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            caption = d->windowTitle();
+            text = d->findChild<QLabel*>("SkinMessage_Text")->text();
+            picture = !d->findChild<QLabel*>("SkinMessage_Picture")->pixmap().isNull();
+            auto* b = d->findChild<QPushButton*>(button);
+            QVERIFY(b);
+            buttonText = b->text();
+            b->click();
+        });
+        bool result = true;
+        if (question)
+            result = m.ZaprosDaNet(QStringLiteral("Удалить?\rДа"), true);
+        else
+            m.SoobVnimanie(QStringLiteral("Готово"), false);
+        QCOMPARE(result, answer);
+        QCOMPARE(caption, QStringLiteral("Увага"));
+        const QString pad(15, ' ');
+        QCOMPARE(text, pad + (question ? QStringLiteral("Удалить?\nДа") : QStringLiteral("Готово")) + pad);
+        QVERIFY(picture);
+        QCOMPARE(sound.warning, question ? 1 : 0);
+        QCOMPARE(sound.information, question ? 0 : 1);
+        if (button == "SkinMessage_Ok")
+            QCOMPARE(buttonText, QStringLiteral("ОК"));
+        if (button == "SkinMessage_No")
+            QCOMPARE(buttonText, QStringLiteral("No"));
+        PackTexts::setRussian(true);
+    }
+
+    void listViewColumnsAndSelection() {
+        VirtualListView v(QStringLiteral("ListView_Test"),
+                          {{QStringLiteral("A"), 100, 50, 120}, {QStringLiteral("B"), 80, 30, 600}});
+        v.listModel()->setRowText([](int r, int c) { return QStringLiteral("%1:%2").arg(r).arg(c); });
+        v.setRowCount(3);
+        QCOMPARE(v.model()->data(v.model()->index(2, 1)).toString(), QStringLiteral("2:1"));
+        QVERIFY(!(v.model()->flags(v.model()->index(0, 0)) & Qt::ItemIsEditable));
+        v.horizontalHeader()->resizeSection(0, 500);
+        QCOMPARE(v.columnWidth(0), 120); // held to its maximum
+        v.horizontalHeader()->resizeSection(0, 10);
+        QCOMPARE(v.columnWidth(0), 50);
+        QVERIFY(v.model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("Б")));
+        QCOMPARE(v.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Б"));
+        QCOMPARE(v.selectedRow(), -1);
+        v.vydelitStroku(9, true);
+        QCOMPARE(v.selectedRow(), 2);
+        v.setRowCount(0);
+        v.vydelitStroku(0, true);
+        QCOMPARE(v.selectedRow(), -1);
+        // A model of another part keeps the view's column widths.
+        VirtualListModel other({{QStringLiteral("X")}, {QStringLiteral("Y")}});
+        v.setModel(&other);
+        QCOMPARE(v.columnWidth(1), 80);
+    }
+
+    void desktopAddress_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("url");
+        QTest::addRow("web address") << "https://mail.example.org/inbox"
+                                     << "https://mail.example.org/inbox";
+        QTest::addRow("bare domain") << "mail.example.org"
+                                     << "http://mail.example.org";
+        QTest::addRow("blanks around") << "  http://example.org  "
+                                       << "http://example.org";
+    }
+    void desktopAddress() {
+        QFETCH(QString, in);
+        QFETCH(QString, url);
+        QCOMPARE(DesktopShell::toUrl(in).toString(), url);
+    }
+
+    void desktopAddressOfAFile() {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("a b#c.html"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QUrl u = DesktopShell::toUrl(dir.filePath("a b#c.html"));
+        QVERIFY(u.isLocalFile());
+        QCOMPARE(u.toLocalFile(), dir.filePath("a b#c.html"));
+    }
+};
+
+QTEST_MAIN(TestComponents)
+#include "tst_components.moc"

@@ -1,0 +1,432 @@
+// The main window as a user meets it: the first start, hiding in the tray, the skin choice that is
+// not applied, the start-up language, the pages and their sizes, and every control the other parts
+// wire by name.
+#include "DataFile.h"
+#include "Fakes.h"
+#include "MachineKeyProtection.h"
+#include "Skins.h"
+#include "TAAForm1.h"
+#include "Yazik.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// One start of the program in folders of its own: the program folder and the current folder are
+// empty temporary folders, so whatever the program writes would show up there.
+struct Start {
+    QTemporaryDir prog;
+    QTemporaryDir cwd;
+    QString oldCwd = QDir::currentPath();
+    FakeDialogs dialogs;
+    FakeShell shell;
+    SilentSound sound;
+    QTemporaryDir keys;
+    MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
+    int quits = 0;
+    std::unique_ptr<TAAForm1> form;
+
+    explicit Start(const QByteArray& yazikTxt = {}) {
+        QDir::setCurrent(cwd.path());
+        QFile id(keys.filePath("machine-id"));
+        if (id.open(QIODevice::WriteOnly))
+            id.write("0123456789abcdef0123456789abcdef\n");
+        if (!yazikTxt.isNull()) {
+            QFile f(cwd.filePath("yazik.txt"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(yazikTxt);
+        }
+    }
+    ~Start() {
+        form.reset();
+        QDir::setCurrent(oldCwd);
+    }
+    TAAForm1& create() {
+        FormServices s;
+        s.dialogs = &dialogs;
+        s.shell = &shell;
+        s.sound = &sound;
+        s.protection = &protection;
+        s.papkaProg = prog.path();
+        s.quit = [this] { ++quits; };
+        form = std::make_unique<TAAForm1>(s);
+        return *form;
+    }
+    // Shows the window and waits for the work of its first paint.
+    bool showAndWait() {
+        QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
+        form->show();
+        return done.wait(5000) || form->pervayaOtrisovkaSdelana();
+    }
+    // A data file in the program folder, as an earlier apply of the settings wrote it.
+    void saveDataFile(const std::function<void(AppState&)>& set) {
+        AppState s;
+        set(s);
+        QVERIFY(ZapisDannyh(s, FailDannyh(prog.path()), protection));
+    }
+    QStringList filesWritten() const {
+        QStringList all = QDir(prog.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+        for (const QString& f : QDir(cwd.path()).entryList(QDir::Files | QDir::NoDotAndDotDot))
+            if (f != QLatin1String("yazik.txt"))
+                all << f;
+        return all;
+    }
+};
+
+// Answers the skin dialog once it opens: picks `row` and confirms, or cancels with -1.
+void answerSkinDialog(int row) {
+    QTimer::singleShot(0, [row] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        QCOMPARE(d->objectName(), QStringLiteral("SelectSkinDialog1"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Выбор скина"));
+        if (row < 0) {
+            d->reject();
+            return;
+        }
+        d->findChild<QListWidget*>()->setCurrentRow(row);
+        d->accept();
+    });
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstStartWithoutDataFile() {
+        Start st;
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        QVERIFY(st.dialogs.boxes.isEmpty());
+        QCOMPARE(f.size(), QSize(535, 642));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Lorvu Mail"));
+        QCOMPARE(f.PageControl1->currentIndex(), 0);
+        QCOMPARE(f.SkinData.current(), 81);
+        QCOMPARE(Skins::name(81), QStringLiteral("Windows 10"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(81).color(QPalette::Window));
+        QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Terminal"));
+        QCOMPARE(f.state().Nastr.SkinIndex, 81);
+        QCOMPARE(f.state().PapkaProg, st.prog.path());
+        QVERIFY(!f.state().PervPaint);
+        QVERIFY(f.GroupBox_Pism->isHidden());
+        QVERIFY(f.GroupBox_Sobty->isHidden());
+        QCOMPARE(f.PageControl1->tabText(0), CentrTab(QStringLiteral("Почта")));
+        QCOMPARE(f.state().Vnimanie, QStringLiteral("Внимание"));
+        QCOMPARE(f.GroupBox_NastrSob->Time_Sob->text(), QStringLiteral("00:00"));
+        // Timers: the blink timer runs from the start, the reminder timer from the first paint.
+        QVERIFY(f.Timer_MorgIcon.isActive());
+        QCOMPARE(f.Timer_MorgIcon.interval(), 700);
+        QVERIFY(!f.Timer_ProvPotok.isActive());
+        QCOMPARE(f.Timer_ProvPotok.interval(), 10000);
+        QVERIFY(!f.Timer_ProvEm.isActive());
+        QVERIFY(f.TimerSobtiy.isActive());
+        QCOMPARE(f.TimerSobtiy.interval(), 1000);
+        QVERIFY(!f.TrayIcon->isTrayVisible());
+        QVERIFY(f.isVisible());
+
+        f.close();
+        QVERIFY(f.zavershen());
+        QCOMPARE(st.quits, 1);
+        QCOMPARE(st.dialogs.beeps, 1);
+        QCOMPARE(st.filesWritten(), QStringList());
+    }
+
+    void vTrayHidesAfterFirstPaint() {
+        Start st;
+        TAAForm1& f = st.create();
+        f.state().Nastr.VTray = true; // as a data file would have set it
+        QVERIFY(st.showAndWait());
+        QVERIFY(f.TrayIcon->isTrayVisible());
+        if (f.TrayIcon->available())
+            QVERIFY(!f.isVisible());
+        else
+            QTRY_VERIFY(f.isMinimized()); // no tray host: minimised, never lost
+        QVERIFY(f.TimerSobtiy.isActive());
+
+        f.TrayIconDblClick(); // "Открыть"
+        QVERIFY(!f.TrayIcon->isTrayVisible());
+        QVERIFY(f.isVisible());
+        QTRY_VERIFY(!f.isMinimized());
+    }
+
+    void minimisingGoesToTheTray() {
+        Start st;
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        f.showMinimized();
+        QTRY_VERIFY(f.TrayIcon->isTrayVisible());
+        QVERIFY(f.TrayIcon->available() ? !f.isVisible() : f.isMinimized());
+    }
+
+    void skinChosenButNotApplied() {
+        {
+            Start st;
+            st.saveDataFile([](AppState& s) { s.Nastr.SkinIndex = 44; });
+            TAAForm1& f = st.create();
+            QVERIFY(st.showAndWait());
+            QCOMPARE(f.SkinData.current(), 44);
+            QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Office 2010 Silver"));
+            const QByteArray before = [&] {
+                QFile file(FailDannyh(st.prog.path()));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
+            answerSkinDialog(45);
+            f.Button_SkinClick();
+            QCOMPARE(f.SkinData.current(), 45);
+            QCOMPARE(f.state().Nastr.SkinIndex, 45);
+            QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(45).color(QPalette::Window));
+            QCOMPARE(st.dialogs.beeps, 2);
+            // Until the settings are applied the alert keeps the style it had.
+            QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Office 2010 Silver"));
+
+            answerSkinDialog(-1); // cancelled: nothing changes
+            f.Button_SkinClick();
+            QCOMPARE(f.state().Nastr.SkinIndex, 45);
+            f.close();
+            QFile file(FailDannyh(st.prog.path()));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before); // nothing saved at the end
+
+            // The next start in the same folder shows the old skin.
+            st.dialogs.boxes.clear();
+            TAAForm1& again = st.create();
+            QVERIFY(st.showAndWait());
+            QCOMPARE(again.SkinData.current(), 44);
+            QCOMPARE(QApplication::palette().color(QPalette::Window), Skins::palette(44).color(QPalette::Window));
+            QVERIFY(st.dialogs.boxes.isEmpty());
+        }
+    }
+
+    // The data file's language is applied again after loading; yazik.txt alone does not decide.
+    void dataFileLanguageAfterYazikTxt() {
+        Start st(QByteArray("\x01", 1));
+        st.saveDataFile([](AppState& s) {
+            s.Nastr.Lang = 2;
+            s.Nastr.SkinIndex = 80;
+        });
+        TAAForm1& f = st.create();
+        QCOMPARE(f.state().YazikTxt, 1);
+        QCOMPARE(f.state().Nastr.Lang, 2);
+        QCOMPARE(f.TrayIcon->Vihod->text(), QStringLiteral("Вихід"));
+        QCOMPARE(f.SkinData.current(), 80);
+        QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Windows 8"));
+    }
+
+    void startUpLanguage_data() {
+        QTest::addColumn<QByteArray>("yazikTxt");
+        QTest::addColumn<QString>("mailTab");
+        QTest::addColumn<QString>("vihod");
+        QTest::addColumn<QString>("loginHeader");
+        QTest::addColumn<QString>("addHint");
+        QTest::addRow("no yazik.txt") << QByteArray() << "Почта"
+                                      << "Выход"
+                                      << "Логин"
+                                      << " Добавить ";
+        QTest::addRow("byte 1: Belarusian") << QByteArray("\x01", 1) << "Асноўныя"
+                                            << "Вынахад"
+                                            << "Лагін"
+                                            << " Дадаць ";
+        QTest::addRow("byte 2: Ukrainian") << QByteArray("\x02", 1) << "Основні"
+                                           << "Вихід"
+                                           << "Логін"
+                                           << " Додати ";
+        QTest::addRow("the character 1 is ignored") << QByteArray("1") << "Почта"
+                                                    << "Выход"
+                                                    << "Логин"
+                                                    << " Добавить ";
+    }
+    void startUpLanguage() {
+        QFETCH(QByteArray, yazikTxt);
+        QFETCH(QString, mailTab);
+        QFETCH(QString, vihod);
+        QFETCH(QString, loginHeader);
+        QFETCH(QString, addHint);
+        Start st(yazikTxt);
+        TAAForm1& f = st.create();
+        QCOMPARE(f.PageControl1->tabText(0), CentrTab(mailTab));
+        QCOMPARE(f.TrayIcon->Vihod->text(), vihod);
+        QCOMPARE(f.GroupBox_NastrEm->ListView_Em->model()->headerData(0, Qt::Horizontal).toString(), loginHeader);
+        QCOMPARE(f.GroupBox_NastrEm->Button_Dobav->toolTip(), addHint);
+        QCOMPARE(f.GroupBox_NastrSob->Button_DobavSob->toolTip(), addHint);
+        QVERIFY(st.dialogs.boxes.isEmpty());
+    }
+
+    void languageFileReachesTheWindow() {
+        Start st;
+        TAAForm1& f = st.create();
+        QStringList lines;
+        for (int i = 0; i < 90; ++i)
+            lines << QStringLiteral("L%1").arg(i);
+        QByteArray bytes("\xFF\xFE", 2);
+        for (QChar c : lines.join("\r\n")) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        QFile file(st.prog.filePath("x.lng"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        f.state().Nastr.FileLang = QStringLiteral("x.lng");
+        f.PrimYazikOkna();
+        QCOMPARE(f.PageControl1->tabText(1), CentrTab(QStringLiteral("L49")));
+        QCOMPARE(f.Panel_Nastr->Check_VklSystBezop->text(), QStringLiteral("L89"));
+        QCOMPARE(f.GroupBox_Sobty->title(), QStringLiteral("L61"));
+        QCOMPARE(f.PasswordDialog->windowTitle(), QStringLiteral("L87"));
+        QCOMPARE(f.PasswordDialog->label(), QStringLiteral("L20:"));
+        QCOMPARE(f.ScrollBox_NNP->Label_NPOpis[10]->text(), QStringLiteral("L13"));
+        QCOMPARE(f.Panel_Nastr->Label_lang->text(), QStringLiteral("Язык / Language")); // never translated
+        QCOMPARE(f.GroupBox_Sobty->ListView_Sobty->model()->headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("L51"));
+    }
+
+    // Every target of the language list, and the controls the other parts wire, exist by name.
+    void everyNamedControlExists() {
+        Start st;
+        TAAForm1& f = st.create();
+        for (const YazikPunkt& p : SpisokPrimeneniya())
+            for (const YazikCel& c : p.cels)
+                QVERIFY2(f.findChild<QObject*>(c.object), qPrintable(c.object));
+        const char* others[] = {"Combo_PNDomain",
+                                "Edit_UrlVhod",
+                                "Edit_PNLogin",
+                                "PasswordEdit_PNParol",
+                                "Edit_PNHostIMAP",
+                                "Spin_PNPortIMAP",
+                                "ScrollBarH_DopOt",
+                                "ScrollBarV_DopOt",
+                                "ListView_Pism",
+                                "ScrollBarH_Pism",
+                                "Spin_ProvEmSek",
+                                "Spin_VremPokVspOkn",
+                                "Edit_FZvuk",
+                                "Spin_PovtorZvukI",
+                                "OfficeComboBox_lang",
+                                "Edit_lang",
+                                "Label_lang",
+                                "Edit_PassZapusk",
+                                "Time_Sob",
+                                "Date_Sob",
+                                "Edit_Sob",
+                                "ScrollBar_SobH",
+                                "Spin_ZaSkolkPredupr",
+                                "Edit_FZvukN",
+                                "Spin_PovtorZvukIN",
+                                "ScrollBarH_Sobty",
+                                "PopupMenu1",
+                                "PasswordDialog",
+                                "LinkLabel_NP1",
+                                "LinkLabel_NP11",
+                                "Button_NP11"};
+        for (const char* name : others)
+            QVERIFY2(f.findChild<QObject*>(QString::fromLatin1(name)), name);
+        QCOMPARE(f.GroupBox_NastrEm->Spin_PNPortIMAP->value(), 993);
+        QCOMPARE(f.GroupBox_NastrEm->Spin_PNPortIMAP->maximum(), 99999);
+        QCOMPARE(f.Panel_Nastr->Spin_ProvEmSek->minimum(), 30);
+        QCOMPARE(f.Panel_Nastr->Spin_ProvEmSek->maximum(), 86400);
+        QCOMPARE(f.Panel_NastrN->Spin_ZaSkolkPredupr->maximum(), 60);
+        QCOMPARE(f.Panel_NastrN->Spin_PovtorZvukIN->maximum(), 999);
+        QCOMPARE(f.Panel_Nastr->OfficeComboBox_lang->count(), 3);
+        QCOMPARE(f.Panel_Nastr->OfficeComboBox_lang->itemData(2).toInt(), 2);
+        QVERIFY(f.GroupBox_NastrEm->PasswordEdit_PNParol->echoMode() == QLineEdit::Password);
+        QCOMPARE(f.GroupBox_NastrEm->ListView_Em->columnWidth(0), 150);
+        QCOMPARE(f.GroupBox_NastrSob->ListView_Sob->columnWidth(1), 290);
+    }
+
+    void trayMenuInOrder() {
+        Start st;
+        TAAForm1& f = st.create();
+        QStringList names;
+        for (QAction* a : f.TrayIcon->PopupMenu1->actions())
+            if (!a->isSeparator())
+                names << a->objectName();
+        QCOMPARE(names, (QStringList{"ObnovProvEm", "OtkrProg", "PokazSoob", "Clear_Soob", "Vihod"}));
+        QCOMPARE(f.TrayIcon->ObnovProvEm->text(), QStringLiteral("Проверить"));
+        QCOMPARE(f.TrayIcon->Clear_Soob->text(), QStringLiteral("Очистить сообщения"));
+        f.TrayIcon->Vihod->trigger();
+        QCOMPARE(st.quits, 1);
+        f.close(); // the end runs once
+        QCOMPARE(st.quits, 1);
+    }
+
+    void clearMessagesFromTheTrayMenu() {
+        Start st;
+        TAAForm1& f = st.create();
+        f.AdvAlertWindow1->addMessage("a");
+        f.state().ListVidSoob.push_back({2, nullptr});
+        f.state().IdetSob = true;
+        f.TrayIcon->setHint("x");
+        f.TrayIcon->Clear_Soob->trigger();
+        QCOMPARE(f.AdvAlertWindow1->count(), 0);
+        QVERIFY(f.state().ListVidSoob.empty());
+        QVERIFY(!f.state().IdetSob);
+        QVERIFY(f.TrayIcon->hint().isEmpty());
+        f.TrayIcon->PokazSoob->trigger();
+        QVERIFY(f.AdvAlertWindow1->isVisible());
+        QCOMPARE(st.dialogs.beeps, 2);
+    }
+
+    void pageSizes() {
+        Start st;
+        TAAForm1& f = st.create();
+        f.ObnovPaneli(1);
+        QCOMPARE(f.height(), 812);
+        QVERIFY(!f.GroupBox_Pism->isHidden() && !f.GroupBox_Sobty->isHidden());
+        f.ObnovPaneli(0);
+        QCOMPARE(f.height(), 642);
+        f.PageControl1->setCurrentIndex(2);
+        QCOMPARE(f.size(), QSize(1100, 812));
+        f.PageControl1->setCurrentIndex(0);
+        QCOMPARE(f.size(), QSize(533, 642));
+    }
+
+    void helpThanksAndLinks() {
+        Start st;
+        TAAForm1& f = st.create();
+        f.Panel_Nastr->Button_Help->click();
+        f.Panel_Nastr->Poblagodar->click();
+        f.ScrollBox_NNP->Button_NP[1]->click();
+        f.ScrollBox_NNP->Button_NP[0]->click();
+        QCOMPARE(st.shell.opened,
+                 (QStringList{st.prog.filePath("LorvuMail_help.html"), st.prog.filePath("LorvuMail_thanks.html"),
+                              "https://www.qt.io/", st.prog.filePath("LorvuMail_help.html")}));
+        QCOMPARE(st.dialogs.beeps, 4);
+        QCOMPARE(LinksPage::kEntries, 11);
+    }
+
+    void alertSizeFollowsTheSetting() {
+        Start st;
+        TAAForm1& f = st.create();
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(f.AdvAlertWindow1->size(), Skins::alertSize(false, screen));
+        f.state().Nastr.OtobrTextEm = true;
+        f.StilOkna(77);
+        QCOMPARE(f.AdvAlertWindow1->size(), Skins::alertSize(true, screen));
+        QCOMPARE(f.AdvAlertWindow1->styleName(), QStringLiteral("Windows 7"));
+    }
+
+    void vydelitStrokuEnablesCheckAll() {
+        Start st;
+        TAAForm1& f = st.create();
+        VirtualListView* v = f.GroupBox_NastrEm->ListView_Em;
+        f.state().ListEm.push_back(f.state().NovEm());
+        f.state().ListEm.push_back(f.state().NovEm());
+        v->setRowCount(2);
+        f.VydelitStroku(5, v, true); // past the end: the last row
+        QCOMPARE(v->selectedRow(), 1);
+        QVERIFY(f.Panel_Nastr->Check_ProvVseSrazu->isEnabled());
+        f.state().ListEm.pop_back();
+        v->setRowCount(1);
+        f.VydelitStroku(0, v, true);
+        QVERIFY(!f.Panel_Nastr->Check_ProvVseSrazu->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
