@@ -19,15 +19,14 @@ struct NoShell : Shell {
     bool open(const QString&) override { return true; }
 };
 
-template <class F>
-void measure(const char* what, int reps, F&& f) {
+template <class F> void measure(const char* what, int reps, F&& f) {
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < reps; ++i)
         f();
     std::printf("%-48s %10.3f ms\n", what, double(t.nsecsElapsed()) / 1e6 / reps);
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -44,13 +43,17 @@ int main(int argc, char** argv) {
     AccountEditor ed(st, dialogs, shell);
     for (int i = 0; i < 10000; ++i) {
         auto em = st.NovEm();
-        ZapisEm({QStringLiteral("почта%1.test").arg(i % 97), {}, QStringLiteral("логин%1").arg((i * 7919) % 10000),
-                 QStringLiteral("pw"), QStringLiteral("imap"), 100 + (i * 31) % 900},
+        ZapisEm({QStringLiteral("почта%1.test").arg(i % 97),
+                 {},
+                 QStringLiteral("логин%1").arg((i * 7919) % 10000),
+                 QStringLiteral("pw"),
+                 QStringLiteral("imap"),
+                 100 + (i * 31) % 900},
                 *em);
         st.ListEm.push_back(std::move(em));
     }
     const AccountFields f{QStringLiteral("new.test"), {}, QStringLiteral("новый"), QStringLiteral("pw"),
-                          QStringLiteral("imap"), 993};
+                          QStringLiteral("imap"),     993};
     measure("ProvVvodEm against 10000 accounts", 20, [&] { ProvVvodEm(f, -1, st.ListEm, st.YazikStroki); });
     measure("sort 10000 accounts by login", 5, [&] { ed.Sortirovat(EmColLogin); });
     measure("sort 10000 accounts by port", 5, [&] { ed.Sortirovat(EmColPort); });

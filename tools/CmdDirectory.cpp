@@ -13,7 +13,7 @@
 namespace {
 QString jsonString(const QString& s) {
     const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(a.mid(1, a.size() - 2));  // drop the array's brackets
+    return QString::fromUtf8(a.mid(1, a.size() - 2)); // drop the array's brackets
 }
 
 // Keys in the order of the record's fields, which QJsonObject would sort away.
@@ -53,4 +53,4 @@ int run(const QStringList& args) {
 }
 
 const ToolCommand cmd("directory", "directory parse FILE | directory fetch URL [--ca CAFILE]", run);
-}  // namespace
+} // namespace

@@ -9,11 +9,13 @@
 
 namespace {
 // Language lines of the editor's messages.
-constexpr int kLineUzheSushchestvuet = 43;  // "уже существует в списке"
-constexpr int kLineUdalitEm = 44;           // "Вы действительно хотите удалить E-mail"
-}  // namespace
+constexpr int kLineUzheSushchestvuet = 43; // "уже существует в списке"
+constexpr int kLineUdalitEm = 44;          // "Вы действительно хотите удалить E-mail"
+} // namespace
 
-QString VerhRegistr(const QString& s) { return QLocale::system().toUpper(s); }
+QString VerhRegistr(const QString& s) {
+    return QLocale::system().toUpper(s);
+}
 
 VvodCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::vector<std::unique_ptr<AListEm>>& ListEm,
                      const QStringList& YazikStroki) {
@@ -32,9 +34,8 @@ VvodCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::ve
             continue;
         const AListEm& em = *ListEm[i];
         if (VerhRegistr(em.Login) == uLogin && VerhRegistr(em.Parol) == uParol && VerhRegistr(em.Domain) == uDomain)
-            return {VvodCheck::Repeat,
-                    fields.Login + QLatin1Char('@') + fields.Domain + QLatin1Char(' ') +
-                        YazikStroki.value(kLineUzheSushchestvuet)};
+            return {VvodCheck::Repeat, fields.Login + QLatin1Char('@') + fields.Domain + QLatin1Char(' ') +
+                                           YazikStroki.value(kLineUzheSushchestvuet)};
     }
     return {VvodCheck::Ok, {}};
 }
@@ -134,7 +135,7 @@ std::optional<int> AccountEditor::Udal(const AccountFields& fields, int selected
         return std::nullopt;
     m_st.ListEm.erase(m_st.ListEm.begin() + selected);
     m_dialogs.StandZvuk();
-    return selected;  // the row that moved into place, or past the end (clamped to the new last row)
+    return selected; // the row that moved into place, or past the end (clamped to the new last row)
 }
 
 bool AccountEditor::Sortirovat(int column) {
@@ -164,7 +165,7 @@ bool AccountEditor::Peremestit(int selected, int target) {
 bool AccountEditor::OtkrytWebPochtu(int selected) {
     if (!validRow(selected))
         return false;
-    m_shell.open(WebAdresEm(*m_st.ListEm[selected]));  // a failure to open is not reported
+    m_shell.open(WebAdresEm(*m_st.ListEm[selected])); // a failure to open is not reported
     m_dialogs.StandZvuk();
     return true;
 }

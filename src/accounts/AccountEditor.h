@@ -31,7 +31,7 @@ QString VerhRegistr(const QString& s);
 struct VvodCheck {
     enum Kind { Ok, Incomplete, Repeat };
     Kind kind = Incomplete;
-    QString warning;  // for Repeat: "login@domain <line 43>", with the fields as typed
+    QString warning; // for Repeat: "login@domain <line 43>", with the fields as typed
     bool ok() const { return kind == Ok; }
 };
 
@@ -50,7 +50,9 @@ AccountFields PolyaIzEm(const AListEm& em);
 QString WebAdresEm(const AListEm& em);
 
 // "Проверять всю почту сразу" is offered only when there is more than one account to check.
-inline bool ProvVseSrazuDostupno(const AppState& st) { return st.ListEm.size() > 1; }
+inline bool ProvVseSrazuDostupno(const AppState& st) {
+    return st.ListEm.size() > 1;
+}
 
 // The row texts of ListView_Em for one account.
 QString TekstStolbcaEm(const AListEm& em, int column);

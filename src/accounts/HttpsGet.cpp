@@ -21,7 +21,7 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     if (sink->body.size() + qint64(n) > sink->maxBytes) {
         sink->tooBig = true;
-        return 0;  // makes libcurl stop with CURLE_WRITE_ERROR
+        return 0; // makes libcurl stop with CURLE_WRITE_ERROR
     }
     sink->body.append(data, qsizetype(n));
     return n;
@@ -31,7 +31,7 @@ void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-}  // namespace
+} // namespace
 
 HttpsResponse HttpsGet(const HttpsRequest& request) {
     HttpsResponse r;

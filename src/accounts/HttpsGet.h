@@ -10,18 +10,18 @@
 
 struct HttpsRequest {
     QString url;
-    QString caFile;                  // extra trust anchor (tests); empty means the system store only
-    int connectTimeoutMs = 5000;     // name lookup and TLS handshake included
+    QString caFile;              // extra trust anchor (tests); empty means the system store only
+    int connectTimeoutMs = 5000; // name lookup and TLS handshake included
     int totalTimeoutMs = 15000;
-    qint64 maxBytes = 4 * 1024 * 1024;  // the directory is a few kilobytes; refuse anything huge
+    qint64 maxBytes = 4 * 1024 * 1024; // the directory is a few kilobytes; refuse anything huge
 };
 
 struct HttpsResponse {
     bool ok = false;
-    long status = 0;        // HTTP status, 0 when no response came
-    QString contentType;    // as the server declared it
+    long status = 0;     // HTTP status, 0 when no response came
+    QString contentType; // as the server declared it
     QByteArray body;
-    QString error;          // one line, empty when ok
+    QString error; // one line, empty when ok
 };
 
 HttpsResponse HttpsGet(const HttpsRequest& request);

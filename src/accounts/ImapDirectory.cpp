@@ -13,7 +13,7 @@ namespace {
 // Column layout, 1-based as in the file's description: domain 1-29, host 30-69, port 70 on.
 constexpr int kStolbHost = 30;
 constexpr int kStolbPort = 70;
-}  // namespace
+} // namespace
 
 std::vector<AListImap> RazborImap(const QString& text) {
     std::vector<AListImap> out;
@@ -53,7 +53,9 @@ HttpsRequest ZaprosImap() {
     return r;
 }
 
-QString PutVstroennogoImap(const AppState& st) { return DobavSlash(st.PapkaProg) + ImyaFailaImap; }
+QString PutVstroennogoImap(const AppState& st) {
+    return DobavSlash(st.PapkaProg) + ImyaFailaImap;
+}
 
 static void dobavit(AppState& st, std::vector<AListImap> entries) {
     for (auto& e : entries)

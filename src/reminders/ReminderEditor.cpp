@@ -15,7 +15,7 @@ qint64 minuty(double time) {
     return std::llround(time * 1440.0);
 }
 
-}  // namespace
+} // namespace
 
 ReminderEditor::ReminderEditor(AppState& state, const Clock& clock, UserDialogs& dialogs, QLocale locale)
     : m_state(state), m_clock(clock), m_dialogs(dialogs), m_locale(std::move(locale)) {}

@@ -16,10 +16,10 @@ class UserDialogs;
 
 // The editor's fields as the user left them.
 struct PolyaSob {
-    QString Name;  // Edit_Sob
-    QString Time;  // Time_Sob, "hh:nn" with blanks where nothing was typed
-    QString Date;  // Date_Sob, the short date or blanks
-    std::array<bool, 7> Dni{};  // Check_Pn .. Check_Vs
+    QString Name;              // Edit_Sob
+    QString Time;              // Time_Sob, "hh:nn" with blanks where nothing was typed
+    QString Date;              // Date_Sob, the short date or blanks
+    std::array<bool, 7> Dni{}; // Check_Pn .. Check_Vs
 };
 
 class ReminderEditor {

@@ -21,7 +21,7 @@ QString centrJirn(const QString& x) {
            QStringLiteral("</b>") + QStringLiteral("</p></div>");
 }
 
-}  // namespace
+} // namespace
 
 QString TekstSoobSob(const AListSob& r, bool preduprezhdenie, const QDateTime& now, const QStringList& yazik,
                      const QLocale& locale) {
@@ -88,7 +88,7 @@ void ReminderScheduler::TimerSobtiyTimer() {
             // The removal stands in memory and reaches the file with the next good save.
             if (!m_alerts.ZapisDannyh())
                 return;
-            continue;  // the next reminder has moved into this place
+            continue; // the next reminder has moved into this place
         }
         ++i;
     }

@@ -30,7 +30,7 @@ qint64 sekundy(double days) {
     return ms / 1000;
 }
 
-}  // namespace
+} // namespace
 
 double OstalVremya(const AListSob& r, double now) {
     if (PoDate(r))
@@ -98,8 +98,9 @@ QString FormatKorotkoiDaty(const QLocale& locale) {
         return QStringLiteral("yyyy-MM-dd");
     QStringList parts;
     for (const QChar c : order)
-        parts << (c == QLatin1Char('d') ? QStringLiteral("dd") : c == QLatin1Char('M') ? QStringLiteral("MM")
-                                                                                        : QStringLiteral("yyyy"));
+        parts << (c == QLatin1Char('d')   ? QStringLiteral("dd")
+                  : c == QLatin1Char('M') ? QStringLiteral("MM")
+                                          : QStringLiteral("yyyy"));
     return parts.join(sep);
 }
 
@@ -135,7 +136,7 @@ QString TekstVremSob(const AListSob& r, const QStringList& yazik, const QLocale&
 
 QString TekstOstal(const AListSob& r, const QStringList& yazik) {
     if (!PoDate(r) && MaskaNedeli(r) == 0)
-        return {};  // a weekday reminder without weekdays never comes
+        return {}; // a weekday reminder without weekdays never comes
     const double a = std::fabs(r.Ostal);
     QString s;
     if (a > 1) {

@@ -41,8 +41,7 @@ void AccountsController::setCheckProvVseSrazu(QCheckBox* box) {
 }
 
 // Handlers never let an exception into the event loop: it is shown and the command ends.
-template <class F>
-void AccountsController::guarded(F&& f) {
+template <class F> void AccountsController::guarded(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -69,7 +68,7 @@ void AccountsController::dobavitDomeny(const QStringList& urls) {
     QComboBox* combo = m_g.Combo_PNDomain;
     const QString typed = combo->currentText();
     combo->addItems(urls);
-    combo->setCurrentIndex(-1);  // adding items must not type the first domain into the field
+    combo->setCurrentIndex(-1); // adding items must not type the first domain into the field
     combo->setEditText(typed);
 }
 

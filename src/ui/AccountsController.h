@@ -60,8 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class F>
-    void guarded(F&& f);
+    template <class F> void guarded(F&& f);
     void obnovitGalochku();
 
     AppState& m_st;

@@ -8,15 +8,16 @@
 const QString EmListModel::kMimeType = QStringLiteral("application/x-lorvu-account-row");
 
 EmListModel::EmListModel(AppState& st, QObject* parent)
-    : QAbstractTableModel(parent), m_st(st),
-      m_headers{QStringLiteral("Логин"), QStringLiteral("Домен"), QStringLiteral("Хост IMAP"),
-                QStringLiteral("Порт IMAP")} {}
+    : QAbstractTableModel(parent), m_st(st), m_headers{QStringLiteral("Логин"), QStringLiteral("Домен"),
+                                                       QStringLiteral("Хост IMAP"), QStringLiteral("Порт IMAP")} {}
 
 int EmListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_st.ListEm.size());
 }
 
-int EmListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : EmColCount; }
+int EmListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : EmColCount;
+}
 
 QVariant EmListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(m_st.ListEm.size()))
@@ -50,10 +51,12 @@ bool EmListModel::setHeaderData(int section, Qt::Orientation orientation, const 
 Qt::ItemFlags EmListModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;  // read-only
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled; // read-only
 }
 
-QStringList EmListModel::mimeTypes() const { return {kMimeType}; }
+QStringList EmListModel::mimeTypes() const {
+    return {kMimeType};
+}
 
 QMimeData* EmListModel::mimeData(const QModelIndexList& indexes) const {
     if (indexes.isEmpty())

@@ -37,7 +37,7 @@ bool CountedListModel::setHeaderData(int section, Qt::Orientation orientation, c
 }
 
 Qt::ItemFlags CountedListModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;  // read-only
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags; // read-only
 }
 
 void CountedListModel::ustanovitChislo(int n) {
@@ -64,8 +64,7 @@ Qt::Alignment CountedListModel::alignment(int) const {
 }
 
 SobListModel::SobListModel(AppState& st, QLocale locale, QObject* parent)
-    : CountedListModel({QStringLiteral("Дата, Время"), QStringLiteral("Событие"), QStringLiteral("Осталось")},
-                       parent),
+    : CountedListModel({QStringLiteral("Дата, Время"), QStringLiteral("Событие"), QStringLiteral("Осталось")}, parent),
       m_st(st), m_locale(std::move(locale)) {}
 
 QVariant SobListModel::data(const QModelIndex& index, int role) const {

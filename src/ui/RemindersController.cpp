@@ -56,11 +56,10 @@ void nastroitSpisok(QAbstractItemView* view, QAbstractItemModel* model, std::ini
     }
 }
 
-}  // namespace
+} // namespace
 
-RemindersController::RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs,
-                                         ReminderAlerts& alerts, const RemindersWidgets& w, QTimer* timer,
-                                         QLocale locale, QObject* parent)
+RemindersController::RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs, ReminderAlerts& alerts,
+                                         const RemindersWidgets& w, QTimer* timer, QLocale locale, QObject* parent)
     : QObject(parent), m_st(st), m_dialogs(dialogs), m_w(w), m_editor(st, clock, dialogs, locale),
       m_scheduler(st, clock, *this, alerts, locale), m_sobModel(new SobListModel(st, locale, this)),
       m_sobtyModel(new SobtyListModel(st, locale, this)) {
@@ -87,8 +86,7 @@ RemindersController::RemindersController(AppState& st, const Clock& clock, UserD
 }
 
 // Handlers never let an exception into the event loop: it is shown and the command ends.
-template <class F>
-void RemindersController::guarded(F&& f) {
+template <class F> void RemindersController::guarded(F&& f) {
     try {
         f();
     } catch (const std::exception& e) {

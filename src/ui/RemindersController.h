@@ -23,12 +23,12 @@ struct RemindersWidgets {
     QLineEdit* Time_Sob = nullptr;
     QLineEdit* Date_Sob = nullptr;
     QLineEdit* Edit_Sob = nullptr;
-    std::array<QCheckBox*, 7> Check_Dni{};  // Check_Pn, Check_Vt, Check_Sr, Check_Cht, Check_Pt, Check_Sb, Check_Vs
+    std::array<QCheckBox*, 7> Check_Dni{}; // Check_Pn, Check_Vt, Check_Sr, Check_Cht, Check_Pt, Check_Sb, Check_Vs
     QAbstractButton* Button_DobavSob = nullptr;
     QAbstractButton* Button_RedaktSob = nullptr;
     QAbstractButton* Button_UdalSob = nullptr;
-    QAbstractItemView* ListView_Sob = nullptr;    // a QTreeView or QTableView
-    QAbstractItemView* ListView_Sobty = nullptr;  // the same
+    QAbstractItemView* ListView_Sob = nullptr;   // a QTreeView or QTableView
+    QAbstractItemView* ListView_Sobty = nullptr; // the same
 };
 
 class RemindersController : public QObject, public ReminderViews {
@@ -79,8 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class F>
-    void guarded(F&& f);
+    template <class F> void guarded(F&& f);
 
     AppState& m_st;
     UserDialogs& m_dialogs;

@@ -32,7 +32,7 @@ struct Fixture {
         return l;
     }
 };
-}  // namespace
+} // namespace
 
 class TestAccountEditor : public QObject {
     Q_OBJECT
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(em.Parol, QStringLiteral("pw"));
         QCOMPARE(em.Domain, QStringLiteral("mail.test"));
         QCOMPARE(em.HostIMAP, QStringLiteral("imap.mail.test"));
-        QCOMPARE(em.PortIMAP, 0);  // a port of 0 is accepted
+        QCOMPARE(em.PortIMAP, 0); // a port of 0 is accepted
         QVERIFY(em.UrlVhod.isEmpty());
         QCOMPARE(fx.dialogs.beeps, 1);
     }
@@ -75,10 +75,10 @@ private Q_SLOTS:
     void repeatIsRefused_data() {
         QTest::addColumn<AccountFields>("typed");
         QTest::addColumn<QString>("warning");
-        QTest::addRow("latin case differs") << fields(" IVAN", "Secret", "Mail.Test ", "other.host", 143)
-                                            << " IVAN@Mail.Test  уже существует в списке";
-        QTest::addRow("cyrillic case differs") << fields("ПЁТР", "ПАРОЛЬ", "ПОЧТА.РФ")
-                                               << "ПЁТР@ПОЧТА.РФ уже существует в списке";
+        QTest::addRow("latin case differs")
+            << fields(" IVAN", "Secret", "Mail.Test ", "other.host", 143) << " IVAN@Mail.Test  уже существует в списке";
+        QTest::addRow("cyrillic case differs")
+            << fields("ПЁТР", "ПАРОЛЬ", "ПОЧТА.РФ") << "ПЁТР@ПОЧТА.РФ уже существует в списке";
     }
     void repeatIsRefused() {
         QFETCH(AccountFields, typed);
@@ -119,9 +119,9 @@ private Q_SLOTS:
         QCOMPARE(em.Login, QStringLiteral("PETR"));
         QCOMPARE(em.HostIMAP, QStringLiteral("imap2.mail.test"));
         QCOMPARE(em.PortIMAP, 143);
-        QCOMPARE(em.KolEm, 0);  // an edited account starts its check history afresh
+        QCOMPARE(em.KolEm, 0); // an edited account starts its check history afresh
         QCOMPARE(em.ProvEm, 0.0);
-        QCOMPARE(em.Id, id);  // overwritten in place
+        QCOMPARE(em.Id, id); // overwritten in place
         QVERIFY(fx.dialogs.boxes.isEmpty());
 
         // ... but made equal to another account it is refused.
@@ -158,14 +158,15 @@ private Q_SLOTS:
         QVERIFY(!fx.ed.Udal(fields("typed", "x", " other.test"), 1));
         QCOMPARE(fx.logins(), (QStringList{"a", "b", "c"}));
         QCOMPARE(fx.dialogs.boxes.size(), 1);
-        QCOMPARE(fx.dialogs.boxes[0].text, QStringLiteral("Вы действительно хотите удалить E-mail: typed@ other.test ?"));
+        QCOMPARE(fx.dialogs.boxes[0].text,
+                 QStringLiteral("Вы действительно хотите удалить E-mail: typed@ other.test ?"));
         QVERIFY(fx.dialogs.boxes[0].question && fx.dialogs.boxes[0].warning);
         QCOMPARE(fx.dialogs.beeps, 0);
 
         fx.dialogs.answer = true;
-        QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1));  // the row that moved into place
+        QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1)); // the row that moved into place
         QCOMPARE(fx.logins(), (QStringList{"a", "c"}));
-        QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1));  // past the end: the window clamps to the last row
+        QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1)); // past the end: the window clamps to the last row
         QCOMPARE(fx.logins(), QStringList{"a"});
         QVERIFY(!ProvVseSrazuDostupno(fx.st));
         QCOMPARE(fx.ed.Udal({}, 0), std::optional<int>(0));
@@ -244,13 +245,13 @@ private Q_SLOTS:
         Fixture fx;
         QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));
         QVERIFY(fx.ed.Dobav(fields("petr", "pw", "mail.test")));
-        const AListEm running = *fx.st.ListEm[0];  // what the check worker took
+        const AListEm running = *fx.st.ListEm[0]; // what the check worker took
 
         QVERIFY(fx.ed.Redakt(fields("ivan", "pw", "mail.test", "new.host", 143), 0));
         QCOMPARE(running.HostIMAP, QStringLiteral("imap.example.test"));
         QCOMPARE(fx.st.NaitiEm(running.Id), fx.st.ListEm[0].get());
 
-        QVERIFY(fx.ed.Sortirovat(EmColLogin));  // descending: petr, ivan
+        QVERIFY(fx.ed.Sortirovat(EmColLogin)); // descending: petr, ivan
         QVERIFY(fx.ed.Peremestit(0, 1));
         QCOMPARE(fx.st.NaitiEm(running.Id)->Login, QStringLiteral("ivan"));
 
@@ -265,11 +266,11 @@ private Q_SLOTS:
                                          [&](const auto& em) { return em->Id == running.Id; }) -
                             fx.st.ListEm.begin());
         QVERIFY(fx.ed.Udal({}, row));
-        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));  // same address, new account
+        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test"))); // same address, new account
         QCOMPARE(fx.st.ListEm.size(), size_t(2));
         QVERIFY(fx.st.NaitiEm(running.Id) == nullptr);
         r.KolEm = 9;
-        PriemRezultata(fx.st, r);  // the late result of the deleted account reaches nobody
+        PriemRezultata(fx.st, r); // the late result of the deleted account reaches nobody
         for (const auto& em : fx.st.ListEm)
             QCOMPARE(em->KolEm, 0);
         QCOMPARE(running.Login, QStringLiteral("ivan"));

@@ -63,9 +63,7 @@ struct Group {
         w->Edit_PNHostIMAP->setText(host);
         w->Spin_PNPortIMAP->setValue(port);
     }
-    QPoint rowPoint(int row) const {
-        return w->ListView_Em->visualRect(c->model()->index(row, 0)).center();
-    }
+    QPoint rowPoint(int row) const { return w->ListView_Em->visualRect(c->model()->index(row, 0)).center(); }
     void clickRow(int row) { QTest::mouseClick(w->ListView_Em->viewport(), Qt::LeftButton, {}, rowPoint(row)); }
     QString cell(int row, int col) const { return c->model()->index(row, col).data().toString(); }
     QStringList logins() const {
@@ -76,7 +74,7 @@ struct Group {
     }
     int selected() const { return c->vybrannayaStroka(); }
 };
-}  // namespace
+} // namespace
 
 class TestAccountsGroup : public QObject {
     Q_OBJECT
@@ -104,7 +102,7 @@ private Q_SLOTS:
         g.type("petr", "pw", "mail.test", "imap.mail.test", 0);
         QTest::mouseClick(g.w->Button_Dobav, Qt::LeftButton);
         QCOMPARE(g.logins(), (QStringList{"ivan", "petr"}));
-        QCOMPARE(g.selected(), 1);  // the new account, at the end
+        QCOMPARE(g.selected(), 1); // the new account, at the end
         QCOMPARE(g.cell(1, 3), QStringLiteral("0"));
         QVERIFY(g.Check_ProvVseSrazu->isEnabled());
 
@@ -145,7 +143,7 @@ private Q_SLOTS:
         g.type("ivan", "pw", "  mail.test ", "imap", 993);
         g.w->Combo_PNDomain->setEditText("  mail.test ");
         QTest::mouseClick(g.w->Button_Dobav, Qt::LeftButton);
-        QTest::mouseClick(g.w->ListView_Em->viewport(), Qt::LeftButton, {}, g.rowPoint(0));  // the press before it
+        QTest::mouseClick(g.w->ListView_Em->viewport(), Qt::LeftButton, {}, g.rowPoint(0)); // the press before it
         QTest::mouseDClick(g.w->ListView_Em->viewport(), Qt::LeftButton, {}, g.rowPoint(0));
         QCOMPARE(g.shell.opened, QStringList{"http://mail.test"});
     }
@@ -163,7 +161,7 @@ private Q_SLOTS:
         };
         clickHeader(0);
         QCOMPARE(g.logins(), (QStringList{"vera", "boris", "anna"}));
-        QCOMPARE(g.selected(), 2);  // the highlight keeps its row position
+        QCOMPARE(g.selected(), 2); // the highlight keeps its row position
         clickHeader(0);
         QCOMPARE(g.logins(), (QStringList{"anna", "boris", "vera"}));
         clickHeader(3);
@@ -196,7 +194,7 @@ private Q_SLOTS:
         // Below the last row: nothing changes.
         g.c->ListView_EmDragDrop(QPoint(10, g.w->ListView_Em->viewport()->height() - 2));
         QCOMPARE(g.logins(), (QStringList{"b", "c", "a"}));
-        QCOMPARE(g.dialogs.beeps, 3);  // the three adds; a drop is silent
+        QCOMPARE(g.dialogs.beeps, 3); // the three adds; a drop is silent
     }
 
     // Start-up: a directory that came with the data file is not downloaded again.
@@ -223,8 +221,7 @@ private Q_SLOTS:
         Group g;
         QCOMPARE(ReadDataFile(path, g.st, protection).status, DataFileReadResult::Read);
         QCOMPARE(g.st.ListImap.size(), size_t(3));
-        g.c->ZapolnitPriZapuske(someRequest(),
-                                g.countingGet("z.test"));
+        g.c->ZapolnitPriZapuske(someRequest(), g.countingGet("z.test"));
         QCOMPARE(g.requests, 0);
         QCOMPARE(g.w->Combo_PNDomain->count(), 3);
         QCOMPARE(g.w->Combo_PNDomain->itemText(2), QStringLiteral("c.test"));
@@ -250,8 +247,7 @@ private Q_SLOTS:
         const QByteArray file = "one.test                     imap.one.test                           993\n"
                                 "two.test\n"
                                 "three.test\n";
-        g.c->ZapolnitPriZapuske(someRequest(),
-                                g.countingGet(file));
+        g.c->ZapolnitPriZapuske(someRequest(), g.countingGet(file));
         QCOMPARE(g.requests, 1);
         QCOMPARE(g.w->Combo_PNDomain->count(), 3);
         QCOMPARE(g.w->Combo_PNDomain->itemText(0), QStringLiteral("one.test"));

@@ -9,7 +9,9 @@
 #include <QtTest>
 
 namespace {
-QString col(const QString& s, int width) { return s.leftJustified(width, QLatin1Char(' ')); }
+QString col(const QString& s, int width) {
+    return s.leftJustified(width, QLatin1Char(' '));
+}
 
 QStringList entries(const std::vector<AListImap>& v) {
     QStringList l;
@@ -59,7 +61,7 @@ private:
     QProcess m_proc;
     QString m_log;
 };
-}  // namespace
+} // namespace
 
 class TestImapDirectory : public QObject {
     Q_OBJECT
@@ -85,7 +87,8 @@ private Q_SLOTS:
         QTest::addRow("fields at columns 1, 30 and 70")
             << col("A", 29) + col("B", 40) + "143" << QStringList{"A|B|143"};
         QTest::addRow("blanks around the fields are removed")
-            << col("  mail.test", 29) + col("   imap.mail.test", 40) + "  995  " << QStringList{"mail.test|imap.mail.test|995"};
+            << col("  mail.test", 29) + col("   imap.mail.test", 40) + "  995  "
+            << QStringList{"mail.test|imap.mail.test|995"};
         QTest::addRow("a 35-character line: host of 6 characters, port 993")
             << (col("x.test", 29) + "imap.xyz:993").left(35) << QStringList{"x.test|imap.x|993"};
         QTest::addRow("port of letters") << col("a", 29) + col("h", 40) + "imap" << QStringList{"a|h|993"};
@@ -94,10 +97,10 @@ private Q_SLOTS:
         QTest::addRow("domain longer than its column is cut")
             << QString(35, 'd') << QStringList{QString(29, 'd') + "|dddddd|993"};
         QTest::addRow("three lines, CR LF") << kThreeLines << kThreeEntries;
-        QTest::addRow("an empty line in the middle")
-            << "a\n\nb" << QStringList{"a||993", "||993", "b||993"};
+        QTest::addRow("an empty line in the middle") << "a\n\nb" << QStringList{"a||993", "||993", "b||993"};
         QTest::addRow("LF, CR and CR LF all end lines, the last break opens no line")
-            << "a\rb\nc\r\nd\n" << QStringList{"a||993", "b||993", "c||993", "d||993"};
+            << "a\rb\nc\r\nd\n"
+            << QStringList{"a||993", "b||993", "c||993", "d||993"};
         QTest::addRow("two breaks at the end make one empty entry") << "a\n\n" << QStringList{"a||993", "||993"};
         QTest::addRow("empty text") << "" << QStringList{};
         QTest::addRow("repeated domains are all kept") << "a\na" << QStringList{"a||993", "a||993"};
@@ -112,10 +115,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("text");
-        QTest::addRow("no charset is UTF-8") << QByteArray("\xd0\xbf\xd1\x84") << "text/plain" << "пф";
-        QTest::addRow("declared latin-1") << QByteArray("caf\xe9") << "text/plain; charset=ISO-8859-1" << "café";
-        QTest::addRow("quoted charset") << QByteArray("caf\xe9") << "text/plain; charset=\"latin1\"" << "café";
-        QTest::addRow("unknown charset is UTF-8") << QByteArray("a\xc3\xa9") << "text/plain; charset=x-nothing" << "aé";
+        QTest::addRow("no charset is UTF-8") << QByteArray("\xd0\xbf\xd1\x84") << "text/plain"
+                                             << "пф";
+        QTest::addRow("declared latin-1") << QByteArray("caf\xe9") << "text/plain; charset=ISO-8859-1"
+                                          << "café";
+        QTest::addRow("quoted charset") << QByteArray("caf\xe9") << "text/plain; charset=\"latin1\""
+                                        << "café";
+        QTest::addRow("unknown charset is UTF-8") << QByteArray("a\xc3\xa9") << "text/plain; charset=x-nothing"
+                                                  << "aé";
     }
     void decoding() {
         QFETCH(QByteArray, body);
@@ -147,15 +154,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("giveCa");
         QTest::addColumn<bool>("ok");
-        QTest::addRow("trusted certificate") << "server" << "/download/lorvumailimap.txt" << true << true;
-        QTest::addRow("redirect to https is followed") << "server" << "/redirect-https" << true << true;
-        QTest::addRow("404") << "server" << "/download/missing.txt" << true << false;
-        QTest::addRow("redirect to plain http is refused") << "server" << "/redirect-http" << true << false;
-        QTest::addRow("test CA unknown to the system store") << "server" << "/download/lorvumailimap.txt" << false
-                                                             << false;
-        QTest::addRow("self-signed certificate") << "self" << "/download/lorvumailimap.txt" << true << false;
-        QTest::addRow("certificate for another host") << "other" << "/download/lorvumailimap.txt" << true << false;
-        QTest::addRow("server that never answers") << "server" << "/hang" << true << false;
+        QTest::addRow("trusted certificate") << "server"
+                                             << "/download/lorvumailimap.txt" << true << true;
+        QTest::addRow("redirect to https is followed") << "server"
+                                                       << "/redirect-https" << true << true;
+        QTest::addRow("404") << "server"
+                             << "/download/missing.txt" << true << false;
+        QTest::addRow("redirect to plain http is refused") << "server"
+                                                           << "/redirect-http" << true << false;
+        QTest::addRow("test CA unknown to the system store") << "server"
+                                                             << "/download/lorvumailimap.txt" << false << false;
+        QTest::addRow("self-signed certificate") << "self"
+                                                 << "/download/lorvumailimap.txt" << true << false;
+        QTest::addRow("certificate for another host") << "other"
+                                                      << "/download/lorvumailimap.txt" << true << false;
+        QTest::addRow("server that never answers") << "server"
+                                                   << "/hang" << true << false;
     }
     void download() {
         QFETCH(QString, cert);
@@ -183,7 +197,7 @@ private Q_SLOTS:
     void noServer() {
         int port;
         {
-            Server srv(m_certs, m_root);  // a port that was just free and is closed again
+            Server srv(m_certs, m_root); // a port that was just free and is closed again
             port = srv.port;
         }
         AppState st;
@@ -234,7 +248,7 @@ private Q_SLOTS:
     void addressOnTheBuildTimeHost() {
         const QString url = AdresImap();
         QCOMPARE(ZaprosImap().url, url);
-        QVERIFY(ZaprosImap().caFile.isEmpty());  // the system trust store only
+        QVERIFY(ZaprosImap().caFile.isEmpty()); // the system trust store only
         QVERIFY(url.isEmpty() || (url.startsWith("https://") && url.endsWith("/download/lorvumailimap.txt")));
     }
 

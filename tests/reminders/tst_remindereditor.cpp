@@ -53,7 +53,7 @@ struct Fixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestReminderEditor : public QObject {
     Q_OBJECT
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void add_data() {
         QTest::addColumn<PolyaSob>("f");
         QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("timeAfter");  // the time field as written back
+        QTest::addColumn<QString>("timeAfter"); // the time field as written back
         QTest::addRow("date reminder") << polya("  Врач ", "15:00", "29.05.2027") << true << "15:00";
         QTest::addRow("first hour digit blank") << polya("Врач", " 7:05", "29.05.2027") << true << "07:05";
         QTest::addRow("empty time is midnight") << polya("Зарядка", "  :  ", "  .  .    ", Pn) << true << "00:00";
@@ -79,7 +79,7 @@ private Q_SLOTS:
         Fixture x;
         const int row = x.editor.Dobavit(f);
         QCOMPARE(f.Time, timeAfter);
-        QVERIFY(x.dialogs.boxes.isEmpty());  // refusals here are silent
+        QVERIFY(x.dialogs.boxes.isEmpty()); // refusals here are silent
         if (!accepted) {
             QCOMPARE(row, -1);
             QVERIFY(x.state.ListSob.empty());
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(r.Name, f.Name.trimmed());
         QCOMPARE(TekstVremeni(r.Time), timeAfter);
         QVERIFY(!r.BilSoob);
-        QCOMPARE(r.Ostal, OstalVremya(r, NowDays(x.clock)));  // right from the start, not at the next tick
+        QCOMPARE(r.Ostal, OstalVremya(r, NowDays(x.clock))); // right from the start, not at the next tick
         if (MaskaNedeli(f.Dni) == 0) {
             QCOMPARE(r.Date, ChitatDatu(f.Date, kRu));
         } else {
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
     void repeats_data() {
         QTest::addColumn<PolyaSob>("f");
-        QTest::addColumn<QString>("warning");  // empty: accepted
+        QTest::addColumn<QString>("warning"); // empty: accepted
         QTest::addRow("same text other case, shared weekday")
             << polya("зарядка", "19:00", "", Sr) << "Зарядка - Ср - уже существует в списке";
         QTest::addRow("same text, other weekday") << polya("зарядка", "19:00", "", Cht) << "";
@@ -190,7 +190,8 @@ private Q_SLOTS:
         x.dialogs.answer = false;
         QCOMPARE(x.editor.Udalit(0, QStringLiteral("что-то другое")), -1);
         QCOMPARE(x.state.ListSob.size(), 2u);
-        QCOMPARE(x.dialogs.boxes.last().text, QStringLiteral("Вы действительно хотите удалить событие: что-то другое ?"));
+        QCOMPARE(x.dialogs.boxes.last().text,
+                 QStringLiteral("Вы действительно хотите удалить событие: что-то другое ?"));
         QVERIFY(x.dialogs.boxes.last().question && x.dialogs.boxes.last().warning);
         x.dialogs.answer = true;
         QCOMPARE(x.editor.Udalit(0, QStringLiteral("Зарядка")), 0);
@@ -221,7 +222,7 @@ private Q_SLOTS:
 
     void sorting() {
         Fixture x;
-        QVERIFY(!x.editor.Sortirovat(1));  // empty list: nothing
+        QVERIFY(!x.editor.Sortirovat(1)); // empty list: nothing
         PolyaSob a = polya("бег", "07:00", "15.12.2026"), b = polya("Врач", "09:00", "14.12.2026"),
                  c = polya("арбуз", "08:00", "20.12.2026");
         x.editor.Dobavit(a);

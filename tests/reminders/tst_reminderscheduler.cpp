@@ -3,8 +3,8 @@
 #include "Clock.h"
 #include "ReminderEditor.h"
 #include "ReminderScheduler.h"
-#include "YazikTablicy.h"
 #include "UserDialogs.h"
+#include "YazikTablicy.h"
 
 #include <QtTest>
 
@@ -122,7 +122,7 @@ public:
     void StandZvuk() override {}
 };
 
-}  // namespace
+} // namespace
 
 class TestReminderScheduler : public QObject {
     Q_OBJECT
@@ -130,7 +130,7 @@ private Q_SLOTS:
     // A date-bound reminder at 15:00 today, ticked every second from 14:50 to 15:00:30.
     void leads_data() {
         QTest::addColumn<int>("lead");
-        QTest::addColumn<QTime>("warnedFrom");  // invalid: no warning at all
+        QTest::addColumn<QTime>("warnedFrom"); // invalid: no warning at all
         QTest::addRow("no lead") << 0 << QTime();
         QTest::addRow("one minute lead: the window is empty") << 1 << QTime();
         QTest::addRow("two minutes") << 2 << QTime(14, 58);
@@ -174,14 +174,15 @@ private Q_SLOTS:
         x.state.Nastr.FZvukN = QStringLiteral("budilnik.wav");
         x.state.SchetMorg = 40;
         x.state.SchetZvukN = 2;
-        x.state.ListSobty.push_back(std::make_unique<AListSobty>());  // an earlier entry
+        x.state.ListSobty.push_back(std::make_unique<AListSobty>()); // an earlier entry
         x.naDatu(QStringLiteral("Врач"), QDate(2025, 5, 29), QTime(15, 0));
         x.tickAt(QDateTime(QDate(2025, 5, 29), QTime(14, 56, 10)));
-        const QString body = centred(QStringLiteral("29.05.2025 15:00:00")) + "<br><br>" + centred(QStringLiteral("Врач"));
+        const QString body =
+            centred(QStringLiteral("29.05.2025 15:00:00")) + "<br><br>" + centred(QStringLiteral("Врач"));
         QCOMPARE(x.host.alerts.size(), 1);
         QCOMPARE(x.host.alerts[0].html, centred(QStringLiteral("ПРЕДУПРЕЖДЕНИЕ")) + "<br>" + body);
-        QCOMPARE(x.host.calls, (QStringList{"flash", "soob", "log", "tray 0 Врач", "zvuk 0 budilnik.wav", "blink",
-                                            "paneli 2"}));
+        QCOMPARE(x.host.calls,
+                 (QStringList{"flash", "soob", "log", "tray 0 Врач", "zvuk 0 budilnik.wav", "blink", "paneli 2"}));
         QVERIFY(x.state.IdetSob);
         QCOMPARE(x.state.SchetMorg, 0);
         QCOMPARE(x.state.SchetZvukN, 0);
@@ -192,7 +193,7 @@ private Q_SLOTS:
         x.host.calls.clear();
         x.host.inTray = true;
         x.state.Nastr.IspZvukN = true;
-        x.tickAt(QDateTime(QDate(2025, 5, 29), QTime(14, 59, 30)));  // re-armed, nothing shown
+        x.tickAt(QDateTime(QDate(2025, 5, 29), QTime(14, 59, 30))); // re-armed, nothing shown
         QVERIFY(x.host.calls.isEmpty());
         x.tickAt(QDateTime(QDate(2025, 5, 29), QTime(15, 0, 20)));
         QCOMPARE(x.host.alerts.last().html, body);
@@ -240,15 +241,15 @@ private Q_SLOTS:
 
     void weekdayAnnouncedOnItsDay() {
         Fixture x;
-        x.poDnyam(QStringLiteral("Планёрка"), 2, QTime(10, 0));  // Monday only
+        x.poDnyam(QStringLiteral("Планёрка"), 2, QTime(10, 0)); // Monday only
         x.tickAt(QDateTime(kMonday, QTime(9, 54)));
         QVERIFY(x.host.alerts.isEmpty());
-        x.tickAt(QDateTime(kMonday, QTime(9, 57)));  // warned (first alert since loading)
-        x.tickAt(QDateTime(kMonday, QTime(9, 59, 30)));  // re-armed
+        x.tickAt(QDateTime(kMonday, QTime(9, 57)));     // warned (first alert since loading)
+        x.tickAt(QDateTime(kMonday, QTime(9, 59, 30))); // re-armed
         x.tickAt(QDateTime(kMonday, QTime(10, 0, 20)));
         QCOMPARE(x.host.alerts.size(), 2);
-        QCOMPARE(x.host.alerts[1].html,
-                 centred(QStringLiteral("Сегодня понедельник 10:00:00")) + "<br><br>" + centred(QStringLiteral("Планёрка")));
+        QCOMPARE(x.host.alerts[1].html, centred(QStringLiteral("Сегодня понедельник 10:00:00")) + "<br><br>" +
+                                            centred(QStringLiteral("Планёрка")));
         QCOMPARE(x.log(), (QStringList{"ПРЕДУПРЕЖДЕНИЕ - Планёрка", "Планёрка"}));
         // Weekday reminders are never removed; on Tuesday nothing happens, whatever the hour.
         x.run(QDateTime(kMonday.addDays(1), QTime(9, 50)), QDateTime(kMonday.addDays(1), QTime(10, 2)));
@@ -284,10 +285,10 @@ private Q_SLOTS:
         x.state.Nastr.PokSegodSob = true;
         x.naDatu(QStringLiteral("Утро"), kMonday, QTime(8, 0));
         x.poDnyam(QStringLiteral("Зарядка"), 2 | 4, QTime(7, 0));
-        x.poDnyam(QStringLiteral("Вечер"), 2, QTime(20, 0));  // later today: not yet
+        x.poDnyam(QStringLiteral("Вечер"), 2, QTime(20, 0)); // later today: not yet
         x.tickAt(QDateTime(kMonday, QTime(10, 0)));
         QCOMPARE(x.log(), (QStringList{"Утро", "Зарядка"}));
-        QCOMPARE(x.names(), (QStringList{"Зарядка", "Вечер"}));  // the dated one removed after its alert
+        QCOMPARE(x.names(), (QStringList{"Зарядка", "Вечер"})); // the dated one removed after its alert
         QCOMPARE(x.host.saves, 1);
         x.run(QDateTime(kMonday, QTime(10, 0, 1)), QDateTime(kMonday, QTime(10, 1)));
         QCOMPARE(x.log().size(), 2);

@@ -8,12 +8,12 @@
 
 #include <QApplication>
 
-#include <functional>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -102,7 +102,7 @@ struct Page {
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestRemindersPage : public QObject {
     Q_OBJECT
@@ -117,7 +117,7 @@ private Q_SLOTS:
     void addEditSortDelete() {
         Page p;
         p.show();
-        QCOMPARE(p.g->Time_Sob->text(), QStringLiteral("00:00"));  // start-up zeros
+        QCOMPARE(p.g->Time_Sob->text(), QStringLiteral("00:00")); // start-up zeros
         QCOMPARE(p.sob()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Время, Дата"));
 
         // The first hour digit left blank.
@@ -196,8 +196,8 @@ private Q_SLOTS:
         p.form->reminders().obnovitStroki();
         p.show();
         QCOMPARE(p.form->TimerSobtiy.interval(), 1000);
-        QVERIFY(p.form->TimerSobtiy.isActive());  // switched on by the first paint
-        p.form->TimerSobtiy.stop();                // the test ticks by hand
+        QVERIFY(p.form->TimerSobtiy.isActive()); // switched on by the first paint
+        p.form->TimerSobtiy.stop();              // the test ticks by hand
         QCOMPARE(p.cell(0, 2), QStringLiteral("01:30"));
         QVERIFY(!p.sob()->index(0, 0).data(Qt::BackgroundRole).isValid());
         p.tickAt(QTime(11, 0));
@@ -213,12 +213,12 @@ private Q_SLOTS:
             auto r = std::make_unique<AListSob>();
             r->Name = QStringLiteral("Зарядка");
             r->Time = 7 / 24.0;
-            r->DnNedel[1] = true;  // Tuesday
+            r->DnNedel[1] = true; // Tuesday
             s.ListSob.push_back(std::move(r));
         });
         QCOMPARE(p.sob()->rowCount(), 1);
         QCOMPARE(p.cell(0, 0), QStringLiteral("07:00, Вт"));
-        QCOMPARE(p.cell(0, 2), QStringLiteral("21:00"));  // time left computed at start-up
+        QCOMPARE(p.cell(0, 2), QStringLiteral("21:00")); // time left computed at start-up
         QVERIFY(!p.form->state().ListSob[0]->BilSoob);
     }
 

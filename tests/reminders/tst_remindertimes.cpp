@@ -33,19 +33,19 @@ double dni(QDate d, QTime t) {
 
 const QLocale kRu(QLocale::Russian, QLocale::Russia);
 
-}  // namespace
+} // namespace
 
 class TestReminderTimes : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void mask() {
         AListSob r;
-        r.DnNedel[0] = r.DnNedel[4] = true;  // Monday and Friday
+        r.DnNedel[0] = r.DnNedel[4] = true; // Monday and Friday
         QCOMPARE(MaskaNedeli(r), quint8(34));
         for (int m = 0; m < 256; ++m) {
             AListSob back;
             DnNedelIzMaski(back, quint8(m));
-            QCOMPARE(MaskaNedeli(back), quint8(m & 0xFE));  // bit 0 carries nothing
+            QCOMPARE(MaskaNedeli(back), quint8(m & 0xFE)); // bit 0 carries nothing
         }
         DnNedelIzMaski(r, 128);
         QVERIFY(r.DnNedel[6] && !r.DnNedel[0] && !r.DnNedel[4]);
@@ -58,17 +58,16 @@ private Q_SLOTS:
         QTest::addColumn<TsvetSob>("colour");
         const QDateTime ten(kMonday, QTime(10, 0));
         const auto d = [](int days, QTime t) { return naDatu(kMonday.addDays(days), t); };
-        QTest::addRow("monday only, seen 30 s after") << poDnyam(2, QTime(10, 0)) << ten.addSecs(30)
-                                                      << "6 дней 23:59" << TsvetSob::Obychnyi;
+        QTest::addRow("monday only, seen 30 s after")
+            << poDnyam(2, QTime(10, 0)) << ten.addSecs(30) << "6 дней 23:59" << TsvetSob::Obychnyi;
         QTest::addRow("monday and tuesday, seen 30 s after")
             << poDnyam(2 | 4, QTime(10, 0)) << ten.addSecs(30) << "23:59" << TsvetSob::Obychnyi;
-        QTest::addRow("sunday only, seen on monday") << poDnyam(128, QTime(9, 0)) << ten << "5 дней 23:00"
-                                                     << TsvetSob::Obychnyi;
+        QTest::addRow("sunday only, seen on monday")
+            << poDnyam(128, QTime(9, 0)) << ten << "5 дней 23:00" << TsvetSob::Obychnyi;
         QTest::addRow("90 minutes ahead") << d(0, QTime(11, 30)) << ten << "01:30" << TsvetSob::Obychnyi;
         QTest::addRow("exactly an hour ahead") << d(0, QTime(11, 0)) << ten << "60:00" << TsvetSob::PoslednyiChas;
         QTest::addRow("30 minutes ahead") << d(0, QTime(10, 30)) << ten << "30:00" << TsvetSob::PoslednyiChas;
-        QTest::addRow("7 seconds ahead") << d(0, QTime(10, 0)) << ten.addSecs(-7) << "00:07"
-                                         << TsvetSob::PoslednyiChas;
+        QTest::addRow("7 seconds ahead") << d(0, QTime(10, 0)) << ten.addSecs(-7) << "00:07" << TsvetSob::PoslednyiChas;
         QTest::addRow("at the moment") << d(0, QTime(10, 0)) << ten << "00:00" << TsvetSob::PoslednyiChas;
         QTest::addRow("5 minutes past") << d(0, QTime(9, 55)) << ten << "- 05:00" << TsvetSob::Proshel;
         QTest::addRow("two days past") << d(-2, QTime(10, 0)) << ten << "- 2 дня 00:00" << TsvetSob::Proshel;
@@ -77,8 +76,8 @@ private Q_SLOTS:
         QTest::addRow("4.5 days") << d(4, QTime(22, 0)) << ten << "4 дня 12:00" << TsvetSob::Obychnyi;
         QTest::addRow("5.5 days") << d(5, QTime(22, 0)) << ten << "5 дней 12:00" << TsvetSob::Obychnyi;
         QTest::addRow("21.5 days") << d(21, QTime(22, 0)) << ten << "21 дней 12:00" << TsvetSob::Obychnyi;
-        QTest::addRow("weekday reminder without weekdays") << poDnyam(0, QTime(10, 0)) << ten << ""
-                                                            << TsvetSob::Obychnyi;
+        QTest::addRow("weekday reminder without weekdays")
+            << poDnyam(0, QTime(10, 0)) << ten << "" << TsvetSob::Obychnyi;
     }
     void timeLeft() {
         QFETCH(AListSob, r);
@@ -110,14 +109,21 @@ private Q_SLOTS:
     void timeField_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("zeroed");
-        QTest::addColumn<int>("minutes");  // -1: cannot be read
-        QTest::addRow("first hour digit blank") << " 7:05" << "07:05" << 7 * 60 + 5;
-        QTest::addRow("empty field") << "  :  " << "00:00" << 0;
-        QTest::addRow("last minute of the day") << "23:59" << "23:59" << 23 * 60 + 59;
-        QTest::addRow("hour 25") << "25:00" << "25:00" << -1;
-        QTest::addRow("minute 75") << "12:75" << "12:75" << -1;
-        QTest::addRow("letters") << "ab:cd" << "ab:cd" << -1;
-        QTest::addRow("no separator") << "1230" << "1230" << -1;
+        QTest::addColumn<int>("minutes"); // -1: cannot be read
+        QTest::addRow("first hour digit blank") << " 7:05"
+                                                << "07:05" << 7 * 60 + 5;
+        QTest::addRow("empty field") << "  :  "
+                                     << "00:00" << 0;
+        QTest::addRow("last minute of the day") << "23:59"
+                                                << "23:59" << 23 * 60 + 59;
+        QTest::addRow("hour 25") << "25:00"
+                                 << "25:00" << -1;
+        QTest::addRow("minute 75") << "12:75"
+                                   << "12:75" << -1;
+        QTest::addRow("letters") << "ab:cd"
+                                 << "ab:cd" << -1;
+        QTest::addRow("no separator") << "1230"
+                                      << "1230" << -1;
     }
     void timeField() {
         QFETCH(QString, typed);
@@ -135,15 +141,15 @@ private Q_SLOTS:
     void dateField_data() {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("date");  // invalid: cannot be read
+        QTest::addColumn<QDate>("date"); // invalid: cannot be read
         QTest::addRow("russian") << kRu << "29.05.2025" << QDate(2025, 5, 29);
         QTest::addRow("russian, day digit blank") << kRu << " 5.03.2026" << QDate(2026, 3, 5);
         QTest::addRow("russian empty field") << kRu << "  .  .    " << QDate();
         QTest::addRow("russian 31 February") << kRu << "31.02.2025" << QDate();
-        QTest::addRow("american order, four-digit year") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                                         << "05/29/2025" << QDate(2025, 5, 29);
-        QTest::addRow("german short year widened") << QLocale(QLocale::German, QLocale::Germany) << "29.05.2025"
-                                                   << QDate(2025, 5, 29);
+        QTest::addRow("american order, four-digit year")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << "05/29/2025" << QDate(2025, 5, 29);
+        QTest::addRow("german short year widened")
+            << QLocale(QLocale::German, QLocale::Germany) << "29.05.2025" << QDate(2025, 5, 29);
         QTest::addRow("C locale is ISO") << QLocale::c() << "2025-05-29" << QDate(2025, 5, 29);
         QTest::addRow("garbage") << kRu << "tomorrow" << QDate();
     }
