@@ -3,6 +3,7 @@
 // so that nothing runs on settings the user was told could not be stored.
 #include "SettingsPage.h"
 
+#include "DataFile.h"
 #include "UserDialogs.h"
 
 #include <algorithm>
@@ -114,8 +115,11 @@ bool Button_PrimClick(AppState& st, const SettingsFields& f, SettingsEffects& fx
     // The save is the one step that can fail; its error must not leave the handler.
     try {
         fx.ZapisDannyh();
+    } catch (const DataFileError& e) {
+        fx.showError(e.text());
+        return false;
     } catch (const std::exception& e) {
-        fx.showError(QString::fromLocal8Bit(e.what()));
+        fx.showError(QString::fromUtf8(e.what()));
         return false;
     } catch (...) {
         fx.showError(QStringLiteral("Не удалось сохранить данные."));

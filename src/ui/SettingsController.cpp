@@ -3,6 +3,7 @@
 
 #include "Autostart.h"
 #include "SoundFileDialog.h"
+#include "StartPassword.h"
 #include "UserDialogs.h"
 #include "Yazik.h"
 
@@ -244,19 +245,25 @@ void SettingsController::setStartInTray(bool on) {
         m_hooks.setStartInTray(on);
 }
 
+QTimer* SettingsController::checkTimer() const {
+    return m_hooks.checkTimer ? m_hooks.checkTimer : m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm"));
+}
+
 void SettingsController::startCheckTimer(int intervalMs) {
-    if (auto* t = m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm"))) {
+    if (auto* t = checkTimer()) {
         t->setInterval(intervalMs);
         t->start();
     }
 }
 
 void SettingsController::stopCheckTimer() {
-    if (auto* t = m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm")))
+    if (auto* t = checkTimer())
         t->stop();
 }
 
-QString SettingsController::NovyiPass(const QString& text) { return m_hooks.NovyiPass(text); }
+QString SettingsController::NovyiPass(const QString& text) {
+    return m_hooks.NovyiPass ? m_hooks.NovyiPass(text) : ::NovyiPass(text);
+}
 
 void SettingsController::PrimYazik() {
     if (m_hooks.PrimYazik)

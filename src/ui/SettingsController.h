@@ -47,6 +47,7 @@ public:
         FileDialogRunner soundDialog;     // default: OpenSoundDialog
         FileDialogRunner languageDialog;  // default: OpenDialog
         QString exePath;  // default: this executable
+        QTimer* checkTimer = nullptr;  // default: the child timer named Timer_ProvEm
     };
 
     SettingsController(QWidget* root, AppState& st, UserDialogs& dialogs, AutostartEntry& autostart, Hooks hooks,
@@ -87,6 +88,7 @@ private:
     template <typename T>
     T* control(const char* name) const;
     void vyborZvukaDlya(QLineEdit* field);
+    QTimer* checkTimer() const;
 
     QWidget* m_root;
     AppState& m_st;

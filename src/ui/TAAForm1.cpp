@@ -3,6 +3,7 @@
 #include "TAAForm1.h"
 
 #include "AccountsController.h"
+#include "Autostart.h"
 #include "DesktopShell.h"
 #include "MachineKeyProtection.h"
 #include "Paths.h"
@@ -73,6 +74,7 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
                                       this);
     connectComponents();
     wireReminders();
+    sozdatNastroiki();
 
     FormCreate();
 

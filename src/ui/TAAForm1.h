@@ -33,6 +33,8 @@
 #include <memory>
 
 class AccountsController;
+class AutostartEntry;
+class SettingsController;
 
 // What the window talks to outside itself. Anything left empty gets the real desktop form;
 // tests put in fakes and a folder of their own.
@@ -44,6 +46,7 @@ struct FormServices {
     QString papkaProg;                    // empty: the executable's folder
     std::function<void()> quit;           // ends the message loop; empty: QCoreApplication::quit
     const Clock* clock = nullptr;         // empty: the system clock
+    AutostartEntry* autostart = nullptr;  // empty: the XDG autostart entry
 };
 
 class TAAForm1 : public QMainWindow {
@@ -55,6 +58,8 @@ public:
     AppState& state() { return m_state; }
     UserDialogs& dialogs() { return *m_dialogs; }
     DataProtection& protection() { return *m_services.protection; }
+    SettingsController& nastroiki() { return *m_nastroiki; }  // the settings page
+    void ZapisDannyh();  // saves the data file; throws DataFileError
     Shell& shell() { return *m_shell; }
     RemindersController& reminders() { return *m_reminders; }
 
@@ -151,6 +156,7 @@ private:
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
     void derzhatNaEkrane(); // after a size change: keep the window on its screen
+    void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
 
     AppState m_state;
     FormServices m_services;
@@ -158,6 +164,8 @@ private:
     std::unique_ptr<UserDialogs> m_ownDialogs;
     std::unique_ptr<Shell> m_ownShell;
     std::unique_ptr<DataProtection> m_ownProtection;
+    std::unique_ptr<AutostartEntry> m_ownAutostart;
+    SettingsController* m_nastroiki = nullptr;
     UserDialogs* m_dialogs = nullptr;
     Shell* m_shell = nullptr;
     SystemClock m_systemClock;

@@ -24,12 +24,6 @@ bool TAAForm1::ProvZapusk() {
     return true;
 }
 
-void TAAForm1::ZapolnNastr() {
-    // The account rows, then the server directory (fetched only when the data file brought none)
-    // and the domain box in directory order.
-    Accounts->ZapolnitPriZapuske(ZaprosImap());
-}
-
 void TAAForm1::OstanovConect() {}
 
 void TAAForm1::ProvPochtu(bool) {}

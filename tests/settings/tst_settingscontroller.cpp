@@ -3,6 +3,7 @@
 // autostart entry in a temporary config folder, and a failed save shown in the error box with the
 // check timer left off.
 #include "Autostart.h"
+#include "DataFile.h"
 #include "Fakes.h"
 #include "SettingsController.h"
 
@@ -17,9 +18,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QDir>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +61,47 @@ QWidget* buildForm() {
     return root;
 }
 
+// A folder nobody may write to for the life of the guard: mode 0555, and for root, who passes
+// over modes, the immutable flag as well.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : m_path(path) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                        QFile::ReadOther | QFile::ExeOther);
+        m_ok = ::geteuid() != 0 || setImmutable(true);
+    }
+    ~ReadOnlyFolder() {
+        if (::geteuid() == 0)
+            setImmutable(false);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool setImmutable(bool on) {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+    QString m_path;
+    bool m_ok = false;
+};
+
+// Account passwords are not involved here; the data file only needs something to seal with.
+class NullProtection : public DataProtection {
+public:
+    QByteArray Protect(const QByteArray& plain) override { return plain; }
+    std::optional<QByteArray> Unprotect(const QByteArray& sealed) override { return sealed; }
+};
+
 struct Rig {
     AppState st;
     FakeDialogs dialogs;
@@ -65,11 +115,12 @@ struct Rig {
     explicit Rig(SettingsController::Hooks extra = {}) {
         st.PapkaProg = QStringLiteral("/opt/lorvu");
         SettingsController::Hooks h = std::move(extra);
-        h.ZapisDannyh = [this] {
-            calls << QStringLiteral("ZapisDannyh");
-            if (!saveError.isEmpty())
-                throw std::runtime_error(saveError.toStdString());
-        };
+        if (!h.ZapisDannyh)
+            h.ZapisDannyh = [this] {
+                calls << QStringLiteral("ZapisDannyh");
+                if (!saveError.isEmpty())
+                    throw std::runtime_error(saveError.toStdString());
+            };
         h.NovyiPass = [](const QString& t) { return t.isEmpty() ? QString() : QStringLiteral("hash:") + t; };
         h.PrimYazik = [this] { calls << QStringLiteral("PrimYazik"); };
         h.exePath = QStringLiteral("/opt/lorvu/lorvu-mail");
@@ -205,6 +256,45 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("Read-only file system"));
         QVERIFY(!r.timer()->isActive());
         QCOMPARE(r.dialogs.beeps, 0);
+    }
+
+    // An installed program: its folder is read-only and so is the place of the user's data file.
+    void readOnlyProgramFolderWithoutFallback() {
+        QTemporaryDir root;
+        const QString prog = root.filePath(QStringLiteral("prog"));
+        const QString data = root.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(prog) && QDir().mkpath(data));
+        ReadOnlyFolder roProg(prog), roData(data);
+        if (!roProg.ok() || !roData.ok())
+            QSKIP("this file system cannot make a folder read-only for root");
+        const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldXdg); });
+
+        NullProtection protection;
+        AppState* stp = nullptr;
+        SettingsController::Hooks h;
+        h.ZapisDannyh = [&] { ZapisDannyh(*stp, FailDannyh(stp->PapkaProg), protection); };
+        Rig r(h);
+        stp = &r.st;
+        r.ctl->ZapolnNastr();
+        r.st.PapkaProg = prog;
+        r.c<QSpinBox>("Spin_ProvEmSek")->setValue(120);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->text();
+            box->accept();
+        });
+        r.c<QPushButton>("Button_Prim")->click();
+        QVERIFY2(shown.contains(data + QStringLiteral("/lorvu-mail")), qPrintable(shown));
+        QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(::geteuid() == 0 ? EPERM : EACCES))),
+                 qPrintable(shown));
+        QVERIFY(!r.timer()->isActive());
+        QCOMPARE(r.dialogs.beeps, 0);
+        QVERIFY(QDir(prog).isEmpty());
+        QVERIFY(QDir(data).isEmpty());
     }
 
     void soundButtonStoresTheChoice() {

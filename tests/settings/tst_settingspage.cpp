@@ -1,12 +1,12 @@
 // Fill and apply of the settings page over plain values, with the side effects recorded in order:
 // the exact step order, the password and language rules, the single-account box, the interval
 // versus the watchdog limit, and a failed save that stops the apply with the timer off.
+#include "DataFile.h"
 #include "Fakes.h"
 #include "SettingsPage.h"
 
 #include <QTest>
 
-#include <stdexcept>
 
 namespace {
 
@@ -39,7 +39,7 @@ public:
     void ZapisDannyh() override {
         log << QStringLiteral("ZapisDannyh");
         if (!failSave.isEmpty())
-            throw std::runtime_error(failSave.toStdString());
+            throw DataFileError(failSave);
     }
     void showError(const QString& text) override { log << QStringLiteral("error ") + text; }
 };
@@ -292,11 +292,11 @@ private Q_SLOTS:
         f.Check_AutoZagr = true;
         f.Spin_ProvEmSek = 90;
         RecordingEffects fx;
-        fx.failSave = QStringLiteral("Permission denied");
+        fx.failSave = QStringLiteral("Не могу записать \"/opt/lorvu/Posl.kvd\". Permission denied");
         FakeDialogs dialogs;
         QVERIFY(!Button_PrimClick(st, f, fx, dialogs));
         QCOMPARE(fx.log, QStringList({"timer off", "StilOkna 81", "YarlykAvto 1", "ZapisDannyh",
-                                      "error Permission denied"}));
+                                      "error Не могу записать \"/opt/lorvu/Posl.kvd\". Permission denied"}));
         QCOMPARE(dialogs.beeps, 0);
         // The settings took effect in memory; the next apply that saves restarts the timer.
         QCOMPARE(st.Nastr.ProvEmSek, 90);

@@ -125,7 +125,8 @@ private Q_SLOTS:
         QCOMPARE(f.Timer_MorgIcon.interval(), 700);
         QVERIFY(!f.Timer_ProvPotok.isActive());
         QCOMPARE(f.Timer_ProvPotok.interval(), 10000);
-        QVERIFY(!f.Timer_ProvEm.isActive());
+        QVERIFY(f.Timer_ProvEm.isActive());  // switched on by the settings fill
+        QCOMPARE(f.Timer_ProvEm.interval(), 1000);
         QVERIFY(f.TimerSobtiy.isActive());
         QCOMPARE(f.TimerSobtiy.interval(), 1000);
         QVERIFY(!f.TrayIcon->isTrayVisible());

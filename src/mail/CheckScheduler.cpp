@@ -1,0 +1,172 @@
+// Passes of checking, their waits and the watchdog. One worker runs at a time: starting the next
+// check always stops the previous one first, and stopping takes about a second at most (the
+// runner closes the connection), so neither the watchdog nor a nested pass can freeze the window.
+#include "CheckScheduler.h"
+
+#include "AlertCenter.h"
+#include "Clock.h"
+#include "UserDialogs.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kPictureChecking = 11;
+constexpr int kWaitForCheckMs = 10000;
+constexpr int kPauseAfterCheckMs = 300;
+// How long one round of event handling may wait for an event before the wait looks again.
+constexpr int kPumpSliceMs = 10;
+
+}  // namespace
+
+CheckScheduler::CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock,
+                               QTimer& timerProvEm, QTimer& timerProvPotok, Peredacha peredacha)
+    : ObrabSoob(&CheckScheduler::ObrabotatSobytiya), m_s(state), m_alert(alert), m_runner(runner), m_clock(clock),
+      m_provEm(timerProvEm), m_provPotok(timerProvPotok), m_peredacha(std::move(peredacha)) {
+    m_provPotok.setInterval(10000);
+}
+
+void CheckScheduler::ObrabotatSobytiya(int maxMs) {
+    QEventLoop loop;
+    QTimer::singleShot(std::clamp(maxMs, 1, kPumpSliceMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void CheckScheduler::ProvPochtu(bool vse) {
+    if (m_s.ListEm.empty())
+        return;
+    m_provEm.stop();
+    m_provPotok.stop();
+    m_alert.VklMorg(m_s.IdetSob);
+    m_s.SchetPotok = 0;
+    try {
+        m_alert.UstKartinku(kPictureChecking);
+        VklTaimer(m_provPotok, true);
+        if (vse || m_s.Nastr.ProvVseSrazu) {
+            const size_t n = m_s.ListEm.size();
+            for (size_t i = 0; i < n; ++i) {
+                // Accounts deleted during a wait end the round early.
+                if (i >= m_s.ListEm.size() || m_konec)
+                    break;
+                ZapuskConect(*m_s.ListEm[i]);
+                if (i + 1 < m_s.ListEm.size()) {
+                    ZhdatConect(kWaitForCheckMs);
+                    Pauza(kPauseAfterCheckMs);
+                }
+            }
+        } else {
+            ++m_s.TekEm;
+            if (m_s.TekEm < 0 || m_s.TekEm >= static_cast<qint32>(m_s.ListEm.size()))
+                m_s.TekEm = 0;
+            ZapuskConect(*m_s.ListEm[m_s.TekEm]);
+        }
+    } catch (...) {
+        // A check that cannot be started is skipped; the pass still ends with the composition.
+    }
+    ZhdatConect(kWaitForCheckMs);
+    Pauza(kPauseAfterCheckMs);
+    m_alert.PokazNovPism();
+    // A pass run inside this one may have switched them on already; that countdown goes on.
+    VklTaimer(m_provEm, true);
+    VklTaimer(m_provPotok, true);
+}
+
+void CheckScheduler::ZapuskConect(const AListEm& em) {
+    // The record may go away while the previous check is being stopped; the worker gets a copy.
+    const AListEm kopiya = em;
+    OstanovConect();
+    if (!DostupOk())
+        return;
+    if (!m_s.IdetSob)
+        m_alert.UstPodskazku(kopiya.Login);
+    m_s.PotokIdet = true;
+    try {
+        m_runner.start(kopiya, m_s.Nastr.OtobrTextEm, [this](const CheckResult& r) {
+            if (m_peredacha)
+                m_peredacha(m_s, r);
+            m_s.PotokIdet = false;
+        });
+    } catch (...) {
+        m_s.PotokIdet = false;
+        throw;
+    }
+}
+
+void CheckScheduler::OstanovConect() {
+    if (m_s.PotokIdet) {
+        try {
+            m_runner.stop();
+        } catch (...) {
+        }
+    }
+    m_s.PotokIdet = false;
+}
+
+void CheckScheduler::ZhdatConect(int ms) {
+    const qint64 start = m_clock.tickMs();
+    do {
+        ObrabSoob(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
+    } while (m_s.PotokIdet && !m_konec && m_clock.tickMs() - start < ms);
+}
+
+void CheckScheduler::Pauza(int ms) {
+    const qint64 start = m_clock.tickMs();
+    do {
+        ObrabSoob(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
+    } while (!m_konec && m_clock.tickMs() - start < ms);
+}
+
+void CheckScheduler::Timer_ProvEmTimer() {
+    if (m_s.PervTik) {
+        m_s.PervTik = false;
+        m_provEm.stop();
+        m_provEm.setInterval(IntervalProverki(m_s.Nastr.ProvEmSek));
+        ProvPochtu(true);
+    } else {
+        ProvPochtu(false);
+    }
+}
+
+void CheckScheduler::Timer_ProvPotokTimer() {
+    if (m_s.PotokIdet)
+        ++m_s.SchetPotok;
+    if (m_s.SchetPotok >= m_s.MaxSchetPotok) {
+        m_s.SchetPotok = 0;
+        OstanovConect();
+        m_alert.PokazNovPism();
+    }
+}
+
+void CheckScheduler::Button_ProvEmlClick() {
+    ProvPochtu(true);
+    m_alert.dialogs().StandZvuk();
+}
+
+void CheckScheduler::VklProverkuPriZapuske() {
+    m_provEm.setInterval(m_s.Nastr.AutoZagr ? 30000 : 1000);
+    m_provEm.start();
+    m_s.MaxSchetPotok = RaschetMaxSchetPotok(m_s.Nastr.ProvEmSek);
+}
+
+void CheckScheduler::VklProverkuPosleNastroek() {
+    m_provEm.setInterval(IntervalProverki(m_s.Nastr.ProvEmSek));
+    m_provEm.start();
+}
+
+qint32 CheckScheduler::RaschetMaxSchetPotok(qint32 provEmSek) {
+    return std::max<qint32>(2, provEmSek / 20);
+}
+
+int CheckScheduler::IntervalProverki(qint32 provEmSek) {
+    // A damaged data file could hold 0 (a timer firing without pause) or more than a timer holds.
+    return static_cast<int>(std::clamp<qint64>(static_cast<qint64>(provEmSek) * 1000, 1000,
+                                               std::numeric_limits<int>::max()));
+}
+
+void CheckScheduler::Zavershit() {
+    m_konec = true;
+}

@@ -1,0 +1,70 @@
+// When mail is checked, and for which accounts. A pass (ProvPochtu) starts the check worker for the
+// next account, or for every account one after the other, waits for each while still handling
+// events (so timers, the reminder scheduler and the user's commands run during a pass, and a pass
+// started from inside another one works), and ends with the alert composition. The check timer
+// starts passes; a watchdog stops a check that does not end and composes what it gathered.
+//
+// Time is measured on the injected clock's tick counter and the event handling is injectable, so
+// tests run whole passes with a fake worker and a fake clock. The hand-over of a finished check
+// into the state and the protection gate are injected as well.
+#pragma once
+
+#include "CheckRunner.h"
+#include "State.h"
+
+#include <functional>
+
+class AlertCenter;
+class Clock;
+class QTimer;
+
+class CheckScheduler {
+public:
+    // Writes a finished check into the state (by account Id) and clears PotokIdet.
+    using Peredacha = std::function<void(AppState&, const CheckResult&)>;
+    // Handles pending events, waiting for new ones for at most maxMs.
+    using ObrabotkaSobytiy = std::function<void(int maxMs)>;
+
+    CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock, QTimer& timerProvEm,
+                   QTimer& timerProvPotok, Peredacha peredacha);
+
+    // The protection gate; open until the start-up protection decides otherwise.
+    std::function<bool()> DostupOk = [] { return true; };
+    // The event handling inside the waits; the real one runs a short nested event loop.
+    ObrabotkaSobytiy ObrabSoob;
+
+    void ProvPochtu(bool vse);
+    void ZapuskConect(const AListEm& em);
+    void OstanovConect();
+    void ZhdatConect(int ms);
+    void Pauza(int ms);
+
+    // The ticks of the check timer and the watchdog (the window connects the timers), and the
+    // button "Проверить" with its tray menu item.
+    void Timer_ProvEmTimer();
+    void Timer_ProvPotokTimer();
+    void Button_ProvEmlClick();
+
+    // The check timer as the settings page switches it on: at the first paint after start-up
+    // (first tick soon, or after 30 s when started with the session) and after an apply.
+    void VklProverkuPriZapuske();
+    void VklProverkuPosleNastroek();
+    static qint32 RaschetMaxSchetPotok(qint32 provEmSek);
+    // The check interval in milliseconds, kept within what a timer can hold.
+    static int IntervalProverki(qint32 provEmSek);
+
+    // The program is ending: waits return at once from now on.
+    void Zavershit();
+
+    static void ObrabotatSobytiya(int maxMs);
+
+private:
+    AppState& m_s;
+    AlertCenter& m_alert;
+    CheckRunner& m_runner;
+    const Clock& m_clock;
+    QTimer& m_provEm;
+    QTimer& m_provPotok;
+    Peredacha m_peredacha;
+    bool m_konec = false;
+};

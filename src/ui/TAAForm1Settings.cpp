@@ -1,0 +1,41 @@
+// The window's side of the settings page: it builds the SettingsController over its panels and
+// hands it the steps the fill and the apply take in other parts of the window — the account and
+// reminder rows, the server directory and the domain box, the reminder countdowns, the alert
+// window, the language, the skin style and the save of the data file.
+#include "TAAForm1.h"
+
+#include "AccountsController.h"
+#include "Autostart.h"
+#include "DataFile.h"
+#include "ImapDirectory.h"
+#include "ReminderTimes.h"
+#include "SettingsController.h"
+
+void TAAForm1::ZapisDannyh() { ::ZapisDannyh(m_state, FailDannyh(m_state.PapkaProg), protection()); }
+
+void TAAForm1::sozdatNastroiki() {
+    AutostartEntry* autostart = m_services.autostart;
+    if (!autostart) {
+        m_ownAutostart = std::make_unique<XdgAutostartEntry>();
+        autostart = m_ownAutostart.get();
+    }
+    SettingsController::Hooks h;
+    h.checkTimer = &Timer_ProvEm;
+    h.setRowCounts = [this](int, int) {
+        Accounts->obnovitStroki();
+        m_reminders->obnovitStroki();
+    };
+    h.ZagruzkaImap = [this] { PodgotovkaImap(m_state, ZaprosImap()); };
+    h.addDomains = [this](const QStringList& urls) { Accounts->dobavitDomeny(urls); };
+    h.PereschetOstal = [this] {
+        ::PereschetOstal(m_state, m_services.clock ? *m_services.clock : static_cast<const Clock&>(m_systemClock));
+    };
+    h.setAlertTime = [this](int ms) { AdvAlertWindow1->setDisplayTime(ms); };
+    h.PrimYazik = [this] { PrimYazikOkna(); };
+    h.repaintMailPage = [this] { TabSheet_NOsn->update(); };
+    h.StilOkna = [this](quint8 index) { StilOkna(index); };
+    h.ZapisDannyh = [this] { ZapisDannyh(); };
+    m_nastroiki = new SettingsController(this, m_state, *m_dialogs, *autostart, std::move(h), this);
+}
+
+void TAAForm1::ZapolnNastr() { m_nastroiki->ZapolnNastr(); }

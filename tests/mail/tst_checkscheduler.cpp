@@ -1,0 +1,235 @@
+// Passes of checking with a fake worker on a fake clock: which accounts are checked in which
+// order, the waits, the watchdog, the protection gate, a pass started inside another, and the
+// real waits handling real events.
+#include "MailHarness.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+class TestCheckScheduler : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void noAccounts() {
+        MailHarness h;
+        h.sch.VklProverkuPriZapuske();
+        QCOMPARE(h.provEm.interval(), 1000);
+        h.sch.Timer_ProvEmTimer();
+        QVERIFY(!h.s.PervTik);
+        QVERIFY(!h.provEm.isActive());  // stays off until the settings are applied
+        QCOMPARE(h.provEm.interval(), 60000);
+        h.sch.Button_ProvEmlClick();
+        h.sch.Timer_ProvEmTimer();
+        QVERIFY(h.runner.started.isEmpty());
+        QVERIFY(h.tray.pictures.isEmpty());
+        QCOMPARE(h.dialogs.beeps, 1);
+        h.sch.VklProverkuPosleNastroek();
+        QVERIFY(h.provEm.isActive());
+    }
+
+    void startWithSession() {
+        MailHarness h;
+        h.s.Nastr.AutoZagr = true;
+        h.sch.VklProverkuPriZapuske();
+        QCOMPARE(h.provEm.interval(), 30000);
+        QVERIFY(h.provEm.isActive());
+    }
+
+    void oneByOne() {
+        MailHarness h;
+        h.dobavEm(QStringLiteral("a"));
+        h.dobavEm(QStringLiteral("b"));
+        h.dobavEm(QStringLiteral("c"));
+        h.sch.VklProverkuPriZapuske();
+        h.sch.Timer_ProvEmTimer();
+        QCOMPARE(h.runner.started, QStringList({"a", "b", "c"}));
+        for (int i = 0; i < 4; ++i)
+            h.sch.Timer_ProvEmTimer();
+        QCOMPARE(h.runner.started, QStringList({"a", "b", "c", "a", "b", "c", "a"}));
+        QCOMPARE(h.runner.stops, 0);  // every check ended by itself before the next started
+        QVERIFY(h.provEm.isActive() && h.provPotok.isActive());
+        QCOMPARE(h.provEm.interval(), 60000);
+        QCOMPARE(h.tray.pictures.mid(0, 2), QList<int>({11, 0}));
+        QCOMPARE(h.tray.tip, QStringLiteral("a"));  // the login checked last, no unread letters
+    }
+
+    void accountDeletedBetweenTicks() {
+        MailHarness h;
+        h.dobavEm(QStringLiteral("a"));
+        h.dobavEm(QStringLiteral("b"));
+        h.dobavEm(QStringLiteral("c"));
+        h.s.PervTik = false;
+        h.sch.Timer_ProvEmTimer();
+        h.sch.Timer_ProvEmTimer();
+        QCOMPARE(h.s.TekEm, 1);
+        h.s.ListEm.resize(1);
+        h.sch.Timer_ProvEmTimer();
+        QCOMPARE(h.runner.started, QStringList({"a", "b", "a"}));
+    }
+
+    void allAtOnce() {
+        MailHarness h;
+        h.s.Nastr.ProvVseSrazu = true;
+        h.dobavEm(QStringLiteral("a"));
+        h.dobavEm(QStringLiteral("b"));
+        h.dobavEm(QStringLiteral("c"));
+        h.s.PervTik = false;
+        h.sch.Timer_ProvEmTimer();
+        h.sch.Timer_ProvEmTimer();
+        QCOMPARE(h.runner.started, QStringList({"a", "b", "c", "a", "b", "c"}));
+        QCOMPARE(h.runner.stops, 0);
+        // Each check takes 1 s; the next starts after its end and the 300 ms pause.
+        for (int i = 1; i < 3; ++i)
+            QVERIFY(h.runner.startTicks[i] - h.runner.startTicks[i - 1] >= 1300);
+    }
+
+    void accountsDeletedDuringAPass() {
+        MailHarness h;
+        h.dobavEm(QStringLiteral("a"));
+        h.dobavEm(QStringLiteral("b"));
+        h.dobavEm(QStringLiteral("c"));
+        h.meanwhile = [&] {
+            if (h.s.ListEm.size() == 3)
+                h.s.ListEm.resize(1);
+        };
+        h.sch.ProvPochtu(true);
+        QCOMPARE(h.runner.started, QStringList({"a"}));
+        QVERIFY(h.provEm.isActive());
+    }
+
+    void checkOutlivesTheWait() {
+        MailHarness h;
+        AListEm& em = h.dobavEm(QStringLiteral("slow"));
+        h.runner.durationMs[QStringLiteral("slow")] = -1;  // a server that never answers
+        CheckResult r;
+        r.KolEm = 1;
+        r.Pisma = {MailHarness::pismo(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0)))};
+        h.runner.results[QStringLiteral("slow")] = r;
+        h.s.MaxSchetPotok = 3;
+
+        const qint64 t0 = h.clock.tickMs();
+        h.sch.ProvPochtu(false);
+        QVERIFY(h.clock.tickMs() - t0 >= 10300);
+        QVERIFY(h.s.PotokIdet);
+        QCOMPARE(h.s.SchetPotok, 1);  // the composition only counted
+        QVERIFY(h.alert.messages.isEmpty());
+        QVERIFY(h.provEm.isActive() && h.provPotok.isActive());
+
+        h.sch.Timer_ProvPotokTimer();
+        QCOMPARE(h.s.SchetPotok, 2);
+        QCOMPARE(h.runner.stops, 0);
+        h.sch.Timer_ProvPotokTimer();
+        QCOMPARE(h.runner.stops, 1);
+        QCOMPARE(h.s.SchetPotok, 0);
+        QVERIFY(!h.s.PotokIdet);
+        QCOMPARE(h.alert.messages.size(), 1);
+        QCOMPARE(h.s.KolNovPism, 1);
+
+        h.sch.Timer_ProvPotokTimer();  // idle: nothing to stop
+        QCOMPARE(h.runner.stops, 1);
+        QCOMPARE(h.s.SchetPotok, 0);
+    }
+
+    void maxSchetPotok_data() {
+        QTest::addColumn<int>("provEmSek");
+        QTest::addColumn<int>("max");
+        QTest::addRow("30 s raised to 2") << 30 << 2;
+        QTest::addRow("60 s") << 60 << 3;
+        QTest::addRow("100 s") << 100 << 5;
+        QTest::addRow("a day") << 86400 << 4320;
+    }
+    void maxSchetPotok() {
+        QFETCH(int, provEmSek);
+        QFETCH(int, max);
+        MailHarness h;
+        h.s.Nastr.ProvEmSek = provEmSek;
+        h.sch.VklProverkuPriZapuske();
+        QCOMPARE(h.s.MaxSchetPotok, max);
+    }
+
+    void intervalStaysUsable_data() {
+        QTest::addColumn<int>("provEmSek");
+        QTest::addColumn<int>("ms");
+        QTest::addRow("minute") << 60 << 60000;
+        QTest::addRow("zero from a damaged file") << 0 << 1000;
+        QTest::addRow("beyond a timer") << 3000000 << std::numeric_limits<int>::max();
+    }
+    void intervalStaysUsable() {
+        QFETCH(int, provEmSek);
+        QFETCH(int, ms);
+        QCOMPARE(CheckScheduler::IntervalProverki(provEmSek), ms);
+    }
+
+    void closedGate() {
+        MailHarness h;
+        h.dobavEm(QStringLiteral("a"));
+        h.dobavEm(QStringLiteral("b"));
+        h.sch.DostupOk = [] { return false; };
+        h.sch.Timer_ProvEmTimer();
+        h.sch.Timer_ProvEmTimer();
+        QVERIFY(h.runner.started.isEmpty());
+        QCOMPARE(h.tray.pictures, QList<int>({11, 0, 11, 0}));
+        QVERIFY(h.provEm.isActive());
+    }
+
+    void passInsideAPass() {
+        MailHarness h;
+        h.dobavEm(QStringLiteral("a"));
+        h.dobavEm(QStringLiteral("b"));
+        h.dobavEm(QStringLiteral("c"));
+        bool pressed = false;
+        h.meanwhile = [&] {
+            if (!pressed && h.runner.started.size() == 1) {
+                pressed = true;  // "Проверить" while the outer pass waits for "a"
+                h.sch.Button_ProvEmlClick();
+            }
+        };
+        h.sch.ProvPochtu(true);
+        // The inner pass stopped "a" and checked all three; then the outer one carried on.
+        QCOMPARE(h.runner.started, QStringList({"a", "a", "b", "c", "b", "c"}));
+        QCOMPARE(h.runner.stops, 1);
+        QVERIFY(!h.s.PotokIdet);
+        QVERIFY(h.provEm.isActive() && h.provPotok.isActive());
+        QCOMPARE(h.dialogs.beeps, 1);
+    }
+
+    // The real waits, on the real clock, keep the event loop turning.
+    void waitsHandleEvents() {
+        AppState s;
+        FakeAlert alert;
+        FakeTray tray;
+        FakeMailView view;
+        FakeShell shell;
+        FakeDialogs dialogs;
+        FakeSoundPlayer player;
+        QTimer provEm, provPotok, morg;
+        FakeClock unused;
+        FakeCheckRunner runner(unused);
+        SystemClock clock;
+        AlertCenter ac(s, alert, tray, view, shell, dialogs, player, morg);
+        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &PriemRezultata);
+
+        bool fired = false;
+        QTimer::singleShot(30, [&] { fired = true; });
+        QElapsedTimer t;
+        t.start();
+        sch.Pauza(150);
+        QVERIFY(fired);
+        QVERIFY(t.elapsed() >= 150);
+
+        s.PotokIdet = true;
+        QTimer::singleShot(50, [&] { s.PotokIdet = false; });
+        t.restart();
+        sch.ZhdatConect(10000);
+        QVERIFY(!s.PotokIdet);
+        QVERIFY2(t.elapsed() < 5000, "the wait ends when the check has been handed over");
+
+        s.PotokIdet = true;
+        t.restart();
+        sch.Zavershit();
+        sch.ZhdatConect(10000);
+        QVERIFY(t.elapsed() < 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckScheduler)
+#include "tst_checkscheduler.moc"

@@ -1,0 +1,269 @@
+// The settings page in the real main window (offscreen): the first paint fills both panels and
+// starts the check timer, both apply buttons save a real data file that reads back, the language
+// takes effect at once, the start-up password is stored as its hash, the sound button goes
+// through the real dialog, the autostart entry follows its box, and a program folder that cannot
+// be written, with no writable fallback, shows the error and leaves the check timer off.
+#include "Autostart.h"
+#include "DataFile.h"
+#include "Fakes.h"
+#include "SettingsController.h"
+#include "StartPassword.h"
+#include "TAAForm1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Sealing is not what is tested here: a fixed 100-byte prefix makes the stored text as long as a
+// real sealed one.
+class PlainProtection : public DataProtection {
+public:
+    QByteArray Protect(const QByteArray& plain) override { return QByteArray(100, 'x') + plain; }
+    std::optional<QByteArray> Unprotect(const QByteArray& sealed) override { return sealed.mid(100); }
+};
+
+// Mode 0555 and, for root, who passes over modes, the immutable flag as well.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path) : m_path(path) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        m_ok = ::geteuid() != 0 || setImmutable(true);
+    }
+    ~ReadOnlyFolder() {
+        if (::geteuid() == 0)
+            setImmutable(false);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool setImmutable(bool on) {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+    QString m_path;
+    bool m_ok = false;
+};
+
+struct Start {
+    QTemporaryDir prog;
+    QTemporaryDir cfg;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    SilentSound sound;
+    PlainProtection protection;
+    XdgAutostartEntry autostart{cfg.path()};
+    std::unique_ptr<TAAForm1> form;
+
+    TAAForm1& create() {
+        FormServices s;
+        s.dialogs = &dialogs;
+        s.shell = &shell;
+        s.sound = &sound;
+        s.papkaProg = prog.path();
+        s.quit = [] {};
+        s.autostart = &autostart;
+        s.protection = &protection;
+        form = std::make_unique<TAAForm1>(s);
+        return *form;
+    }
+    bool showAndWait() {
+        QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
+        form->show();
+        return done.wait(5000) || form->pervayaOtrisovkaSdelana();
+    }
+    // The data file as the next start would read it.
+    TNastr saved() const {
+        AppState back;
+        PlainProtection p;
+        const auto r = ReadDataFile(prog.filePath(QStringLiteral("Posl.kvd")), back, p);
+        [&] { QCOMPARE(r.status, DataFileReadResult::Read); }();
+        return back.Nastr;
+    }
+};
+
+// Answers the next modal dialog.
+template <typename W, typename F>
+void whenModal(F act) {
+    QTimer::singleShot(0, [act] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        act(w);
+    });
+}
+
+}  // namespace
+
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fillThenApplyAndSave() {
+        Start st;
+        // The directory shipped beside the program fills the domain box of a first start.
+        QVERIFY(QFile::copy(QStringLiteral(LORVU_SOURCE_DIR "/resources/files/lorvumailimap.txt"),
+                            st.prog.filePath(QStringLiteral("lorvumailimap.txt"))));
+        TAAForm1& f = st.create();
+        AppState& s = f.state();
+        s.ListEm.push_back(s.NovEm());
+        s.Nastr.ProvEmSek = 100;
+        s.Nastr.ProvVseSrazu = true;
+        s.Nastr.IspZvuk = true;
+        QVERIFY(st.showAndWait());
+
+        MailSettingsPanel* m = f.Panel_Nastr;
+        ReminderSettingsPanel* n = f.Panel_NastrN;
+        QCOMPARE(m->Spin_ProvEmSek->value(), 100);
+        QVERIFY(m->Check_ProvVseSrazu->isChecked());
+        QVERIFY(!m->Check_ProvVseSrazu->isEnabled());
+        QVERIFY(!m->Edit_FZvuk->isEnabled());
+        QVERIFY(!m->Button_FZvuk->isEnabled());
+        QCOMPARE(n->Edit_FZvukN->text(), QStringLiteral("budilnik.wav"));
+        QCOMPARE(f.Timer_ProvEm.interval(), 1000);
+        QVERIFY(f.Timer_ProvEm.isActive());
+        QCOMPARE(s.MaxSchetPotok, 5);
+        QVERIFY(!s.ListImap.empty());
+        QCOMPARE(f.GroupBox_NastrEm->Combo_PNDomain->count(), int(s.ListImap.size()));
+        QCOMPARE(f.GroupBox_NastrEm->Combo_PNDomain->itemText(0), s.ListImap.front()->Url);
+
+        m->Spin_ProvEmSek->setValue(300);
+        n->Spin_ZaSkolkPredupr->setValue(15);
+        n->Edit_FZvukN->setText(QStringLiteral("  gong.wav "));
+        const int beeps = st.dialogs.beeps;
+        f.Button_PrimN->click();
+        QCOMPARE(st.dialogs.beeps, beeps + 1);
+        QVERIFY(st.dialogs.boxes.isEmpty());
+        QCOMPARE(f.Timer_ProvEm.interval(), 300000);
+        QVERIFY(f.Timer_ProvEm.isActive());
+        QCOMPARE(s.MaxSchetPotok, 5);
+        const TNastr saved = st.saved();
+        QCOMPARE(saved.ProvEmSek, 300);
+        QCOMPARE(saved.ZaSkolkPredupr, 15);
+        QCOMPARE(saved.FZvukN, QStringLiteral("gong.wav"));
+        QVERIFY(saved.ProvVseSrazu);
+        QVERIFY(saved.IspZvuk);
+
+        // Unchanged: written again all the same.
+        QVERIFY(QFile::remove(st.prog.filePath(QStringLiteral("Posl.kvd"))));
+        f.Button_Prim->click();
+        QCOMPARE(st.saved().ProvEmSek, 300);
+        QCOMPARE(st.dialogs.beeps, beeps + 2);
+    }
+
+    void languageTakesEffectAtOnce() {
+        Start st;
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        QComboBox* lang = f.Panel_Nastr->OfficeComboBox_lang;
+        lang->setCurrentIndex(lang->findData(1));
+        f.Button_Prim->click();
+        QCOMPARE(f.state().Vnimanie, QStringLiteral("Увага"));
+        QCOMPARE(f.Panel_Nastr->Check_ProvVseSrazu->text(), QStringLiteral("Правяраць ўсю пошту адразу"));
+        QCOMPARE(int(st.saved().Lang), 1);
+    }
+
+    void startupPassword() {
+        Start st;
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        QLineEdit* pass = f.Panel_Nastr->Edit_PassZapusk;
+        QCOMPARE(pass->echoMode(), QLineEdit::Password);
+        pass->setText(QStringLiteral(" Секрет "));
+        f.Button_Prim->click();
+        const QString stored = f.state().Nastr.PassZapusk;
+        QVERIFY(stored.size() > 16);
+        QVERIFY(SverkaPass(QStringLiteral("Секрет"), stored));
+        QCOMPARE(st.saved().PassZapusk, stored);
+        pass->clear();
+        f.Button_Prim->click();
+        QCOMPARE(st.saved().PassZapusk, QString());
+    }
+
+    void soundButtonThroughTheDialog() {
+        Start st;
+        QFile wav(st.prog.filePath(QStringLiteral("gong.wav")));
+        QVERIFY(wav.open(QIODevice::WriteOnly));
+        wav.close();
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        whenModal<QFileDialog>([](QFileDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Открыть фаил звука"));
+            d->selectFile(QStringLiteral("gong.wav"));
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        f.Panel_Nastr->Button_FZvuk->click();
+        QCOMPARE(f.Panel_Nastr->Edit_FZvuk->text(), QStringLiteral("gong.wav"));
+
+        whenModal<QFileDialog>([](QFileDialog* d) { QMetaObject::invokeMethod(d, "reject"); });
+        f.Panel_NastrN->Button_FZvukN->click();
+        QCOMPARE(f.Panel_NastrN->Edit_FZvukN->text(), QString());
+    }
+
+    void autostartFollowsTheBox() {
+        Start st;
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        f.Panel_Nastr->Check_AutoZagr->setChecked(true);
+        f.Button_Prim->click();
+        QVERIFY(QFile::exists(st.autostart.entryPath()));
+        QFile entry(st.autostart.entryPath());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains("Path=" + QFile::encodeName(st.prog.path()) + '\n'));
+        f.Panel_Nastr->Check_AutoZagr->setChecked(false);
+        f.Button_PrimN->click();
+        QVERIFY(!QFile::exists(st.autostart.entryPath()));
+    }
+
+    void readOnlyProgramFolderWithoutFallback() {
+        Start st;
+        QTemporaryDir dataHome;
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        QVERIFY(f.Timer_ProvEm.isActive());
+        ReadOnlyFolder roProg(st.prog.path()), roData(dataHome.path());
+        if (!roProg.ok() || !roData.ok())
+            QSKIP("this file system cannot make a folder read-only for root");
+        const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+        auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldXdg); });
+
+        QString shown;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            shown = box->text();
+            box->accept();
+        });
+        const int beeps = st.dialogs.beeps;
+        f.Button_Prim->click();
+        QVERIFY2(shown.contains(dataHome.path() + QStringLiteral("/lorvu-mail")), qPrintable(shown));
+        QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(::geteuid() == 0 ? EPERM : EACCES))),
+                 qPrintable(shown));
+        QVERIFY(!f.Timer_ProvEm.isActive());
+        QCOMPARE(st.dialogs.beeps, beeps);
+        QVERIFY(QDir(st.prog.path()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"

@@ -1,0 +1,109 @@
+// Recording fakes for the mail side: the alert window, the tray, the main window, the sound
+// player and a check worker whose checks take scripted (fake-clock) time.
+#pragma once
+
+#include "CheckRunner.h"
+#include "Clock.h"
+#include "Fakes.h"
+#include "MailWindowView.h"
+#include "SoundPlayer.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <optional>
+
+// The shared alert fake, with what the widget does when its delete button is pressed.
+class RecordingAlert : public FakeAlert {
+public:
+    int deleteCurrent() {
+        const int i = current;
+        messages.removeAt(i);
+        current = messages.isEmpty() ? -1 : qMin(i, int(messages.size()) - 1);
+        return i;
+    }
+};
+
+// The shared tray fake, remembering every picture set.
+class RecordingTray : public FakeTray {
+public:
+    QList<int> pictures;
+    void setPicture(int index) override {
+        FakeTray::setPicture(index);
+        pictures.append(index);
+    }
+};
+
+class FakeMailView : public MailWindowView {
+public:
+    bool inTray = false;
+    int flashes = 0;
+    int rows = 0;
+    int unread = 0;
+    bool hiddenInTray() const override { return inTray; }
+    void flashTaskbar() override { ++flashes; }
+    void setLettersRowCount(int r) override { rows = r; }
+    void setUnreadCount(int count) override { unread = count; }
+};
+
+class FakeSoundPlayer : public SoundPlayer {
+public:
+    QStringList files;  // paths asked to play, in order
+    void playFile(const QString& path) override { files.append(path); }
+};
+
+// A worker whose checks end after a scripted number of fake milliseconds (never, for -1), or
+// when stopped. Tests call advance() from the scheduler's event handling.
+class FakeCheckRunner : public CheckRunner {
+public:
+    explicit FakeCheckRunner(FakeClock& clock) : m_clock(clock) {}
+
+    QStringList started;  // logins, in the order their checks started
+    QList<qint64> startTicks;
+    int stops = 0;        // stop() calls that ended a running check
+    QHash<QString, qint64> durationMs;  // per login; default 1000
+    QHash<QString, CheckResult> results;  // per login; EmId is filled in
+
+    void start(const AListEm& account, bool, Done onDone) override {
+        Q_ASSERT(!m_running);
+        started.append(account.Login);
+        startTicks.append(m_clock.tickMs());
+        m_login = account.Login;
+        m_id = account.Id;
+        m_done = std::move(onDone);
+        const qint64 d = durationMs.value(account.Login, 1000);
+        m_endsAt = d < 0 ? std::nullopt : std::optional<qint64>(m_clock.tickMs() + d);
+        m_running = true;
+    }
+    void stop() override {
+        if (!m_running)
+            return;
+        ++stops;
+        finish();
+    }
+    bool running() const override { return m_running; }
+
+    // Moves the fake time on by up to maxMs and ends the check when its time has come.
+    void advance(int maxMs) {
+        m_clock.advanceMs(qMin(maxMs, 10));
+        if (m_running && m_endsAt && m_clock.tickMs() >= *m_endsAt)
+            finish();
+    }
+
+private:
+    void finish() {
+        m_running = false;
+        CheckResult r = results.value(m_login);
+        r.EmId = m_id;
+        r.Completed = true;
+        auto done = std::move(m_done);
+        done(r);
+    }
+
+    FakeClock& m_clock;
+    bool m_running = false;
+    QString m_login;
+    quint64 m_id = 0;
+    std::optional<qint64> m_endsAt;
+    Done m_done;
+};
