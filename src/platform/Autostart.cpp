@@ -22,7 +22,9 @@ QString XdgAutostartEntry::autostartFolder() const {
     return QDir::cleanPath(base + QStringLiteral("/autostart"));
 }
 
-QString XdgAutostartEntry::entryPath() const { return autostartFolder() + QLatin1Char('/') + FileName; }
+QString XdgAutostartEntry::entryPath() const {
+    return autostartFolder() + QLatin1Char('/') + FileName;
+}
 
 QString XdgAutostartEntry::escapeString(const QString& value) {
     QString out;
@@ -30,15 +32,24 @@ QString XdgAutostartEntry::escapeString(const QString& value) {
     for (int i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
         case ' ':
             // Leading blanks would be trimmed by readers.
             out += i == 0 ? QStringLiteral("\\s") : QStringLiteral(" ");
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;
@@ -66,8 +77,8 @@ QString XdgAutostartEntry::entryText(const QString& target, const QString& workD
     t += QStringLiteral("Comment=") + escapeString(description) + QLatin1Char('\n');
     // GIO checks that the Exec program exists before it expands "%%", so a program path with a
     // percent sign would be refused there; `env` runs it just the same and passes that check.
-    const QString exec = target.contains(QLatin1Char('%')) ? QStringLiteral("env ") + quoteExecArg(target)
-                                                            : quoteExecArg(target);
+    const QString exec =
+        target.contains(QLatin1Char('%')) ? QStringLiteral("env ") + quoteExecArg(target) : quoteExecArg(target);
     t += QStringLiteral("Exec=") + exec + QLatin1Char('\n');
     t += QStringLiteral("Path=") + escapeString(workDir) + QLatin1Char('\n');
     t += QStringLiteral("Terminal=false\n");

@@ -32,15 +32,21 @@ QString storedForm(const QString& path, const QString& PapkaProg) {
     return path;
 }
 
-}  // namespace
+} // namespace
 
-QString folderPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString folderPart(const QString& path) {
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
-QString namePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString namePart(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 // Styles as the list view of the old dialog knew them: 0 large icons, 1 small icons, 2 list,
 // 3 details, 4 thumbnails, 5 tiles, 6 content. Details and content show columns.
-bool isDetailStyle(int style) { return style == 3 || style == 6; }
+bool isDetailStyle(int style) {
+    return style == 3 || style == 6;
+}
 
 quint8 styleFromView(bool detailView, quint8 previousStyle) {
     const int prev = previousStyle <= 6 ? previousStyle : 0;

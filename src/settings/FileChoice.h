@@ -15,17 +15,17 @@ class UserDialogs;
 
 // Where and how a file dialog opens.
 struct FileDialogStart {
-    QString folder;    // with a trailing separator
-    QString fileName;  // preselected name, may be empty
-    int width = 0;     // 0: the dialog's own size
+    QString folder;   // with a trailing separator
+    QString fileName; // preselected name, may be empty
+    int width = 0;    // 0: the dialog's own size
     int height = 0;
-    bool detailView = false;  // sound dialog only: details rather than a plain list
+    bool detailView = false; // sound dialog only: details rather than a plain list
 };
 
 // What the dialog gave back.
 struct FileDialogOutcome {
-    bool chosen = false;  // false: cancelled or closed
-    QString path;         // the chosen file's full path
+    bool chosen = false; // false: cancelled or closed
+    QString path;        // the chosen file's full path
     int width = 0;
     int height = 0;
     bool detailView = false;

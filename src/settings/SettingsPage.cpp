@@ -11,9 +11,11 @@
 
 namespace {
 
-int clampTo(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+int clampTo(int v, int lo, int hi) {
+    return std::clamp(v, lo, hi);
+}
 
-}  // namespace
+} // namespace
 
 SettingsFields fieldsFromSettings(const AppState& st) {
     const TNastr& n = st.Nastr;

@@ -35,7 +35,7 @@ struct SettingsFields {
     // Mail page.
     int Spin_ProvEmSek = 60;
     bool Check_ProvVseSrazu = false;
-    bool ProvVseSrazuEnabled = false;  // more than one account
+    bool ProvVseSrazuEnabled = false; // more than one account
     bool Check_AutoZagr = false;
     bool Check_VTray = false;
     bool Check_OtobrTextEm = false;
@@ -62,9 +62,9 @@ public:
 
     // Fill.
     virtual void setRowCounts(int accounts, int reminders) = 0;
-    virtual void ZagruzkaImap() = 0;  // fetch the server directory into ListImap
-    virtual void addDomains(const QStringList& urls) = 0;  // append to the account editor's domain box
-    virtual void PereschetOstal() = 0;  // recompute every reminder's countdown
+    virtual void ZagruzkaImap() = 0;                      // fetch the server directory into ListImap
+    virtual void addDomains(const QStringList& urls) = 0; // append to the account editor's domain box
+    virtual void PereschetOstal() = 0;                    // recompute every reminder's countdown
     // Puts the values into the controls: the two protection boxes first (running their click
     // handling), then the start-up password box and field, the language, and the rest.
     virtual void showFields(const SettingsFields& fields) = 0;
@@ -76,13 +76,13 @@ public:
     virtual void stopCheckTimer() = 0;
 
     // Apply.
-    virtual QString NovyiPass(const QString& text) = 0;  // stored form of a new start-up password
-    virtual void PrimYazik() = 0;  // apply Nastr.Lang / Nastr.FileLang to the interface
+    virtual QString NovyiPass(const QString& text) = 0; // stored form of a new start-up password
+    virtual void PrimYazik() = 0;                       // apply Nastr.Lang / Nastr.FileLang to the interface
     virtual void repaintMailPage() = 0;
     virtual void StilOkna(quint8 skinIndex) = 0;
-    virtual void YarlykAvto(bool AutoZagr) = 0;  // failures are ignored inside
-    virtual void ZapisDannyh() = 0;  // throws on failure, carrying the system's error text
-    virtual void showError(const QString& text) = 0;  // the application's error box
+    virtual void YarlykAvto(bool AutoZagr) = 0;      // failures are ignored inside
+    virtual void ZapisDannyh() = 0;                  // throws on failure, carrying the system's error text
+    virtual void showError(const QString& text) = 0; // the application's error box
 };
 
 // The controls' values for the current settings, as the fill puts them.

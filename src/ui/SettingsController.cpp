@@ -35,10 +35,9 @@ void setRange(QSpinBox* spin, int lo, int hi) {
     spin->setSingleStep(1);
 }
 
-}  // namespace
+} // namespace
 
-template <typename T>
-T* SettingsController::control(const char* name) const {
+template <typename T> T* SettingsController::control(const char* name) const {
     return m_root->findChild<T*>(QLatin1String(name));
 }
 
@@ -168,9 +167,13 @@ void SettingsController::showFields(const SettingsFields& f) {
     Check_IspZvukNClick();
 }
 
-void SettingsController::ZapolnNastr() { ::ZapolnNastr(m_st, *this); }
+void SettingsController::ZapolnNastr() {
+    ::ZapolnNastr(m_st, *this);
+}
 
-void SettingsController::Button_PrimClick() { ::Button_PrimClick(m_st, readFields(), *this, m_dialogs); }
+void SettingsController::Button_PrimClick() {
+    ::Button_PrimClick(m_st, readFields(), *this, m_dialogs);
+}
 
 // The sound file field is for the own sound only: with the desktop's sound there is nothing to choose.
 static void followBox(QAbstractButton* box, QLineEdit* edit, QAbstractButton* button) {
@@ -200,9 +203,13 @@ void SettingsController::vyborZvukaDlya(QLineEdit* field) {
     field->setText(VyborZvuka(field->text(), m_st, runner));
 }
 
-void SettingsController::Button_FZvukClick() { vyborZvukaDlya(control<QLineEdit>("Edit_FZvuk")); }
+void SettingsController::Button_FZvukClick() {
+    vyborZvukaDlya(control<QLineEdit>("Edit_FZvuk"));
+}
 
-void SettingsController::Button_FZvukNClick() { vyborZvukaDlya(control<QLineEdit>("Edit_FZvukN")); }
+void SettingsController::Button_FZvukNClick() {
+    vyborZvukaDlya(control<QLineEdit>("Edit_FZvukN"));
+}
 
 void SettingsController::Button_langClick() {
     auto* edit = control<QLineEdit>("Edit_lang");
@@ -287,7 +294,9 @@ void SettingsController::YarlykAvto(bool AutoZagr) {
     ::YarlykAvto(AutoZagr, m_autostart, exe, m_st.PapkaProg);
 }
 
-void SettingsController::ZapisDannyh() { m_hooks.ZapisDannyh(); }
+void SettingsController::ZapisDannyh() {
+    m_hooks.ZapisDannyh();
+}
 
 void SettingsController::showError(const QString& text) {
     if (m_hooks.showError) {

@@ -33,7 +33,7 @@ public:
         std::function<void()> ZagruzkaImap;
         std::function<void(const QStringList&)> addDomains;
         std::function<void()> PereschetOstal;
-        std::function<void()> Check_OtklSystBezopClick;  // run as the fill sets the box
+        std::function<void()> Check_OtklSystBezopClick; // run as the fill sets the box
         std::function<void()> Check_VklSystBezopClick;
         std::function<void(int ms)> setAlertTime;
         std::function<void(bool)> setStartInTray;
@@ -41,13 +41,13 @@ public:
         std::function<void()> PrimYazik;
         std::function<void()> repaintMailPage;
         std::function<void(quint8)> StilOkna;
-        std::function<void()> ZapisDannyh;  // throws on failure
-        std::function<void(const QString&)> playSound;  // plays a file and returns when it ended
-        std::function<void(const QString&)> showError;  // default: a critical message box
-        FileDialogRunner soundDialog;     // default: OpenSoundDialog
-        FileDialogRunner languageDialog;  // default: OpenDialog
-        QString exePath;  // default: this executable
-        QTimer* checkTimer = nullptr;  // default: the child timer named Timer_ProvEm
+        std::function<void()> ZapisDannyh;             // throws on failure
+        std::function<void(const QString&)> playSound; // plays a file and returns when it ended
+        std::function<void(const QString&)> showError; // default: a critical message box
+        FileDialogRunner soundDialog;                  // default: OpenSoundDialog
+        FileDialogRunner languageDialog;               // default: OpenDialog
+        QString exePath;                               // default: this executable
+        QTimer* checkTimer = nullptr;                  // default: the child timer named Timer_ProvEm
     };
 
     SettingsController(QWidget* root, AppState& st, UserDialogs& dialogs, AutostartEntry& autostart, Hooks hooks,
@@ -85,8 +85,7 @@ public Q_SLOTS:
     void Button_langClick();
 
 private:
-    template <typename T>
-    T* control(const char* name) const;
+    template <typename T> T* control(const char* name) const;
     void vyborZvukaDlya(QLineEdit* field);
     QTimer* checkTimer() const;
 

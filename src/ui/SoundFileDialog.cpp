@@ -2,13 +2,17 @@
 // FileChoice.
 #include "SoundFileDialog.h"
 
+#include "SoundPlayer.h"
+
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 
 SoundFileDialog::SoundFileDialog(QWidget* parent, const FileDialogStart& start, Player play)
-    : QFileDialog(parent), m_player(std::move(play)) {
+    : QFileDialog(parent), m_player(play ? std::move(play) : Player(&SoundFileDialog::igratIZhdat)) {
     setObjectName(QStringLiteral("OpenSoundDialog"));
     setOption(QFileDialog::DontUseNativeDialog, true);
     setWindowTitle(QStringLiteral("Открыть фаил звука"));
@@ -38,6 +42,16 @@ void SoundFileDialog::OpenSoundDialogPlayButtonClick() {
     m_play->setEnabled(false);
     m_player(path);
     m_play->setEnabled(true);
+}
+
+void SoundFileDialog::igratIZhdat(const QString& path) {
+    QEventLoop loop;
+    QThread* worker = QThread::create([path] { TThread_Zvuk::igrat(path); });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
 }
 
 FileDialogOutcome SoundFileDialog::run(QWidget* parent, const FileDialogStart& start, Player play) {

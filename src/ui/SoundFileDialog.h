@@ -22,6 +22,10 @@ public:
 
     QPushButton* playButton() const { return m_play; }
 
+    // The desktop player, waiting for the end of the sound while the dialog keeps handling events
+    // (a long file must not freeze it). The default of the play button.
+    static void igratIZhdat(const QString& path);
+
     // Runs the dialog modally and reports what it gave.
     static FileDialogOutcome run(QWidget* parent, const FileDialogStart& start, Player play);
 

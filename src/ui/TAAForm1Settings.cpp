@@ -11,7 +11,9 @@
 #include "ReminderTimes.h"
 #include "SettingsController.h"
 
-void TAAForm1::ZapisDannyh() { ::ZapisDannyh(m_state, FailDannyh(m_state.PapkaProg), protection()); }
+void TAAForm1::ZapisDannyh() {
+    ::ZapisDannyh(m_state, FailDannyh(m_state.PapkaProg), protection());
+}
 
 void TAAForm1::sozdatNastroiki() {
     AutostartEntry* autostart = m_services.autostart;
@@ -38,4 +40,6 @@ void TAAForm1::sozdatNastroiki() {
     m_nastroiki = new SettingsController(this, m_state, *m_dialogs, *autostart, std::move(h), this);
 }
 
-void TAAForm1::ZapolnNastr() { m_nastroiki->ZapolnNastr(); }
+void TAAForm1::ZapolnNastr() {
+    m_nastroiki->ZapolnNastr();
+}

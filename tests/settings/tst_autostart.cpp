@@ -25,7 +25,7 @@ bool napisat(const QString& path, const QByteArray& data, bool executable = fals
     return true;
 }
 
-}  // namespace
+} // namespace
 
 class TestAutostart : public QObject {
     Q_OBJECT
@@ -60,12 +60,16 @@ private Q_SLOTS:
     }
 
     void folderFromEnvironment_data() {
-        QTest::addColumn<QString>("xdg");  // "-" for unset; "<cfg>" is replaced by a temporary folder
-        QTest::addColumn<QString>("expectedUnderHome");  // empty when the entry goes to <cfg>
-        QTest::addRow("XDG_CONFIG_HOME set") << "<cfg>" << "";
-        QTest::addRow("unset falls back to ~/.config") << "-" << ".config/autostart";
-        QTest::addRow("empty falls back to ~/.config") << "" << ".config/autostart";
-        QTest::addRow("relative value is ignored") << "relative/cfg" << ".config/autostart";
+        QTest::addColumn<QString>("xdg");               // "-" for unset; "<cfg>" is replaced by a temporary folder
+        QTest::addColumn<QString>("expectedUnderHome"); // empty when the entry goes to <cfg>
+        QTest::addRow("XDG_CONFIG_HOME set") << "<cfg>"
+                                             << "";
+        QTest::addRow("unset falls back to ~/.config") << "-"
+                                                       << ".config/autostart";
+        QTest::addRow("empty falls back to ~/.config") << ""
+                                                       << ".config/autostart";
+        QTest::addRow("relative value is ignored") << "relative/cfg"
+                                                   << ".config/autostart";
     }
     void folderFromEnvironment() {
         QFETCH(QString, xdg);
@@ -82,9 +86,10 @@ private Q_SLOTS:
         XdgAutostartEntry entry;
         YarlykAvto(true, entry, QStringLiteral("/x/lorvu-mail"), QStringLiteral("/x"));
         const QString written = entry.entryPath();
-        const QString expected = expectedUnderHome.isEmpty()
-                                     ? cfg.path() + QStringLiteral("/autostart/lorvu-mail.desktop")
-                                     : home.path() + QLatin1Char('/') + expectedUnderHome + QStringLiteral("/lorvu-mail.desktop");
+        const QString expected =
+            expectedUnderHome.isEmpty()
+                ? cfg.path() + QStringLiteral("/autostart/lorvu-mail.desktop")
+                : home.path() + QLatin1Char('/') + expectedUnderHome + QStringLiteral("/lorvu-mail.desktop");
 
         qputenv("HOME", oldHome);
         if (hadXdg)
@@ -111,15 +116,24 @@ private Q_SLOTS:
     void launchesFromAnyFolder_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("exeName");
-        QTest::addRow("plain") << "lorvu" << "lorvu-mail";
-        QTest::addRow("blanks in folder and program") << "Lorvu Mail 2.19" << "lorvu mail";
-        QTest::addRow("quotes") << "say \"hi\" it's" << "lorvu-mail";
-        QTest::addRow("dollar and backtick") << "$HOME `id` ${X}" << "lorvu-mail";
-        QTest::addRow("backslashes") << "back\\slash \\\\ two" << "lorvu-mail";
-        QTest::addRow("percent looks like a field code") << "100% %f %u %%" << "lorvu%F";
-        QTest::addRow("shell operators") << "a;b&c|d<e>f*g?h#i(j)k~l'm" << "lorvu-mail";
-        QTest::addRow("Cyrillic") << "Программы/Лорву Почта" << "lorvu-mail";
-        QTest::addRow("tab and newline") << "tab\there\nnext line" << "lorvu-mail";
+        QTest::addRow("plain") << "lorvu"
+                               << "lorvu-mail";
+        QTest::addRow("blanks in folder and program") << "Lorvu Mail 2.19"
+                                                      << "lorvu mail";
+        QTest::addRow("quotes") << "say \"hi\" it's"
+                                << "lorvu-mail";
+        QTest::addRow("dollar and backtick") << "$HOME `id` ${X}"
+                                             << "lorvu-mail";
+        QTest::addRow("backslashes") << "back\\slash \\\\ two"
+                                     << "lorvu-mail";
+        QTest::addRow("percent looks like a field code") << "100% %f %u %%"
+                                                         << "lorvu%F";
+        QTest::addRow("shell operators") << "a;b&c|d<e>f*g?h#i(j)k~l'm"
+                                         << "lorvu-mail";
+        QTest::addRow("Cyrillic") << "Программы/Лорву Почта"
+                                  << "lorvu-mail";
+        QTest::addRow("tab and newline") << "tab\there\nnext line"
+                                         << "lorvu-mail";
     }
     void launchesFromAnyFolder() {
         QFETCH(QString, folder);
@@ -146,7 +160,7 @@ private Q_SLOTS:
         QVERIFY2(launched, qPrintable(why));
 
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, 10000);
-        QTest::qWait(50);  // let the script finish its one write
+        QTest::qWait(50); // let the script finish its one write
         QFile f(marker);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString ran = QString::fromUtf8(f.readAll());

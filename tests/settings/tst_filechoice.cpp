@@ -30,7 +30,7 @@ struct ScriptedDialog {
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestFileChoice : public QObject {
     Q_OBJECT
@@ -43,12 +43,20 @@ private Q_SLOTS:
 
     void soundDialogOpensWhereTheFieldPoints_data() {
         QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("folder");  // "<prog>/" stands for the program folder
+        QTest::addColumn<QString>("folder"); // "<prog>/" stands for the program folder
         QTest::addColumn<QString>("name");
-        QTest::addRow("bare name: program folder") << "prishol_mail.wav" << "<prog>/" << "prishol_mail.wav";
-        QTest::addRow("full path, blanks trimmed") << "  /snd/my ding.wav " << "/snd/" << "my ding.wav";
-        QTest::addRow("empty field") << "" << "<prog>/" << "";
-        QTest::addRow("folder only") << "/snd/" << "/snd/" << "";
+        QTest::addRow("bare name: program folder") << "prishol_mail.wav"
+                                                   << "<prog>/"
+                                                   << "prishol_mail.wav";
+        QTest::addRow("full path, blanks trimmed") << "  /snd/my ding.wav "
+                                                   << "/snd/"
+                                                   << "my ding.wav";
+        QTest::addRow("empty field") << ""
+                                     << "<prog>/"
+                                     << "";
+        QTest::addRow("folder only") << "/snd/"
+                                     << "/snd/"
+                                     << "";
     }
     void soundDialogOpensWhereTheFieldPoints() {
         QFETCH(QString, field);
@@ -69,13 +77,13 @@ private Q_SLOTS:
     }
 
     void soundChoiceStoredForm_data() {
-        QTest::addColumn<QString>("chosen");    // relative to the temporary root; "" = cancelled
-        QTest::addColumn<bool>("create");       // whether the chosen file exists
-        QTest::addColumn<QString>("expected");  // "<root>" stands for the temporary root
+        QTest::addColumn<QString>("chosen");   // relative to the temporary root; "" = cancelled
+        QTest::addColumn<bool>("create");      // whether the chosen file exists
+        QTest::addColumn<QString>("expected"); // "<root>" stands for the temporary root
         QTest::addRow("program folder: name alone") << "Lorvu/ding.wav" << true << "ding.wav";
         QTest::addRow("another folder: full path") << "sounds/ding.wav" << true << "<root>/sounds/ding.wav";
-        QTest::addRow("subfolder of the program: full path") << "Lorvu/snd/ding.wav" << true
-                                                             << "<root>/Lorvu/snd/ding.wav";
+        QTest::addRow("subfolder of the program: full path")
+            << "Lorvu/snd/ding.wav" << true << "<root>/Lorvu/snd/ding.wav";
         QTest::addRow("folder differing in case: full path") << "lorvu/ding.wav" << true << "<root>/lorvu/ding.wav";
         QTest::addRow("cancelled: field emptied") << "" << false << "";
         QTest::addRow("file vanished: field emptied") << "Lorvu/gone.wav" << false << "";
@@ -87,7 +95,7 @@ private Q_SLOTS:
         const QString root = m_root->path();
         AppState st;
         st.PapkaProg = m_prog;
-        touch(m_prog + QStringLiteral("/prishol_mail.wav"));  // the cancel must not fall back to it
+        touch(m_prog + QStringLiteral("/prishol_mail.wav")); // the cancel must not fall back to it
         ScriptedDialog dlg;
         dlg.answer.chosen = !chosen.isEmpty();
         dlg.answer.path = chosen.isEmpty() ? QString() : root + QLatin1Char('/') + chosen;
@@ -131,19 +139,27 @@ private Q_SLOTS:
 
     void languageFileChoice_data() {
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("chosen");  // relative to the root; "" = cancelled
+        QTest::addColumn<QString>("chosen"); // relative to the root; "" = cancelled
         QTest::addColumn<bool>("create");
         QTest::addColumn<QString>("startFolder");
-        QTest::addColumn<QString>("expected");  // "-" for no change
-        QTest::addRow("file in the program folder: name alone") << "" << "Lorvu/de.lng" << true << "<root>/Lorvu/"
+        QTest::addColumn<QString>("expected"); // "-" for no change
+        QTest::addRow("file in the program folder: name alone") << ""
+                                                                << "Lorvu/de.lng" << true << "<root>/Lorvu/"
                                                                 << "de.lng";
-        QTest::addRow("file elsewhere: full path") << "" << "langs/de.lng" << true << "<root>/Lorvu/"
+        QTest::addRow("file elsewhere: full path") << ""
+                                                   << "langs/de.lng" << true << "<root>/Lorvu/"
                                                    << "<root>/langs/de.lng";
-        QTest::addRow("opens in the field's folder") << "<root>/langs/fr.lng" << "langs/de.lng" << true
-                                                     << "<root>/langs/" << "<root>/langs/de.lng";
-        QTest::addRow("cancelled: no change") << "de.lng" << "" << false << "<root>/Lorvu/" << "-";
-        QTest::addRow("missing file: no change") << "" << "Lorvu/none.lng" << false << "<root>/Lorvu/" << "-";
-        QTest::addRow("folder differing in case: full path") << "" << "LORVU/de.lng" << true << "<root>/Lorvu/"
+        QTest::addRow("opens in the field's folder") << "<root>/langs/fr.lng"
+                                                     << "langs/de.lng" << true << "<root>/langs/"
+                                                     << "<root>/langs/de.lng";
+        QTest::addRow("cancelled: no change") << "de.lng"
+                                              << "" << false << "<root>/Lorvu/"
+                                              << "-";
+        QTest::addRow("missing file: no change") << ""
+                                                 << "Lorvu/none.lng" << false << "<root>/Lorvu/"
+                                                 << "-";
+        QTest::addRow("folder differing in case: full path") << ""
+                                                             << "LORVU/de.lng" << true << "<root>/Lorvu/"
                                                              << "<root>/LORVU/de.lng";
     }
     void languageFileChoice() {

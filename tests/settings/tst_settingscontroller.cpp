@@ -10,16 +10,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QDir>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -40,8 +40,8 @@ QWidget* buildForm() {
         w->setObjectName(QLatin1String(name));
         lay->addWidget(w);
     };
-    for (const char* n : {"Spin_ProvEmSek", "Spin_VremPokVspOkn", "Spin_PovtorZvukI", "Spin_ZaSkolkPredupr",
-                          "Spin_PovtorZvukIN"})
+    for (const char* n :
+         {"Spin_ProvEmSek", "Spin_VremPokVspOkn", "Spin_PovtorZvukI", "Spin_ZaSkolkPredupr", "Spin_PovtorZvukIN"})
         add(new QSpinBox, n);
     for (const char* n : {"Check_IspZvuk", "Check_PovtorZvuk", "Check_AutoZagr", "Check_VTray", "Check_ProvVseSrazu",
                           "Check_OtobrTextEm", "Check_ZapuskPass", "Check_OtklSystBezop", "Check_VklSystBezop",
@@ -126,14 +126,11 @@ struct Rig {
         h.exePath = QStringLiteral("/opt/lorvu/lorvu-mail");
         ctl = std::make_unique<SettingsController>(form.get(), st, dialogs, autostart, h);
     }
-    template <typename T>
-    T* c(const char* name) {
-        return form->findChild<T*>(QLatin1String(name));
-    }
+    template <typename T> T* c(const char* name) { return form->findChild<T*>(QLatin1String(name)); }
     QTimer* timer() { return c<QTimer>("Timer_ProvEm"); }
 };
 
-}  // namespace
+} // namespace
 
 class TestSettingsController : public QObject {
     Q_OBJECT
@@ -201,7 +198,7 @@ private Q_SLOTS:
         r.st.Nastr.ProvVseSrazu = true;
         r.ctl->ZapolnNastr();
         QCOMPARE(r.st.MaxSchetPotok, 3);
-        r.st.Nastr.ProvVseSrazu = false;  // the disabled box still carries its value into Nastr
+        r.st.Nastr.ProvVseSrazu = false; // the disabled box still carries its value into Nastr
         r.c<QSpinBox>("Spin_ProvEmSek")->setValue(300);
         r.c<QLineEdit>("Edit_FZvuk")->setText(QStringLiteral("  /snd/a.wav  "));
         r.c<QLineEdit>("Edit_PassZapusk")->setText(QStringLiteral(" neu "));

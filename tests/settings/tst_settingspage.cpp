@@ -7,14 +7,13 @@
 
 #include <QTest>
 
-
 namespace {
 
 class RecordingEffects : public SettingsEffects {
 public:
     QStringList log;
     SettingsFields shown;
-    QString failSave;  // non-empty: ZapisDannyh throws with this text
+    QString failSave; // non-empty: ZapisDannyh throws with this text
 
     void setRowCounts(int a, int r) override { log << QStringLiteral("rows %1 %2").arg(a).arg(r); }
     void ZagruzkaImap() override { log << QStringLiteral("ZagruzkaImap"); }
@@ -58,7 +57,7 @@ void addImap(AppState& st, const QString& url) {
     st.ListImap.push_back(std::move(im));
 }
 
-}  // namespace
+} // namespace
 
 class TestSettingsPage : public QObject {
     Q_OBJECT
@@ -81,8 +80,8 @@ private Q_SLOTS:
         st2.Nastr.VremPokVspOkn = 45;
         RecordingEffects fx2;
         ZapolnNastr(st2, fx2);
-        QCOMPARE(fx2.log, QStringList({"rows 0 0", "domains mail.ru,gmail.com", "PereschetOstal", "show",
-                                       "alert 45000", "tray 1", "timer on 30000"}));
+        QCOMPARE(fx2.log, QStringList({"rows 0 0", "domains mail.ru,gmail.com", "PereschetOstal", "show", "alert 45000",
+                                       "tray 1", "timer on 30000"}));
     }
 
     void watchdogLimit_data() {
@@ -109,8 +108,8 @@ private Q_SLOTS:
         addAccounts(st, 1);
         TNastr& n = st.Nastr;
         n.ProvVseSrazu = true;
-        n.PovtorZvukI = 0;        // below the spin box's limit
-        n.ZaSkolkPredupr = 600;   // above it
+        n.PovtorZvukI = 0;      // below the spin box's limit
+        n.ZaSkolkPredupr = 600; // above it
         n.Lang = 2;
         n.FileLang = QStringLiteral("de.lng");
         n.PassZapusk = QStringLiteral("stored-form");
@@ -131,7 +130,7 @@ private Q_SLOTS:
 
         addAccounts(st, 1);
         QVERIFY(fieldsFromSettings(st).ProvVseSrazuEnabled);
-        st.Nastr.Lang = 7;  // no such item: the selection stays
+        st.Nastr.Lang = 7; // no such item: the selection stays
         QCOMPARE(fieldsFromSettings(st).LangIndex, -1);
     }
 
@@ -199,14 +198,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("newHash");
-        QTest::addRow("left as filled keeps it") << "pbkdf2$abc" << "pbkdf2$abc" << "pbkdf2$abc" << false;
-        QTest::addRow("blanks around the filled form") << "pbkdf2$abc" << "  pbkdf2$abc " << "pbkdf2$abc" << false;
-        QTest::addRow("older plain password kept") << "secret" << "secret" << "secret" << false;
-        QTest::addRow("cleared removes it") << "pbkdf2$abc" << "" << "" << true;
-        QTest::addRow("blanks only remove it") << "pbkdf2$abc" << "   " << "" << true;
-        QTest::addRow("new text sets a new one") << "pbkdf2$abc" << " neu " << "pbkdf2$hash-of-neu" << true;
-        QTest::addRow("first password") << "" << "neu" << "pbkdf2$hash-of-neu" << true;
-        QTest::addRow("none and none") << "" << "" << "" << false;
+        QTest::addRow("left as filled keeps it") << "pbkdf2$abc"
+                                                 << "pbkdf2$abc"
+                                                 << "pbkdf2$abc" << false;
+        QTest::addRow("blanks around the filled form") << "pbkdf2$abc"
+                                                       << "  pbkdf2$abc "
+                                                       << "pbkdf2$abc" << false;
+        QTest::addRow("older plain password kept") << "secret"
+                                                   << "secret"
+                                                   << "secret" << false;
+        QTest::addRow("cleared removes it") << "pbkdf2$abc"
+                                            << ""
+                                            << "" << true;
+        QTest::addRow("blanks only remove it") << "pbkdf2$abc"
+                                               << "   "
+                                               << "" << true;
+        QTest::addRow("new text sets a new one") << "pbkdf2$abc"
+                                                 << " neu "
+                                                 << "pbkdf2$hash-of-neu" << true;
+        QTest::addRow("first password") << ""
+                                        << "neu"
+                                        << "pbkdf2$hash-of-neu" << true;
+        QTest::addRow("none and none") << ""
+                                       << ""
+                                       << "" << false;
     }
     void startupPassword() {
         QFETCH(QString, stored);
@@ -265,7 +280,7 @@ private Q_SLOTS:
         RecordingEffects fx;
         ZapolnNastr(st, fx);
         QVERIFY(!fx.shown.ProvVseSrazuEnabled);
-        st.Nastr.ProvVseSrazu = false;  // shows the value comes from the (disabled) box
+        st.Nastr.ProvVseSrazu = false; // shows the value comes from the (disabled) box
         FakeDialogs dialogs;
         QVERIFY(Button_PrimClick(st, fx.shown, fx, dialogs));
         QVERIFY(st.Nastr.ProvVseSrazu);

@@ -106,8 +106,7 @@ struct Start {
 };
 
 // Answers the next modal dialog.
-template <typename W, typename F>
-void whenModal(F act) {
+template <typename W, typename F> void whenModal(F act) {
     QTimer::singleShot(0, [act] {
         auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
         QVERIFY(w);
@@ -115,7 +114,7 @@ void whenModal(F act) {
     });
 }
 
-}  // namespace
+} // namespace
 
 class TestSettingsWindow : public QObject {
     Q_OBJECT

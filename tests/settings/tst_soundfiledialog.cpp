@@ -20,8 +20,7 @@ void touch(const QString& path) {
 }
 
 // Runs `act` on the modal dialog once it is shown.
-template <typename F>
-void whenShown(F act) {
+template <typename F> void whenShown(F act) {
     QTimer::singleShot(0, [act] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         QVERIFY(dlg);
@@ -29,7 +28,7 @@ void whenShown(F act) {
     });
 }
 
-}  // namespace
+} // namespace
 
 class TestSoundFileDialog : public QObject {
     Q_OBJECT
@@ -61,8 +60,7 @@ private Q_SLOTS:
             dlg->setViewMode(QFileDialog::List);
             QMetaObject::invokeMethod(dlg, "accept");
         });
-        const FileDialogOutcome out =
-            SoundFileDialog::run(nullptr, start, [&](const QString& p) { played.append(p); });
+        const FileDialogOutcome out = SoundFileDialog::run(nullptr, start, [&](const QString& p) { played.append(p); });
         QCOMPARE(title, QStringLiteral("Открыть фаил звука"));
         QCOMPARE(filters, QStringList({"Звук (*.wav)", "All files (*)"}));
         QCOMPARE(filter, QStringLiteral("Звук (*.wav)"));
@@ -105,9 +103,8 @@ private Q_SLOTS:
             dlg->selectFile(QStringLiteral("ding.wav"));
             accept ? QMetaObject::invokeMethod(dlg, "accept") : QMetaObject::invokeMethod(dlg, "reject");
         });
-        const QString field = VyborZvuka(QStringLiteral("prishol_mail.wav"), st, [](const FileDialogStart& s) {
-            return SoundFileDialog::run(nullptr, s, {});
-        });
+        const QString field = VyborZvuka(QStringLiteral("prishol_mail.wav"), st,
+                                         [](const FileDialogStart& s) { return SoundFileDialog::run(nullptr, s, {}); });
         QCOMPARE(field, expected);
         QCOMPARE(st.Nastr.ShirOknaZvuk, accept ? 640 : 0);
         QCOMPARE(int(st.Nastr.VidOknaZvuk), accept ? 3 : 2);
