@@ -192,6 +192,43 @@ private Q_SLOTS:
         QVERIFY(r.c<QPushButton>("Button_FZvukN")->isEnabled());
     }
 
+    void protectionBoxes_data() {
+        QTest::addColumn<bool>("otkl");
+        QTest::addColumn<bool>("vkl");
+        QTest::addColumn<bool>("vklEnabled");
+        QTest::addColumn<bool>("zapuskEnabled");
+        QTest::addColumn<bool>("passEnabled");
+        QTest::addRow("normal mode") << false << true << false << true << true;
+        QTest::addRow("normal mode, re-arming off") << false << false << false << true << true;
+        QTest::addRow("switched off, re-arming on") << true << true << true << false << true;
+        QTest::addRow("switched off for good") << true << false << true << false << false;
+    }
+    void protectionBoxes() {
+        QFETCH(bool, otkl);
+        QFETCH(bool, vkl);
+        QFETCH(bool, vklEnabled);
+        QFETCH(bool, zapuskEnabled);
+        QFETCH(bool, passEnabled);
+        Rig r;
+        r.st.Nastr.KompId = QStringLiteral("SAVED");
+        r.st.TekKompId = QStringLiteral("HERE");
+        r.st.Nastr.OtklSystBezop = otkl;
+        r.st.Nastr.VklSystBezop = vkl;
+        r.ctl->ZapolnNastr();
+        // The fill ran the boxes' handling: later saves keep the identifier read from the file.
+        QCOMPARE(r.st.TekKompId, QStringLiteral("SAVED"));
+        QCOMPARE(r.c<QCheckBox>("Check_VklSystBezop")->isEnabled(), vklEnabled);
+        QCOMPARE(r.c<QCheckBox>("Check_ZapuskPass")->isEnabled(), zapuskEnabled);
+        QCOMPARE(r.c<QLineEdit>("Edit_PassZapusk")->isEnabled(), passEnabled);
+
+        // A click flips the mode and the controls follow.
+        r.st.TekKompId = QStringLiteral("HERE");
+        r.c<QCheckBox>("Check_OtklSystBezop")->click();
+        QCOMPARE(r.st.TekKompId, QStringLiteral("SAVED"));
+        QCOMPARE(r.c<QCheckBox>("Check_VklSystBezop")->isEnabled(), !otkl);
+        QCOMPARE(r.c<QCheckBox>("Check_ZapuskPass")->isEnabled(), otkl);
+    }
+
     void applyTakesTheControls() {
         Rig r;
         r.st.ListEm.push_back(r.st.NovEm());
