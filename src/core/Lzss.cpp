@@ -25,6 +25,8 @@ struct LevelParams {
 constexpr LevelParams kLevels[] = {{13, 8}, {13, 16}, {14, 32}, {14, 128}, {10, 2}};
 constexpr quint32 kMatchLenBits = 4;
 constexpr quint32 kHeaderBytes = 10;
+// A chain slot whose node was taken out (no input position reaches this value).
+constexpr quint32 kDead = 0xFFFFFFFFu;
 
 LevelParams paramsFor(int level) {
     return (level >= 1 && level <= 4) ? kLevels[level - 1] : kLevels[4];
@@ -83,12 +85,20 @@ quint32 HS_LZSS_Compress::HashKey(const quint8* data, quint32 size, quint32 pos)
 void HS_LZSS_Compress::FindMatch(quint32& distance, quint32& length) {
     const quint32 p = m_nDataStreamPos;
     const quint32 windowStart = p < m_nWindowLen ? 0 : p - m_nWindowLen;
-    auto& chain = m_HashTable[HashKey(m_bData, m_nDataSize, p)];
-    chain.erase(std::remove_if(chain.begin(), chain.end(), [&](quint32 s) { return s < windowStart; }), chain.end());
+    HashChain& hc = m_HashTable[HashKey(m_bData, m_nDataSize, p)];
+    // Positions enter in ascending order, so the ones below the window are the oldest.
+    while (hc.live > 0 && hc.nodes[hc.age[hc.ageHead]] < windowStart) {
+        hc.nodes[hc.age[hc.ageHead++]] = kDead;
+        --hc.live;
+    }
+    if (hc.nodes.size() > 2 * size_t(hc.live) + 16)
+        Compact(hc);
 
     quint32 bestLen = m_nMinMatchLen - 1;
     quint32 bestDist = 0;
-    for (quint32 s : chain) {
+    for (quint32 s : hc.nodes) {
+        if (s == kDead)
+            continue;
         // A node can only beat the best if it also matches at the best length's byte; checking
         // that byte first skips most nodes without changing which one wins.
         if (s + bestLen >= p || p + bestLen >= m_nDataSize || m_bData[s + bestLen] != m_bData[p + bestLen])
@@ -109,20 +119,43 @@ void HS_LZSS_Compress::FindMatch(quint32& distance, quint32& length) {
         m_nDataStreamPos += bestLen;
 }
 
+// Drops the slots of the nodes taken out, keeping the order of the others.
+void HS_LZSS_Compress::Compact(HashChain& hc) {
+    std::vector<quint32> newIndex(hc.nodes.size(), kDead);
+    std::vector<quint32> nodes;
+    nodes.reserve(hc.live);
+    for (size_t i = 0; i < hc.nodes.size(); ++i)
+        if (hc.nodes[i] != kDead) {
+            newIndex[i] = quint32(nodes.size());
+            nodes.push_back(hc.nodes[i]);
+        }
+    std::vector<quint32> age;
+    age.reserve(hc.live);
+    for (size_t i = hc.ageHead; i < hc.age.size(); ++i)
+        age.push_back(newIndex[hc.age[i]]);
+    hc.nodes = std::move(nodes);
+    hc.age = std::move(age);
+    hc.ageHead = 0;
+}
+
 // Appends pos to its chain; a full chain (limit + 1 nodes) instead hands the slot of its oldest
 // position to pos, in place, so the walk order of the other nodes stays as it was.
 void HS_LZSS_Compress::Insert(quint32 pos) {
-    auto& chain = m_HashTable[HashKey(m_bData, m_nDataSize, pos)];
-    if (chain.size() < m_nHashChainLimit + 1) {
-        chain.push_back(pos);
-        return;
+    HashChain& hc = m_HashTable[HashKey(m_bData, m_nDataSize, pos)];
+    quint32 slot;
+    if (hc.live < m_nHashChainLimit + 1) {
+        slot = quint32(hc.nodes.size());
+        hc.nodes.push_back(pos);
+        ++hc.live;
+    } else {
+        slot = hc.age[hc.ageHead++];
+        hc.nodes[slot] = pos;
     }
-    // Positions are unique, so finding the smallest value first (a loop the compiler vectorises)
-    // and then its slot gives the same slot as a search for the first minimum.
-    quint32 smallest = chain.front();
-    for (quint32 s : chain)
-        smallest = std::min(smallest, s);
-    *std::find(chain.begin(), chain.end(), smallest) = pos;
+    hc.age.push_back(slot);
+    if (hc.ageHead > 64 && 2 * hc.ageHead > hc.age.size()) {
+        hc.age.erase(hc.age.begin(), hc.age.begin() + std::ptrdiff_t(hc.ageHead));
+        hc.ageHead = 0;
+    }
 }
 
 int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize, quint32& compressedSize, int level,
@@ -211,7 +244,8 @@ int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize
     }
     for (auto& chain : m_HashTable) {
         chain.clear();
-        chain.shrink_to_fit();
+        chain.nodes.shrink_to_fit();
+        chain.age.shrink_to_fit();
     }
     return result;
 }

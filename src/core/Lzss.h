@@ -55,9 +55,23 @@ private:
     quint32 m_nMatchLen = 0;
     quint32 m_nMinMatchLen = 0;
     quint32 m_nHashChainLimit = 0;
-    // Each chain is kept as a vector in chain order (head first): the nodes of one call come from
-    // these vectors instead of one allocation each, with the same walk order and so the same stream.
-    std::array<std::vector<quint32>, 4096> m_HashTable;
+    // A chain of input positions. The nodes of one call come from these vectors instead of one
+    // allocation each; the walk order (the live nodes in slot order) is the chain's order, so the
+    // stream is the same.
+    struct HashChain {
+        std::vector<quint32> nodes; // positions in walk order; kDead marks one taken out
+        std::vector<quint32> age;   // slot indices from age[ageHead] on, oldest position first
+        size_t ageHead = 0;
+        quint32 live = 0;
+        void clear() {
+            nodes.clear();
+            age.clear();
+            ageHead = 0;
+            live = 0;
+        }
+    };
+    void Compact(HashChain& chain);
+    std::array<HashChain, 4096> m_HashTable;
 };
 
 class HS_LZSS_Uncompress {

@@ -2,6 +2,7 @@
 // and a decoder that refuses damaged streams instead of reading or writing out of bounds.
 #include "Lzss.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -51,14 +52,19 @@ private:
 
 QByteArray mixedText(int size) {
     // Words, numbers and a little noise: what a data file with a few accounts looks like, bigger.
+    // A fixed LCG rather than a library generator, so the pinned streams below never move.
     QByteArray out;
-    QRandomGenerator rng(42);
-    const char* words[] = {"imap.", "mail", "Lorvu ", "\x00\x00", "budilnik.wav ", "2.19b", "993", "\xd0\x9f"};
+    quint32 x = 42;
+    auto next = [&x](quint32 n) {
+        x = x * 1664525u + 1013904223u;
+        return (x >> 8) % n;
+    };
+    const char* words[] = {"imap.", "mail", "Lorvu ", "\x01\x01", "budilnik.wav ", "2.19b", "993", "\xd0\x9f"};
     while (out.size() < size) {
-        if (rng.bounded(5) == 0)
-            out.append(char(rng.bounded(256)));
+        if (next(5) == 0)
+            out.append(char(next(256)));
         else
-            out.append(words[rng.bounded(8)]);
+            out.append(words[next(8)]);
     }
     out.truncate(size);
     return out;
@@ -138,6 +144,34 @@ private Q_SLOTS:
         QByteArray back;
         QCOMPARE(uncompressInto(stream, back), int(LzssOk));
         QCOMPARE(back, in);
+    }
+
+    // Streams long enough to fill chains and slide the window, pinned at every level. The digests
+    // were taken from a compressor that walks and rescans its chains plainly, node by node; the
+    // chain bookkeeping may get faster, the bytes may not change.
+    void streamsArePinned_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("sha256");
+        QTest::addRow("level 0") << 0 << 62432
+                                 << QByteArray("916938cdb323b3273ab7b2c888222781fa70ff2c5f1fe97dea7901ba73678d3c");
+        QTest::addRow("level 1") << 1 << 60428
+                                 << QByteArray("d9c7eb9f5f954248cc7c6016cd010747c7ec358561d1db0cbbc82fb445134063");
+        QTest::addRow("level 2") << 2 << 54722
+                                 << QByteArray("063bea4adf2cdf63600644a1ae437cca9573695da1cbf6dc0db43732d3010d1c");
+        QTest::addRow("level 3") << 3 << 52786
+                                 << QByteArray("7ab4cf766a875cc8b0e71dff9520d0bd2cb28ab96750269eef82a745a36dc81d");
+        QTest::addRow("level 4") << 4 << 47854
+                                 << QByteArray("4273d3ed2e1175f6302da45f220a0783e7d656b2864b9b65b6ad2e4121f6210b");
+    }
+    void streamsArePinned() {
+        QFETCH(int, level);
+        QFETCH(int, size);
+        QFETCH(QByteArray, sha256);
+        QByteArray stream;
+        QCOMPARE(LzssCompress(mixedText(200000), level, stream), int(LzssOk));
+        QCOMPARE(stream.size(), size);
+        QCOMPARE(QCryptographicHash::hash(stream, QCryptographicHash::Sha256).toHex(), sha256);
     }
 
     // Valid hand-made streams the compressor itself never writes: overlapping copies, other
