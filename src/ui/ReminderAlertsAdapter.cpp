@@ -1,10 +1,50 @@
-// The window side of the reminder alerts; see ReminderAlertsAdapter.h.
+// The alert side of the reminder scheduler; see ReminderAlertsAdapter.h.
 #include "ReminderAlertsAdapter.h"
 
+#include "AlertCenter.h"
 #include "DataFile.h"
+#include "MailWindowView.h"
 #include "TAAForm1.h"
 
 #include <QApplication>
+
+AlertCenterReminderAlerts::AlertCenterReminderAlerts(AlertCenter& center, MailWindowView& view,
+                                                     std::function<void(int)> obnovPaneli, std::function<bool()> save)
+    : m_center(center), m_view(view), m_obnovPaneli(std::move(obnovPaneli)), m_save(std::move(save)) {}
+
+bool AlertCenterReminderAlerts::hiddenInTray() const {
+    return m_view.hiddenInTray();
+}
+
+void AlertCenterReminderAlerts::flashTaskbarButton() {
+    m_view.flashTaskbar();
+}
+
+void AlertCenterReminderAlerts::DobavSoob(const QString& html, quint8 vid, AListPism* pism) {
+    m_center.DobavSoob(html, vid, pism);
+}
+
+void AlertCenterReminderAlerts::setTray(int picture, const QString& hint) {
+    m_center.UstKartinku(picture);
+    m_center.UstPodskazku(hint);
+}
+
+void AlertCenterReminderAlerts::IgratZvuk(bool standard, const QString& file) {
+    m_center.IgratZvuk(standard, file);
+}
+
+void AlertCenterReminderAlerts::startBlinking() {
+    m_center.VklMorg(true);
+}
+
+void AlertCenterReminderAlerts::ObnovPaneli(int extra) {
+    if (m_obnovPaneli)
+        m_obnovPaneli(extra);
+}
+
+bool AlertCenterReminderAlerts::ZapisDannyh() {
+    return m_save ? m_save() : true;
+}
 
 WindowReminderAlerts::WindowReminderAlerts(TAAForm1& window) : m_window(window) {}
 
@@ -30,7 +70,7 @@ void WindowReminderAlerts::setTray(int picture, const QString& hint) {
 }
 
 void WindowReminderAlerts::IgratZvuk(bool, const QString&) {
-    // The desktop's information sound until the notification sound player is wired in.
+    // Without the mail side's sound player only the desktop's information sound is at hand.
     m_window.dialogs().StandZvuk();
 }
 
@@ -44,10 +84,14 @@ void WindowReminderAlerts::ObnovPaneli(int extra) {
 }
 
 bool WindowReminderAlerts::ZapisDannyh() {
+    return SohranitPosleUdaleniya(m_window);
+}
+
+bool SohranitPosleUdaleniya(TAAForm1& window) {
     try {
-        return ::ZapisDannyh(m_window.state(), FailDannyh(m_window.state().PapkaProg), m_window.protection());
+        return ::ZapisDannyh(window.state(), FailDannyh(window.state().PapkaProg), window.protection());
     } catch (const DataFileError& e) {
-        m_window.dialogs().SoobVnimanie(e.text(), true);
+        window.dialogs().SoobVnimanie(e.text(), true);
         return false;
     }
 }

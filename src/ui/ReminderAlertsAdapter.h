@@ -1,10 +1,37 @@
-// How the reminder scheduler reaches the window's alert, tray icon, blink timer, panels, sound and
-// the data file. One small adapter, so the scheduler itself stays free of widgets.
+// How the reminder scheduler reaches the alert window, the tray icon, the blink timer, the sound,
+// the panels and the data file. AlertCenterReminderAlerts goes through the mail side's
+// AlertCenter, so reminder and mail messages share one alert, one tray and one sound repetition;
+// WindowReminderAlerts drives the window's own components for a window without an AlertCenter.
 #pragma once
 
 #include "ReminderScheduler.h"
 
+#include <functional>
+
+class AlertCenter;
+class MailWindowView;
 class TAAForm1;
+
+class AlertCenterReminderAlerts : public ReminderAlerts {
+public:
+    AlertCenterReminderAlerts(AlertCenter& center, MailWindowView& view, std::function<void(int)> obnovPaneli,
+                              std::function<bool()> save);
+
+    bool hiddenInTray() const override;
+    void flashTaskbarButton() override;
+    void DobavSoob(const QString& html, quint8 vid, AListPism* pism) override;
+    void setTray(int picture, const QString& hint) override;
+    void IgratZvuk(bool standard, const QString& file) override;
+    void startBlinking() override;
+    void ObnovPaneli(int extra) override;
+    bool ZapisDannyh() override;
+
+private:
+    AlertCenter& m_center;
+    MailWindowView& m_view;
+    std::function<void(int)> m_obnovPaneli;
+    std::function<bool()> m_save;
+};
 
 class WindowReminderAlerts : public ReminderAlerts {
 public:
@@ -17,9 +44,12 @@ public:
     void IgratZvuk(bool standard, const QString& file) override;
     void startBlinking() override;
     void ObnovPaneli(int extra) override;
-    // A save that fails is shown to the user with the system's reason; the old file stays.
     bool ZapisDannyh() override;
 
 private:
     TAAForm1& m_window;
 };
+
+// The save after a removal: the whole data file; a failure is shown with the system's reason and
+// the old file stays.
+bool SohranitPosleUdaleniya(TAAForm1& window);

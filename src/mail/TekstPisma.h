@@ -1,0 +1,45 @@
+// From raw letter bytes to the fields of a letter record: the date, the sender's name and the
+// subject from the header, the texts of the text parts, and the short plain text shown in the
+// alert (ChistHtml, the blank pass, the 249-unit cut, the trims). GMime does all MIME decoding
+// (transfer encodings, charsets, encoded words). The same functions serve a whole letter and the
+// pieces of a letter fetched one by one, so both give the same record.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The header facts of one letter. DT is 0 when the letter has no Date header (or one that cannot
+// be read): such a letter is counted but never taken.
+struct ZagolovokPisma {
+    double DT = 0;
+    QString Name;
+    QString Subject;
+};
+
+// `header` is a header block (all of it, or the fields Date, From, Subject and Content-Type).
+ZagolovokPisma RazborZagolovka(const QByteArray& header);
+
+// The decoded texts of the text parts of a whole letter, in the order of the parts: leaf parts of
+// type text/* that are not attachments, outside attached letters (message/rfc822).
+QStringList TekstyChastei(const QByteArray& letter);
+
+// The decoded text of one part given its MIME header and its body as the server stored them; a null
+// QString when the part turns out not to be a text part or to be an attachment.
+QString TekstChasti(const QByteArray& mimeHeader, const QByteArray& body);
+
+// The header block of a whole letter (up to and including the empty line).
+QByteArray ZagolovokIzPisma(const QByteArray& letter);
+
+// Text to plain text: style and script blocks go, then every tag; NUL and CR go too.
+QString ChistHtml(const QString& text);
+
+// The alert text of a letter from the texts of its text parts: each part's lines each followed by
+// CR LF, joined, made plain, line ends to blanks, pairs of blanks to one, the first 249 UTF-16 code
+// units, trimmed.
+QString SobratTekst(const QStringList& partTexts);
+
+// Leading and trailing blanks and control characters removed.
+QString Obrezat(const QString& s);
+
+inline constexpr int kDlinaTeksta = 249;

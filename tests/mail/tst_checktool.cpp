@@ -1,0 +1,183 @@
+// "lorvu-mail-tool check" end to end: a real check prints its JSON and exits 0; every refused
+// server (self-signed, another host's certificate, TLS 1.1 only, wrong password, never answering)
+// ends with exit 1, count 0 and a clear error, and nothing hangs.
+#include "Clock.h"
+#include "DovecotServer.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A loopback socket that listens (the kernel completes connections) and never accepts or answers.
+struct Listener {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    quint16 port = 0;
+    Listener() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~Listener() { close(); }
+    void close() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+bool accepts(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+class TestCheckTool : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_tmp{QStringLiteral("/tmp/lorvu-checktool-XXXXXX")};
+    std::unique_ptr<DovecotServer> m_server;
+
+    struct Run {
+        int exitCode = -1;
+        QJsonObject json;
+        QByteArray err;
+        qint64 ms = 0;
+    };
+    Run tool(quint16 port, const QString& password, QStringList extra = {}) {
+        const QString pwFile = m_tmp.filePath(QStringLiteral("pw"));
+        QFile f(pwFile);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(password.toUtf8() + "\n");
+        f.close();
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"),
+                QStringList{"check", "--host", "localhost", "--port", QString::number(port), "--login", "user",
+                            "--domain", "example.test", "--password-file", pwFile} +
+                    extra);
+        p.waitForFinished(60000);
+        Run r;
+        r.ms = t.elapsed();
+        r.exitCode = p.exitCode();
+        r.json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_server = std::make_unique<DovecotServer>(m_tmp.path() + QStringLiteral("/dovecot"));
+        QString error;
+        QVERIFY2(m_server->start(&error), qPrintable(error));
+        qputenv("SSL_CERT_FILE", m_server->caFile().toLocal8Bit());
+    }
+
+    void completedCheck() {
+        QVERIFY(m_server->clear(QStringLiteral("user@example.test")));
+        QVERIFY(m_server->deliver(QStringLiteral("user@example.test"),
+                                  "From: Anna <a@b>\r\nSubject: Tool\r\nDate: Mon, 14 Dec 2026 09:00:00 +0000\r\n\r\n"
+                                  "<b>Hi</b> there\r\n"));
+        const double dt = DateTimeToDays(QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC).toLocalTime());
+        Run r = tool(m_server->port(), QStringLiteral("secret"), {QStringLiteral("--text")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value("KolEm").toInt(), 1);
+        QCOMPARE(r.json.value("ProvEm").toDouble(), dt);
+        QVERIFY(r.json.value("error").isNull());
+        const QJsonArray letters = r.json.value("letters").toArray();
+        QCOMPARE(letters.size(), 1);
+        const QJsonObject l = letters[0].toObject();
+        QCOMPARE(l.value("DT").toDouble(), dt);
+        QCOMPARE(l.value("Name").toString(), QStringLiteral("Anna"));
+        QCOMPARE(l.value("Subject").toString(), QStringLiteral("Tool"));
+        QCOMPARE(l.value("Body").toString(), QStringLiteral("Hi there"));
+
+        // The mark given: nothing newer, nothing taken, still counted.
+        r = tool(m_server->port(), QStringLiteral("secret"), {QStringLiteral("--mark"), QString::number(dt, 'g', 17)});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.json.value("KolEm").toInt(), 1);
+        QCOMPARE(r.json.value("letters").toArray().size(), 0);
+    }
+
+    void refused_data() {
+        QTest::addColumn<QString>("server");  // certificate name for openssl s_server, or a special case
+        QTest::addColumn<QStringList>("serverArgs");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("self-signed certificate") << "self" << QStringList{} << "certificate of localhost was refused";
+        QTest::addRow("certificate for another host") << "other" << QStringList{} << "hostname mismatch";
+        QTest::addRow("only TLS 1.1") << "server"
+                                      << QStringList{"-tls1_1", "-cipher", "DEFAULT:@SECLEVEL=0"}
+                                      << "does not offer TLS 1.2 or later";
+        QTest::addRow("wrong password") << "dovecot" << QStringList{} << "login refused";
+        QTest::addRow("never answers") << "silent" << QStringList{} << "did not answer within 1 s";
+        QTest::addRow("nobody listens") << "closed" << QStringList{} << "cannot connect";
+    }
+    void refused() {
+        QFETCH(QString, server);
+        QFETCH(QStringList, serverArgs);
+        QFETCH(QString, error);
+
+        QProcess sserver;
+        Listener silent;
+        quint16 port = silent.port;
+        if (server == QLatin1String("dovecot")) {
+            port = m_server->port();
+        } else if (server == QLatin1String("silent")) {
+        } else if (server == QLatin1String("closed")) {
+            silent.close();
+        } else {
+            silent.close();  // its port, now free, for s_server
+            const QString certs = m_server->certsDir() + QLatin1Char('/');
+            sserver.start(QStringLiteral("openssl"),
+                          QStringList{"s_server", "-quiet", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert",
+                                      certs + server + ".pem", "-key", certs + server + ".key"} +
+                              serverArgs);
+            QVERIFY(sserver.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(accepts(port), 10000);
+        }
+        const QString password = server == QLatin1String("dovecot") ? QStringLiteral("wrong") : QStringLiteral("secret");
+        const Run r = tool(port, password, {QStringLiteral("--timeout"), QStringLiteral("1"), QStringLiteral("--text")});
+        sserver.kill();
+        sserver.waitForFinished();
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.json.value("KolEm").toInt(-1), 0);
+        QCOMPARE(r.json.value("letters").toArray().size(), 0);
+        QVERIFY2(r.json.value("error").toString().contains(error), qPrintable(r.json.value("error").toString()));
+        QVERIFY2(r.ms < 10000, qPrintable(QString::number(r.ms)));
+    }
+
+    void badArguments() {
+        QProcess p;
+        p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"), {"check", "--host", "localhost"});
+        p.waitForFinished();
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(p.readAllStandardOutput().isEmpty());
+        QVERIFY(p.readAllStandardError().contains("--password-file"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckTool)
+#include "tst_checktool.moc"

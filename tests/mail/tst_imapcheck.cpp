@@ -1,0 +1,409 @@
+// The check against a real Dovecot: the records it makes from letters of every common shape, the
+// counting and mark rules, the same outcome as the original whole-letter exchange, a mailbox left
+// exactly as it was (also when the link breaks mid-check), safe LOGIN strings, and the runner that
+// hands results to the main thread and can end a check on a silent server.
+#include "DovecotServer.h"
+#include "LegacyCheck.h"
+#include "LoopbackProxy.h"
+#include "ProverkaEm.h"
+#include "TThread_Conect.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kUser = QStringLiteral("user@example.test");
+const QString kQuoteUser = QStringLiteral("quote@example.test");
+const QString kCyrUser = QStringLiteral("cyr@example.test");
+const QString kQuotePassword = QStringLiteral("pa\"s\\s word");
+const QString kCyrPassword = QStringLiteral("пароль");
+
+QByteArray readLetter(const QString& name) {
+    QFile f(QStringLiteral(LORVU_TEST_DATA "/letters/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+double utcDays(int y, int mo, int d, int h, int mi) {
+    return DateTimeToDays(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC).toLocalTime());
+}
+
+QByteArray simpleLetter(const QString& subject, const QDateTime& date, const QByteArray& body = "text\r\n") {
+    QByteArray l = "From: Sender <s@example.org>\r\nSubject: " + subject.toUtf8() + "\r\n";
+    if (date.isValid())
+        l += "Date: " + date.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
+    return l + "Content-Type: text/plain\r\n\r\n" + body;
+}
+
+// A port that accepts connections (the kernel completes them) and never says a word.
+struct SilentServer {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    quint16 port = 0;
+    SilentServer() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentServer() { ::close(fd); }
+};
+
+bool samePisma(const QList<AListPism>& a, const QList<AListPism>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i].DT != b[i].DT || a[i].Name != b[i].Name || a[i].Subject != b[i].Subject || a[i].Body != b[i].Body ||
+            a[i].Login != b[i].Login || a[i].Domain != b[i].Domain || a[i].UrlVhod != b[i].UrlVhod)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+class TestImapCheck : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_tmp{QStringLiteral("/tmp/lorvu-imapcheck-XXXXXX")};
+    std::unique_ptr<DovecotServer> m_server;
+
+    AListEm account(quint16 port = 0, const QString& login = QStringLiteral("user"),
+                    const QString& password = QStringLiteral("secret")) const {
+        AListEm em;
+        em.Id = 42;
+        em.Login = login;
+        em.Domain = QStringLiteral("example.test");
+        em.UrlVhod = QStringLiteral("https://mail.example.test/");
+        em.Parol = password;
+        em.HostIMAP = QStringLiteral("localhost");
+        em.PortIMAP = port ? port : m_server->port();
+        return em;
+    }
+    static CheckOptions quick(const Clock* clock = nullptr) {
+        CheckOptions o;
+        o.startDelayMs = 0;
+        o.timeouts.connectMs = o.timeouts.readMs = 10000;
+        o.clock = clock;
+        return o;
+    }
+    static CheckResult check(const AListEm& em, bool text, const CheckOptions& o) {
+        ImapAbort abort;
+        return ProverkaEm(em, text, o, abort);
+    }
+    void fillMixedMailbox() {
+        QVERIFY(m_server->clear(kUser));
+        const QStringList files{QStringLiteral("Plain.eml"), QStringLiteral("QuotedPrintable.eml"),
+                                QStringLiteral("Base64.eml"), QStringLiteral("Alternative.eml"),
+                                QStringLiteral("MixedWithAttachments.eml"), QStringLiteral("HtmlStyleScript.eml"),
+                                QStringLiteral("CyrillicEncodedWords.eml"), QStringLiteral("Utf8EightBit.eml"),
+                                QStringLiteral("Koi8rEightBit.eml"), QStringLiteral("NestedAndForwarded.eml"),
+                                QStringLiteral("NoDate.eml")};
+        // Some letters already read, flagged or answered: a check must leave all of that alone.
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("read before"),
+                                                      QDateTime(QDate(2026, 12, 13), QTime(8, 0))),
+                                  QStringLiteral("\\Seen")));
+        for (int i = 0; i < files.size(); ++i) {
+            const QString flags = i == 3 ? QStringLiteral("\\Flagged") : i == 5 ? QStringLiteral("\\Answered") : QString();
+            QVERIFY(m_server->deliver(kUser, readLetter(files[i]), flags));
+        }
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("read, flagged"),
+                                                      QDateTime(QDate(2026, 12, 14), QTime(20, 0))),
+                                  QStringLiteral("\\Seen \\Flagged")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_tmp.isValid());
+        m_server = std::make_unique<DovecotServer>(
+            m_tmp.path() + QStringLiteral("/dovecot"),
+            QStringList{kUser + QStringLiteral(":secret"), kQuoteUser + QLatin1Char(':') + kQuotePassword,
+                        kCyrUser + QLatin1Char(':') + kCyrPassword});
+        QString error;
+        QVERIFY2(m_server->start(&error), qPrintable(error));
+        qputenv("SSL_CERT_FILE", m_server->caFile().toLocal8Bit());
+    }
+    void cleanupTestCase() { m_server.reset(); }
+
+    // Each letter alone in the mailbox: the record the check makes of it.
+    void letterRecords_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("dt");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        QTest::addRow("plain text, blank lines squeezed")
+            << "Plain.eml" << utcDays(2026, 12, 14, 9, 0) << "Anna Smith" << "Plain letter"
+            << "Hello, this is a plain letter.  Bye";
+        QTest::addRow("quoted-printable with soft breaks, UTF-8")
+            << "QuotedPrintable.eml" << utcDays(2026, 12, 14, 9, 1) << "Petrov" << "QP letter"
+            << QStringLiteral("Привет, мир! Это письмо в quoted-printable, с длинной строкой, которую кодировщик "
+                              "обязательно перенесёт мягким переносом.");
+        QTest::addRow("base64, sender without a name")
+            << "Base64.eml" << utcDays(2026, 12, 14, 9, 2) << "" << "Base64 letter"
+            << QStringLiteral("Текст в base64. Вторая строка.");
+        QTest::addRow("multipart/alternative joins plain and HTML")
+            << "Alternative.eml" << utcDays(2026, 12, 14, 9, 3) << "Alt" << "Alternative"
+            << "Plain version HTML version";
+        QTest::addRow("multipart/mixed leaves the attachments out")
+            << "MixedWithAttachments.eml" << utcDays(2026, 12, 14, 9, 4) << "Mix" << "Mixed" << "See the attachments.";
+        QTest::addRow("HTML: style and script blocks go, references stay")
+            << "HtmlStyleScript.eml" << utcDays(2026, 12, 14, 9, 5) << "Shop" << "HTML with style and script"
+            << "Sale&nbsp;today Only now";
+        QTest::addRow("encoded words in UTF-8 and KOI8-R, date with offset")
+            << "CyrillicEncodedWords.eml" << utcDays(2026, 12, 14, 9, 6) << QStringLiteral("Сергей")
+            << QStringLiteral("Тема письма") << QStringLiteral("Текст письма.");
+        QTest::addRow("8-bit UTF-8 headers")
+            << "Utf8EightBit.eml" << utcDays(2026, 12, 14, 9, 7) << QStringLiteral("Ольга")
+            << QStringLiteral("Привет из UTF-8") << QStringLiteral("Восьмибитный текст.");
+        QTest::addRow("8-bit KOI8-R headers and body")
+            << "Koi8rEightBit.eml" << utcDays(2026, 12, 14, 9, 8) << QStringLiteral("Дмитрий")
+            << QStringLiteral("Письмо в KOI8-R") << QStringLiteral("Текст в KOI8-R.");
+        QTest::addRow("nested multipart, attached letter left out")
+            << "NestedAndForwarded.eml" << utcDays(2026, 12, 14, 9, 9) << "Nest" << "Nested" << "First Second";
+    }
+    void letterRecords() {
+        QFETCH(QString, file);
+        QFETCH(double, dt);
+        QFETCH(QString, name);
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        QVERIFY(m_server->clear(kUser));
+        QVERIFY(m_server->deliver(kUser, readLetter(file)));
+
+        const CheckResult r = check(account(), true, quick());
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.KolEm, 1);
+        QCOMPARE(r.Pisma.size(), 1);
+        const AListPism& p = r.Pisma[0];
+        QCOMPARE(p.DT, dt);
+        QCOMPARE(r.ProvEm, dt);
+        QCOMPARE(p.Name, name);
+        QCOMPARE(p.Subject, subject);
+        QCOMPARE(p.Body, body);
+        QCOMPARE(p.Login, QStringLiteral("user"));
+        QCOMPARE(p.Domain, QStringLiteral("example.test"));
+        QCOMPARE(p.UrlVhod, QStringLiteral("https://mail.example.test/"));
+        QCOMPARE(r.EmId, quint64(42));
+
+        const CheckResult off = check(account(), false, quick());
+        QCOMPARE(off.Pisma.size(), 1);
+        QCOMPARE(off.Pisma[0].Subject, subject);
+        QVERIFY(off.Pisma[0].Body.isEmpty());
+    }
+
+    // The whole mixed mailbox: our exchange and the original whole-letter one agree on everything,
+    // with texts and without, and our check leaves every flag as it was.
+    void sameAsWholeLetterExchange_data() {
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<double>("mark");
+        QTest::addRow("texts, no mark") << true << 0.0;
+        QTest::addRow("no texts, no mark") << false << 0.0;
+        QTest::addRow("texts, mark between the letters") << true << utcDays(2026, 12, 14, 9, 4);
+    }
+    void sameAsWholeLetterExchange() {
+        QFETCH(bool, text);
+        QFETCH(double, mark);
+        fillMixedMailbox();
+        const auto before = m_server->flags(kUser);
+        QCOMPARE(before.size(), 13);
+
+        AListEm em = account();
+        em.ProvEm = mark;
+        CheckStats ours;
+        ImapAbort abort;
+        const CheckResult r = ProverkaEm(em, text, quick(), abort, &ours);
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(m_server->flags(kUser), before);
+
+        CheckStats legacyStats;
+        const CheckResult legacy = LegacyCheck(em, text, quick(), &legacyStats);
+        QVERIFY2(legacy.Completed, qPrintable(legacy.Error));
+        QCOMPARE(r.KolEm, 11);
+        QCOMPARE(r.KolEm, legacy.KolEm);
+        QCOMPARE(r.ProvEm, legacy.ProvEm);
+        QVERIFY(samePisma(r.Pisma, legacy.Pisma));
+        QVERIFY(!r.Pisma.isEmpty());
+        for (const AListPism& p : r.Pisma)
+            QVERIFY(p.DT > mark);
+        if (text)  // the attachment is never downloaded
+            QVERIFY2(ours.bytesReceived < legacyStats.bytesReceived / 2,
+                     qPrintable(QStringLiteral("%1 vs %2").arg(ours.bytesReceived).arg(legacyStats.bytesReceived)));
+        // The original exchange puts \Seen back only; \Recent is gone after its SELECT.
+        auto after = m_server->flags(kUser);
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            QStringList expected = before.value(it.key());
+            expected.removeAll(QStringLiteral("\\Recent"));
+            QCOMPARE(it.value(), expected);
+        }
+    }
+
+    // Same date twice, a future date, no date: counted always, taken as the rising mark allows.
+    void markRules() {
+        QVERIFY(m_server->clear(kUser));
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
+        FakeClock clock(now);
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("A"), now.addSecs(-7200))));
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("B same date"), now.addSecs(-7200))));
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("F future"), now.addDays(200))));
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("N no date"), QDateTime())));
+
+        const CheckResult r = check(account(), false, quick(&clock));
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.KolEm, 4);
+        QCOMPARE(r.Pisma.size(), 2);
+        QCOMPARE(r.Pisma[0].Subject, QStringLiteral("A"));
+        QCOMPARE(r.Pisma[1].Subject, QStringLiteral("F future"));
+        QCOMPARE(r.ProvEm, DateTimeToDays(now));  // raised only to now
+
+        // The next letter that arrives is still taken; the ones reported before are not.
+        QVERIFY(m_server->clear(kUser));
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("A"), now.addSecs(-7200))));
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("E next"), now.addSecs(1800))));
+        clock.set(now.addSecs(3600));
+        AListEm em = account();
+        em.ProvEm = r.ProvEm;
+        const CheckResult next = check(em, false, quick(&clock));
+        QCOMPARE(next.KolEm, 2);
+        QCOMPARE(next.Pisma.size(), 1);
+        QCOMPARE(next.Pisma[0].Subject, QStringLiteral("E next"));
+        QCOMPARE(next.ProvEm, DateTimeToDays(now.addSecs(1800)));
+
+        // No unseen letters: count 0, nothing taken, the mark stays.
+        QVERIFY(m_server->clear(kUser));
+        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("read"), now), QStringLiteral("\\Seen")));
+        const CheckResult none = check(em, true, quick(&clock));
+        QVERIFY(none.Completed);
+        QCOMPARE(none.KolEm, 0);
+        QVERIFY(none.Pisma.isEmpty());
+        QCOMPARE(none.ProvEm, em.ProvEm);
+    }
+
+    // The link breaks at several points of the exchange: the check fails, hands over no more than
+    // a complete check would, and the mailbox is unchanged.
+    void brokenLink_data() {
+        QTest::addColumn<double>("fraction");
+        QTest::addRow("during login") << 0.02;
+        QTest::addRow("while the headers arrive") << 0.2;
+        QTest::addRow("while the texts arrive") << 0.6;
+        QTest::addRow("just before the end") << 0.97;
+    }
+    void brokenLink() {
+        QFETCH(double, fraction);
+        fillMixedMailbox();
+        const auto before = m_server->flags(kUser);
+        qint64 total = 0;
+        CheckResult full;
+        {
+            LoopbackProxy proxy(m_server->port());
+            full = check(account(proxy.port()), true, quick());
+            QVERIFY(full.Completed);
+            total = proxy.bytesToClient();
+        }
+        LoopbackProxy cut(m_server->port(), 0, qint64(total * fraction));
+        const CheckResult r = check(account(cut.port()), true, quick());
+        QVERIFY(!r.Completed);
+        QVERIFY(!r.Error.isEmpty());
+        QVERIFY(r.KolEm <= full.KolEm);
+        QVERIFY(r.Pisma.size() <= full.Pisma.size());
+        QVERIFY(samePisma(r.Pisma, full.Pisma.mid(0, r.Pisma.size())));
+        QVERIFY(r.ProvEm <= full.ProvEm);
+        if (!r.Pisma.isEmpty())
+            QCOMPARE(r.ProvEm, r.Pisma.back().DT);
+        else
+            QCOMPARE(r.ProvEm, 0.0);
+        QCOMPARE(m_server->flags(kUser), before);
+    }
+
+    // User names and passwords go as IMAP strings: quoted with escapes, or as literals.
+    void loginStrings_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("quote, backslash and blank in the password") << "quote" << kQuotePassword << true;
+        QTest::addRow("Cyrillic password as a literal") << "cyr" << kCyrPassword << true;
+        QTest::addRow("wrong password") << "user" << "wrong" << false;
+        QTest::addRow("a command hidden in the password")
+            << "user" << "x\" )\r\nL9 LOGIN user@example.test secret\r\nL10 NOOP" << false;
+        QTest::addRow("a closing quote to escape the string") << "user" << "secret\" \"" << false;
+    }
+    void loginStrings() {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        const CheckResult r = check(account(0, login, password), false, quick());
+        QCOMPARE(r.Completed, accepted);
+        if (!accepted) {
+            QCOMPARE(r.KolEm, 0);
+            QVERIFY2(r.Error.startsWith(QStringLiteral("login refused")), qPrintable(r.Error));
+        }
+    }
+
+    void runnerHandsOverOnTheMainThread() {
+        QVERIFY(m_server->clear(kUser));
+        QVERIFY(m_server->deliver(kUser, readLetter(QStringLiteral("Plain.eml"))));
+        ImapCheckRunner runner;  // the real start delay
+        CheckResult got;
+        bool done = false;
+        QThread* doneOn = nullptr;
+        QElapsedTimer t;
+        t.start();
+        runner.start(account(), true, [&](const CheckResult& r) {
+            got = r;
+            done = true;
+            doneOn = QThread::currentThread();
+        });
+        QVERIFY(runner.running());
+        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        QVERIFY(t.elapsed() >= 300);
+        QCOMPARE(doneOn, QThread::currentThread());
+        QVERIFY(!runner.running());
+        QVERIFY2(got.Completed, qPrintable(got.Error));
+        QCOMPARE(got.EmId, quint64(42));
+        QCOMPARE(got.Pisma.size(), 1);
+        QCOMPARE(got.Pisma[0].Body, QStringLiteral("Hello, this is a plain letter.  Bye"));
+    }
+
+    // A server that accepts and never answers: stop() ends the check at once, and on its own the
+    // check ends when the read time-out runs out.
+    void silentServer() {
+        SilentServer silent;
+        ImapCheckRunner runner;
+        int calls = 0;
+        CheckResult got;
+        runner.start(account(silent.port), false, [&](const CheckResult& r) {
+            ++calls;
+            got = r;
+        });
+        QTest::qWait(700);
+        QElapsedTimer t;
+        t.start();
+        runner.stop();
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(calls, 1);  // delivered before stop() returned
+        QVERIFY(!got.Completed);
+        QCOMPARE(got.KolEm, 0);
+        QTest::qWait(50);
+        QCOMPARE(calls, 1);  // and only once
+
+        CheckOptions o = quick();
+        o.timeouts.readMs = 500;
+        t.restart();
+        const CheckResult r = check(account(silent.port), false, o);
+        QVERIFY(t.elapsed() < 3000);
+        QVERIFY2(r.Error.contains(QStringLiteral("did not answer")), qPrintable(r.Error));
+    }
+};
+
+QTEST_MAIN(TestImapCheck)
+#include "tst_imapcheck.moc"
