@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -240,8 +241,16 @@ void TAAForm1::PokazatOkno() {
 
 void TAAForm1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange || !isMinimized() || !m_pervayaOtrisovkaSdelana)
+    if (e->type() != QEvent::WindowStateChange || !m_pervayaOtrisovkaSdelana)
         return;
+    if (!isMinimized()) {
+        // Without a tray host the window comes back from the task bar, not from the tray: show
+        // the Letters and event-log groups as a return from the tray would.
+        const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+        if (change->oldState() & Qt::WindowMinimized)
+            ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
+        return;
+    }
     if (TrayIcon->isTrayVisible() && !TrayIcon->available())
         return; // already "in the tray" as a minimised window
     // Hiding from inside the state change confuses some window managers; do it right after.

@@ -166,6 +166,21 @@ private Q_SLOTS:
         QVERIFY(f.TrayIcon->available() ? !f.isVisible() : f.isMinimized());
     }
 
+    void restoredFromTheTaskBarShowsTheLetters() {
+        Start st;
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        f.showMinimized();
+        QTRY_VERIFY(f.isMinimized());
+        // A letter arrived while the window was away; the composition leaves the groups alone.
+        f.state().ListPism.push_back(std::make_unique<AListPism>());
+        QVERIFY(f.GroupBox_Pism->isHidden());
+        f.showNormal();
+        QTRY_VERIFY(!f.isMinimized());
+        QVERIFY(!f.GroupBox_Pism->isHidden());
+        QCOMPARE(f.height(), 812);
+    }
+
     void skinChosenButNotApplied() {
         {
             Start st;
