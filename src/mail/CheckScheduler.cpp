@@ -146,21 +146,6 @@ void CheckScheduler::Button_ProvEmlClick() {
     m_alert.dialogs().StandZvuk();
 }
 
-void CheckScheduler::VklProverkuPriZapuske() {
-    m_provEm.setInterval(m_s.Nastr.AutoZagr ? 30000 : 1000);
-    m_provEm.start();
-    m_s.MaxSchetPotok = RaschetMaxSchetPotok(m_s.Nastr.ProvEmSek);
-}
-
-void CheckScheduler::VklProverkuPosleNastroek() {
-    m_provEm.setInterval(IntervalProverki(m_s.Nastr.ProvEmSek));
-    m_provEm.start();
-}
-
-qint32 CheckScheduler::RaschetMaxSchetPotok(qint32 provEmSek) {
-    return std::max<qint32>(2, provEmSek / 20);
-}
-
 int CheckScheduler::IntervalProverki(qint32 provEmSek) {
     // A damaged data file could hold 0 (a timer firing without pause) or more than a timer holds.
     return static_cast<int>(std::clamp<qint64>(static_cast<qint64>(provEmSek) * 1000, 1000,

@@ -45,11 +45,6 @@ public:
     void Timer_ProvPotokTimer();
     void Button_ProvEmlClick();
 
-    // The check timer as the settings page switches it on: at the first paint after start-up
-    // (first tick soon, or after 30 s when started with the session) and after an apply.
-    void VklProverkuPriZapuske();
-    void VklProverkuPosleNastroek();
-    static qint32 RaschetMaxSchetPotok(qint32 provEmSek);
     // The check interval in milliseconds, kept within what a timer can hold.
     static int IntervalProverki(qint32 provEmSek);
 

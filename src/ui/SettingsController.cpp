@@ -64,6 +64,8 @@ SettingsController::SettingsController(QWidget* root, AppState& st, UserDialogs&
     hook("Button_FZvuk", &SettingsController::Button_FZvukClick);
     hook("Button_FZvukN", &SettingsController::Button_FZvukNClick);
     hook("Button_lang", &SettingsController::Button_langClick);
+    hook("Check_OtklSystBezop", &SettingsController::Check_OtklSystBezopClick);
+    hook("Check_VklSystBezop", &SettingsController::Check_VklSystBezopClick);
 }
 
 SettingsFields SettingsController::readFields() const {
@@ -124,11 +126,9 @@ void SettingsController::showFields(const SettingsFields& f) {
     // The protection boxes run their click handling as they are set: it binds the data to the
     // identifier read from the file and enables the dependent controls.
     box("Check_OtklSystBezop", f.Check_OtklSystBezop);
-    if (m_hooks.Check_OtklSystBezopClick)
-        m_hooks.Check_OtklSystBezopClick();
+    Check_OtklSystBezopClick();
     box("Check_VklSystBezop", f.Check_VklSystBezop);
-    if (m_hooks.Check_VklSystBezopClick)
-        m_hooks.Check_VklSystBezopClick();
+    Check_VklSystBezopClick();
     box("Check_ZapuskPass", f.Check_ZapuskPass);
     edit("Edit_PassZapusk", f.Edit_PassZapusk);
 
@@ -220,6 +220,39 @@ void SettingsController::Button_langClick() {
         runner = [this](const FileDialogStart& s) { return ZapustitDialogYazika(m_root, s, Stroka(m_st, 45)); };
     if (const auto chosen = VyborYazika(edit->text(), m_st.PapkaProg, runner, m_dialogs))
         edit->setText(*chosen);
+}
+
+// Switched-off mode: the weekly re-arming box applies only there, the start-up password box only
+// outside it; the password is needed unless the protection is off for good.
+void SettingsController::protectionControls() {
+    auto* otkl = control<QAbstractButton>("Check_OtklSystBezop");
+    auto* vkl = control<QAbstractButton>("Check_VklSystBezop");
+    if (!otkl || !vkl)
+        return;
+    vkl->setEnabled(otkl->isChecked());
+    if (auto* zapusk = control<QAbstractButton>("Check_ZapuskPass"))
+        zapusk->setEnabled(!otkl->isChecked());
+    if (auto* pass = control<QLineEdit>("Edit_PassZapusk"))
+        pass->setEnabled(!otkl->isChecked() || vkl->isChecked());
+}
+
+void SettingsController::Check_OtklSystBezopClick() {
+    if (m_hooks.Check_OtklSystBezopClick) {
+        m_hooks.Check_OtklSystBezopClick();
+        return;
+    }
+    // A save after this keeps the identifier the data were read with.
+    m_st.TekKompId = m_st.Nastr.KompId;
+    protectionControls();
+}
+
+void SettingsController::Check_VklSystBezopClick() {
+    if (m_hooks.Check_VklSystBezopClick) {
+        m_hooks.Check_VklSystBezopClick();
+        return;
+    }
+    m_st.TekKompId = m_st.Nastr.KompId;
+    protectionControls();
 }
 
 void SettingsController::setRowCounts(int accounts, int reminders) {

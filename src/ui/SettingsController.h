@@ -83,11 +83,16 @@ public Q_SLOTS:
     void Button_FZvukClick();
     void Button_FZvukNClick();
     void Button_langClick();
+    // The protection boxes, on a click and as the fill sets them: the data stay bound to the
+    // identifier read from the file, and the password controls follow the boxes.
+    void Check_OtklSystBezopClick();
+    void Check_VklSystBezopClick();
 
 private:
     template <typename T> T* control(const char* name) const;
     void vyborZvukaDlya(QLineEdit* field);
     QTimer* checkTimer() const;
+    void protectionControls();
 
     QWidget* m_root;
     AppState& m_st;

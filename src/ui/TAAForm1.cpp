@@ -4,12 +4,14 @@
 
 #include "AccountsController.h"
 #include "Autostart.h"
+#include "CheckRunner.h"
 #include "DesktopShell.h"
 #include "MachineKeyProtection.h"
 #include "Paths.h"
 #include "ReminderAlertsAdapter.h"
 #include "SkinDialog.h"
 #include "SkinMessage.h"
+#include "SoundPlayer.h"
 #include "Yazik.h"
 #include "YazikOkna.h"
 
@@ -73,6 +75,7 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
                                       this);
     connectComponents();
+    wireMail();
     wireReminders();
     sozdatNastroiki();
 

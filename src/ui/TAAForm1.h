@@ -34,7 +34,10 @@
 
 class AccountsController;
 class AutostartEntry;
+class CheckRunner;
+class MailController;
 class SettingsController;
+class SoundPlayer;
 
 // What the window talks to outside itself. Anything left empty gets the real desktop form;
 // tests put in fakes and a folder of their own.
@@ -46,6 +49,8 @@ struct FormServices {
     QString papkaProg;                    // empty: the executable's folder
     std::function<void()> quit;           // ends the message loop; empty: QCoreApplication::quit
     const Clock* clock = nullptr;         // empty: the system clock
+    CheckRunner* runner = nullptr;        // the mail check worker; empty: the IMAP worker
+    SoundPlayer* player = nullptr;        // notification sounds; empty: the desktop player
     AutostartEntry* autostart = nullptr;  // empty: the XDG autostart entry
 };
 
@@ -62,6 +67,7 @@ public:
     void ZapisDannyh();  // saves the data file; throws DataFileError
     Shell& shell() { return *m_shell; }
     RemindersController& reminders() { return *m_reminders; }
+    MailController& pochta() { return *m_pochta; }
 
     static constexpr int kShirina = 535;        // width after start-up
     static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
@@ -152,6 +158,7 @@ private:
     void buildPages();
     void connectComponents();
     void wireReminders();
+    void wireMail();
     void FormPaint();
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
@@ -171,6 +178,9 @@ private:
     SystemClock m_systemClock;
     std::unique_ptr<ReminderAlerts> m_reminderAlerts;
     std::unique_ptr<RemindersController> m_reminders;
+    std::unique_ptr<CheckRunner> m_ownRunner;
+    std::unique_ptr<SoundPlayer> m_ownPlayer;
+    MailController* m_pochta = nullptr;
     bool m_pervayaOtrisovkaZaprosena = false;
     bool m_pervayaOtrisovkaSdelana = false;
     bool m_zavershen = false;

@@ -6,6 +6,7 @@
 
 #include "AccountsController.h"
 #include "DataFile.h"
+#include "MailController.h"
 
 QString TAAForm1::GetKompId() {
     return {};
@@ -24,19 +25,36 @@ bool TAAForm1::ProvZapusk() {
     return true;
 }
 
-void TAAForm1::OstanovConect() {}
+void TAAForm1::OstanovConect() {
+    // At the end of the program a pass that is waiting must not wait on.
+    if (m_zavershen)
+        m_pochta->scheduler().Zavershit();
+    m_pochta->scheduler().OstanovConect();
+}
 
-void TAAForm1::ProvPochtu(bool) {}
+void TAAForm1::ProvPochtu(bool vse) {
+    m_pochta->scheduler().ProvPochtu(vse);
+}
 
-void TAAForm1::Button_ProvEmlClick() {}
+void TAAForm1::Button_ProvEmlClick() {
+    m_pochta->scheduler().Button_ProvEmlClick();
+}
 
-void TAAForm1::TrayIconClick() {}
+void TAAForm1::TrayIconClick() {
+    m_pochta->alerts().TrayIconClick();
+}
 
-void TAAForm1::Timer_ProvEmTimer() {}
+void TAAForm1::Timer_ProvEmTimer() {
+    m_pochta->scheduler().Timer_ProvEmTimer();
+}
 
-void TAAForm1::Timer_ProvPotokTimer() {}
+void TAAForm1::Timer_ProvPotokTimer() {
+    m_pochta->scheduler().Timer_ProvPotokTimer();
+}
 
-void TAAForm1::Timer_MorgIconTimer() {}
+void TAAForm1::Timer_MorgIconTimer() {
+    m_pochta->alerts().Timer_MorgIconTimer();
+}
 
 void TAAForm1::TimerSobtiyTimer() {
     m_reminders->TimerSobtiyTimer();

@@ -1,11 +1,15 @@
 // The reminders page of the main window: its controller over the group's widgets and the event
 // log, the scheduler's tick and the alert side it reports to.
+#include "MailController.h"
 #include "ReminderAlertsAdapter.h"
 #include "TAAForm1.h"
 
 void TAAForm1::wireReminders() {
     const Clock& clock = m_services.clock ? *m_services.clock : m_systemClock;
-    m_reminderAlerts = std::make_unique<WindowReminderAlerts>(*this);
+    // Reminder and mail messages share the mail side's alert, tray, blinking and sounds.
+    m_reminderAlerts = std::make_unique<AlertCenterReminderAlerts>(
+        m_pochta->alerts(), *m_pochta, [this](int extra) { ObnovPaneli(extra); },
+        [this] { return SohranitPosleUdaleniya(*this); });
     RemindersWidgets w;
     w.Time_Sob = GroupBox_NastrSob->Time_Sob;
     w.Date_Sob = GroupBox_NastrSob->Date_Sob;

@@ -11,8 +11,7 @@ class TestCheckScheduler : public QObject {
 private Q_SLOTS:
     void noAccounts() {
         MailHarness h;
-        h.sch.VklProverkuPriZapuske();
-        QCOMPARE(h.provEm.interval(), 1000);
+        h.provEm.start(1000);  // as the settings fill switches it on
         h.sch.Timer_ProvEmTimer();
         QVERIFY(!h.s.PervTik);
         QVERIFY(!h.provEm.isActive());  // stays off until the settings are applied
@@ -22,16 +21,6 @@ private Q_SLOTS:
         QVERIFY(h.runner.started.isEmpty());
         QVERIFY(h.tray.pictures.isEmpty());
         QCOMPARE(h.dialogs.beeps, 1);
-        h.sch.VklProverkuPosleNastroek();
-        QVERIFY(h.provEm.isActive());
-    }
-
-    void startWithSession() {
-        MailHarness h;
-        h.s.Nastr.AutoZagr = true;
-        h.sch.VklProverkuPriZapuske();
-        QCOMPARE(h.provEm.interval(), 30000);
-        QVERIFY(h.provEm.isActive());
     }
 
     void oneByOne() {
@@ -39,7 +28,6 @@ private Q_SLOTS:
         h.dobavEm(QStringLiteral("a"));
         h.dobavEm(QStringLiteral("b"));
         h.dobavEm(QStringLiteral("c"));
-        h.sch.VklProverkuPriZapuske();
         h.sch.Timer_ProvEmTimer();
         QCOMPARE(h.runner.started, QStringList({"a", "b", "c"}));
         for (int i = 0; i < 4; ++i)
@@ -127,23 +115,6 @@ private Q_SLOTS:
         h.sch.Timer_ProvPotokTimer();  // idle: nothing to stop
         QCOMPARE(h.runner.stops, 1);
         QCOMPARE(h.s.SchetPotok, 0);
-    }
-
-    void maxSchetPotok_data() {
-        QTest::addColumn<int>("provEmSek");
-        QTest::addColumn<int>("max");
-        QTest::addRow("30 s raised to 2") << 30 << 2;
-        QTest::addRow("60 s") << 60 << 3;
-        QTest::addRow("100 s") << 100 << 5;
-        QTest::addRow("a day") << 86400 << 4320;
-    }
-    void maxSchetPotok() {
-        QFETCH(int, provEmSek);
-        QFETCH(int, max);
-        MailHarness h;
-        h.s.Nastr.ProvEmSek = provEmSek;
-        h.sch.VklProverkuPriZapuske();
-        QCOMPARE(h.s.MaxSchetPotok, max);
     }
 
     void intervalStaysUsable_data() {

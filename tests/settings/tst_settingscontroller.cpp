@@ -1,34 +1,25 @@
-// The settings page on real widgets (offscreen): limits of the spin boxes, the fill and the apply
-// through the named controls and the window's check timer, the sound boxes, the file buttons, the
-// autostart entry in a temporary config folder, and a failed save shown in the error box with the
-// check timer left off.
+// The settings controller on a stand-in form of named controls (offscreen): limits of the spin
+// boxes, the fill and the apply through the controls and the check timer, the sound and protection
+// boxes, the file buttons, and a failed save shown in the error box with the check timer left off.
+// The real window, the real data file and the autostart entry are in tst_settingswindow.
 #include "Autostart.h"
-#include "DataFile.h"
 #include "Fakes.h"
 #include "SettingsController.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstring>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -60,47 +51,6 @@ QWidget* buildForm() {
     timer->setObjectName(QStringLiteral("Timer_ProvEm"));
     return root;
 }
-
-// A folder nobody may write to for the life of the guard: mode 0555, and for root, who passes
-// over modes, the immutable flag as well.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString& path) : m_path(path) {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
-                                        QFile::ReadOther | QFile::ExeOther);
-        m_ok = ::geteuid() != 0 || setImmutable(true);
-    }
-    ~ReadOnlyFolder() {
-        if (::geteuid() == 0)
-            setImmutable(false);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    bool setImmutable(bool on) {
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-    QString m_path;
-    bool m_ok = false;
-};
-
-// Account passwords are not involved here; the data file only needs something to seal with.
-class NullProtection : public DataProtection {
-public:
-    QByteArray Protect(const QByteArray& plain) override { return plain; }
-    std::optional<QByteArray> Unprotect(const QByteArray& sealed) override { return sealed; }
-};
 
 struct Rig {
     AppState st;
@@ -192,6 +142,43 @@ private Q_SLOTS:
         QVERIFY(r.c<QPushButton>("Button_FZvukN")->isEnabled());
     }
 
+    void protectionBoxes_data() {
+        QTest::addColumn<bool>("otkl");
+        QTest::addColumn<bool>("vkl");
+        QTest::addColumn<bool>("vklEnabled");
+        QTest::addColumn<bool>("zapuskEnabled");
+        QTest::addColumn<bool>("passEnabled");
+        QTest::addRow("normal mode") << false << true << false << true << true;
+        QTest::addRow("normal mode, re-arming off") << false << false << false << true << true;
+        QTest::addRow("switched off, re-arming on") << true << true << true << false << true;
+        QTest::addRow("switched off for good") << true << false << true << false << false;
+    }
+    void protectionBoxes() {
+        QFETCH(bool, otkl);
+        QFETCH(bool, vkl);
+        QFETCH(bool, vklEnabled);
+        QFETCH(bool, zapuskEnabled);
+        QFETCH(bool, passEnabled);
+        Rig r;
+        r.st.Nastr.KompId = QStringLiteral("SAVED");
+        r.st.TekKompId = QStringLiteral("HERE");
+        r.st.Nastr.OtklSystBezop = otkl;
+        r.st.Nastr.VklSystBezop = vkl;
+        r.ctl->ZapolnNastr();
+        // The fill ran the boxes' handling: later saves keep the identifier read from the file.
+        QCOMPARE(r.st.TekKompId, QStringLiteral("SAVED"));
+        QCOMPARE(r.c<QCheckBox>("Check_VklSystBezop")->isEnabled(), vklEnabled);
+        QCOMPARE(r.c<QCheckBox>("Check_ZapuskPass")->isEnabled(), zapuskEnabled);
+        QCOMPARE(r.c<QLineEdit>("Edit_PassZapusk")->isEnabled(), passEnabled);
+
+        // A click flips the mode and the controls follow.
+        r.st.TekKompId = QStringLiteral("HERE");
+        r.c<QCheckBox>("Check_OtklSystBezop")->click();
+        QCOMPARE(r.st.TekKompId, QStringLiteral("SAVED"));
+        QCOMPARE(r.c<QCheckBox>("Check_VklSystBezop")->isEnabled(), !otkl);
+        QCOMPARE(r.c<QCheckBox>("Check_ZapuskPass")->isEnabled(), otkl);
+    }
+
     void applyTakesTheControls() {
         Rig r;
         r.st.ListEm.push_back(r.st.NovEm());
@@ -224,19 +211,6 @@ private Q_SLOTS:
         QCOMPARE(r.dialogs.beeps, 2);
     }
 
-    void autostartEntryFollowsTheBox() {
-        Rig r;
-        r.ctl->ZapolnNastr();
-        const QString entry = r.autostart.entryPath();
-        r.c<QCheckBox>("Check_AutoZagr")->setChecked(true);
-        r.c<QPushButton>("Button_Prim")->click();
-        QVERIFY(QFile::exists(entry));
-        QVERIFY(r.st.Nastr.AutoZagr);
-        r.c<QCheckBox>("Check_AutoZagr")->setChecked(false);
-        r.c<QPushButton>("Button_Prim")->click();
-        QVERIFY(!QFile::exists(entry));
-    }
-
     void failedSaveShowsTheErrorAndLeavesTheTimerOff() {
         Rig r;
         r.ctl->ZapolnNastr();
@@ -253,45 +227,6 @@ private Q_SLOTS:
         QCOMPARE(shown, QStringLiteral("Read-only file system"));
         QVERIFY(!r.timer()->isActive());
         QCOMPARE(r.dialogs.beeps, 0);
-    }
-
-    // An installed program: its folder is read-only and so is the place of the user's data file.
-    void readOnlyProgramFolderWithoutFallback() {
-        QTemporaryDir root;
-        const QString prog = root.filePath(QStringLiteral("prog"));
-        const QString data = root.filePath(QStringLiteral("data"));
-        QVERIFY(QDir().mkpath(prog) && QDir().mkpath(data));
-        ReadOnlyFolder roProg(prog), roData(data);
-        if (!roProg.ok() || !roData.ok())
-            QSKIP("this file system cannot make a folder read-only for root");
-        const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", data.toUtf8());
-        auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldXdg); });
-
-        NullProtection protection;
-        AppState* stp = nullptr;
-        SettingsController::Hooks h;
-        h.ZapisDannyh = [&] { ZapisDannyh(*stp, FailDannyh(stp->PapkaProg), protection); };
-        Rig r(h);
-        stp = &r.st;
-        r.ctl->ZapolnNastr();
-        r.st.PapkaProg = prog;
-        r.c<QSpinBox>("Spin_ProvEmSek")->setValue(120);
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box);
-            shown = box->text();
-            box->accept();
-        });
-        r.c<QPushButton>("Button_Prim")->click();
-        QVERIFY2(shown.contains(data + QStringLiteral("/lorvu-mail")), qPrintable(shown));
-        QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(::geteuid() == 0 ? EPERM : EACCES))),
-                 qPrintable(shown));
-        QVERIFY(!r.timer()->isActive());
-        QCOMPARE(r.dialogs.beeps, 0);
-        QVERIFY(QDir(prog).isEmpty());
-        QVERIFY(QDir(data).isEmpty());
     }
 
     void soundButtonStoresTheChoice() {

@@ -1,0 +1,115 @@
+// The whole program's mail path against a real server: the window with an account on a private
+// Dovecot (implicit TLS, the test CA trusted through SSL_CERT_FILE) checks on its own timer; a
+// letter delivered meanwhile shows up in the alert and the Letters list after the next tick, and
+// the server still has it unseen.
+#include "AlertWindow.h"
+#include "DovecotServer.h"
+#include "Fakes.h"
+#include "MachineKeyProtection.h"
+#include "MailFakes.h"
+#include "TAAForm1.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kUser = QStringLiteral("user@example.test");
+
+QByteArray pismo(const QString& subject, const QDateTime& date) {
+    return "From: Anna Petrova <anna@example.org>\r\nTo: user@example.test\r\nSubject: " + subject.toUtf8() +
+           "\r\nDate: " + date.toString(Qt::RFC2822Date).toLatin1() +
+           "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHello from the test.\r\n";
+}
+
+}  // namespace
+
+class TestMailEndToEnd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_tmp.isValid());
+        m_server = std::make_unique<DovecotServer>(m_tmp.path() + QStringLiteral("/dovecot"));
+        QString error;
+        QVERIFY2(m_server->start(&error), qPrintable(error));
+        qputenv("SSL_CERT_FILE", m_server->caFile().toLocal8Bit());
+    }
+    void cleanupTestCase() { m_server.reset(); }
+
+    void letterArrivesOnTheNextTick() {
+        QTemporaryDir prog, keys;
+        QFile id(keys.filePath("machine-id"));
+        QVERIFY(id.open(QIODevice::WriteOnly));
+        id.write("0123456789abcdef0123456789abcdef\n");
+        id.close();
+        FakeDialogs dialogs;
+        FakeShell shell;
+        SilentSound sound;
+        FakeSoundPlayer player;
+        MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
+        FormServices s;
+        s.dialogs = &dialogs;
+        s.shell = &shell;
+        s.sound = &sound;
+        s.protection = &protection;
+        s.papkaProg = prog.path();
+        s.quit = [] {};
+        s.player = &player;  // the real IMAP worker, a silent player
+        TAAForm1 f(s);
+
+        auto em = f.state().NovEm();
+        em->Login = QStringLiteral("user");
+        em->Domain = QStringLiteral("example.test");
+        em->Parol = QStringLiteral("secret");
+        em->HostIMAP = QStringLiteral("localhost");
+        em->PortIMAP = m_server->port();
+        f.state().ListEm.push_back(std::move(em));
+
+        QSignalSpy painted(&f, &TAAForm1::pervayaOtrisovka);
+        f.show();
+        QVERIFY(painted.wait(5000) || f.pervayaOtrisovkaSdelana());
+        QVERIFY(f.Timer_ProvEm.isActive());
+        // The first tick comes a second after the first paint and checks the empty mailbox; then
+        // ticks come every ProvEmSek seconds, shortened here to keep the test quick.
+        f.state().Nastr.ProvEmSek = 1;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.state().PervTik && !f.state().PotokIdet && f.Timer_ProvEm.isActive(), 15000);
+        QCOMPARE(f.AdvAlertWindow1->count(), 0);
+
+        const QDateTime sent = QDateTime::currentDateTime().addSecs(-60);
+        QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("Quarterly report"), sent)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(f.AdvAlertWindow1->count(), 1, 20000);
+        QVERIFY(f.AdvAlertWindow1->isAlertVisible());
+        const QString shown = f.AdvAlertWindow1->message(0);
+        QVERIFY2(shown.contains(QStringLiteral("<b>Anna Petrova</b>")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("Quarterly report")));
+        QAbstractItemModel* letters = f.GroupBox_Pism->ListView_Pism->model();
+        QCOMPARE(letters->rowCount(), 1);
+        QCOMPARE(letters->index(0, 1).data().toString(), QStringLiteral("user@example.test"));
+        QCOMPARE(letters->index(0, 3).data().toString(), QStringLiteral("Quarterly report"));
+        QCOMPARE(f.state().KolNovPism, 1);
+        QCOMPARE(player.files, QStringList({prog.filePath(QStringLiteral("prishol_mail.wav"))}));
+
+        // The check left the letter as it found it.
+        const QMap<quint32, QStringList> flags = m_server->flags(kUser);
+        QCOMPARE(flags.size(), 1);
+        QVERIFY2(!flags.first().contains(QStringLiteral("\\Seen")), qPrintable(flags.first().join(' ')));
+
+        // The next passes bring nothing new.
+        const int passes = 2;
+        for (int i = 0; i < passes; ++i)
+            f.Button_ProvEmlClick();
+        QCOMPARE(f.AdvAlertWindow1->count(), 1);
+        QCOMPARE(player.files.size(), 1);
+        f.AdvAlertWindow1->hide();
+        f.Zavershenie();
+    }
+
+private:
+    QTemporaryDir m_tmp;
+    std::unique_ptr<DovecotServer> m_server;
+};
+
+QTEST_MAIN(TestMailEndToEnd)
+#include "tst_mailendtoend.moc"
