@@ -23,7 +23,7 @@ constexpr int kPictureReminder = TrayView::Reminder;
 constexpr int kReminderRepeatTicks = 84;
 constexpr double kBlinkSeconds = 0.65;
 
-}  // namespace
+} // namespace
 
 void VklTaimer(QTimer& timer, bool on) {
     if (!on)
@@ -168,7 +168,7 @@ void AlertCenter::ShagZvuka() {
 }
 
 void AlertCenter::otkryt(const AListPism& pism) {
-    m_shell.open(AdresPism(pism));  // a desktop that cannot open it says nothing
+    m_shell.open(AdresPism(pism)); // a desktop that cannot open it says nothing
 }
 
 void AlertCenter::AlertClick() {
@@ -193,8 +193,8 @@ void AlertCenter::AlertUdalSoob(int index) {
     m_s.IdetSob = false;
     if (index >= 0 && index < static_cast<int>(m_s.ListVidSoob.size()))
         m_s.ListVidSoob.erase(m_s.ListVidSoob.begin() + index);
-    m_s.IdetSob = std::any_of(m_s.ListVidSoob.begin(), m_s.ListVidSoob.end(),
-                              [](const AVidSoob& v) { return v.Vid == 2; });
+    m_s.IdetSob =
+        std::any_of(m_s.ListVidSoob.begin(), m_s.ListVidSoob.end(), [](const AVidSoob& v) { return v.Vid == 2; });
     if (m_s.ListVidSoob.empty())
         UstPodskazku(QString());
 }

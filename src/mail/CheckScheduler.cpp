@@ -21,7 +21,7 @@ constexpr int kPauseAfterCheckMs = 300;
 // How long one round of event handling may wait for an event before the wait looks again.
 constexpr int kPumpSliceMs = 10;
 
-}  // namespace
+} // namespace
 
 CheckScheduler::CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock,
                                QTimer& timerProvEm, QTimer& timerProvPotok, Peredacha peredacha)
@@ -148,8 +148,8 @@ void CheckScheduler::Button_ProvEmlClick() {
 
 int CheckScheduler::IntervalProverki(qint32 provEmSek) {
     // A damaged data file could hold 0 (a timer firing without pause) or more than a timer holds.
-    return static_cast<int>(std::clamp<qint64>(static_cast<qint64>(provEmSek) * 1000, 1000,
-                                               std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<qint64>(static_cast<qint64>(provEmSek) * 1000, 1000, std::numeric_limits<int>::max()));
 }
 
 void CheckScheduler::Zavershit() {

@@ -25,7 +25,7 @@ constexpr auto kMaxSound = std::chrono::minutes(3);
 struct Waiting {
     std::mutex m;
     std::condition_variable cv;
-    std::map<uint32_t, std::optional<int>> results;  // empty optional: still playing
+    std::map<uint32_t, std::optional<int>> results; // empty optional: still playing
     uint32_t lastId = 0;
 };
 
@@ -48,7 +48,7 @@ void onFinish(ca_context*, uint32_t id, int error, void*) {
 // The shared context, opened on first use; nullptr while no sound device can be opened (tried
 // again next time).
 ca_context* context() {
-    static auto* m = new std::mutex;  // outlives static destruction, as the workers may
+    static auto* m = new std::mutex; // outlives static destruction, as the workers may
     static ca_context* ctx = nullptr;
     std::lock_guard<std::mutex> lock(*m);
     if (ctx)
@@ -56,8 +56,7 @@ ca_context* context() {
     ca_context* c = nullptr;
     if (ca_context_create(&c) != CA_SUCCESS)
         return nullptr;
-    ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Lorvu Mail", CA_PROP_APPLICATION_ID, "lorvu-mail",
-                            nullptr);
+    ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Lorvu Mail", CA_PROP_APPLICATION_ID, "lorvu-mail", nullptr);
     if (ca_context_open(c) != CA_SUCCESS) {
         ca_context_destroy(c);
         return nullptr;
@@ -97,7 +96,7 @@ int playAndWait(ca_context* ctx, const char* key, const QByteArray& value) {
     return rc;
 }
 
-}  // namespace
+} // namespace
 
 SoundOutcome TThread_Zvuk::igrat(const QString& path, const char* fallbackEvent) {
     ca_context* ctx = context();

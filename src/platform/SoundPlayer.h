@@ -1,6 +1,6 @@
-// Notification sounds. The logic asks for a file and goes on at once; the desktop player (libcanberra with the freedesktop sound theme) plays each sound in a
-// short-lived worker thread of its own, so the window never waits for a sound. A file that is
-// missing or cannot be played, and an empty path, give the desktop's default sound instead, so a
+// Notification sounds. The logic asks for a file and goes on at once; the desktop player (libcanberra with the
+// freedesktop sound theme) plays each sound in a short-lived worker thread of its own, so the window never waits for a
+// sound. A file that is missing or cannot be played, and an empty path, give the desktop's default sound instead, so a
 // bad setting is still heard. Tests use a recording fake.
 #pragma once
 
@@ -15,9 +15,9 @@ public:
 
 // What one synchronous play did.
 enum class SoundOutcome {
-    File,      // the file was played
-    Fallback,  // the file could not be played; the theme's sound for the fallback event was
-    Nothing,   // nothing could be played (no sound device, no theme)
+    File,     // the file was played
+    Fallback, // the file could not be played; the theme's sound for the fallback event was
+    Nothing,  // nothing could be played (no sound device, no theme)
 };
 
 // One sound worker: plays a file (or, with an empty path, nothing but the fallback) on its own

@@ -7,9 +7,8 @@
 #include <QApplication>
 
 MailController::MailController(TAAForm1& window, CheckRunner& runner, SoundPlayer& player, const Clock& clock)
-    : QObject(&window), m_w(window),
-      m_alerts(window.state(), *window.AdvAlertWindow1, *window.TrayIcon, *this, window.shell(), window.dialogs(),
-               player, window.Timer_MorgIcon),
+    : QObject(&window), m_w(window), m_alerts(window.state(), *window.AdvAlertWindow1, *window.TrayIcon, *this,
+                                              window.shell(), window.dialogs(), player, window.Timer_MorgIcon),
       m_scheduler(window.state(), m_alerts, runner, clock, window.Timer_ProvEm, window.Timer_ProvPotok,
                   &PriemRezultata) {
     AlertWindow* alert = window.AdvAlertWindow1;

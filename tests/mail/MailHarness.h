@@ -13,7 +13,6 @@
 
 #include <functional>
 
-
 struct MailHarness {
     AppState s;
     FakeClock clock;

@@ -14,7 +14,7 @@ void tick(MailHarness& h, int n) {
         h.ac.Timer_MorgIconTimer();
 }
 
-}  // namespace
+} // namespace
 
 class TestAlertCenter : public QObject {
     Q_OBJECT
@@ -59,7 +59,7 @@ private Q_SLOTS:
         h.prishlo(em, 0);
         h.ac.PokazNovPism();
         QVERIFY(!h.alert.visible);
-        QCOMPARE(h.alert.messages.size(), 3);  // hidden, not emptied
+        QCOMPARE(h.alert.messages.size(), 3); // hidden, not emptied
         QVERIFY(!h.morg.isActive());
         QCOMPARE(h.tray.pictures.last(), 0);
     }
@@ -84,7 +84,7 @@ private Q_SLOTS:
         h.ac.UstPodskazku(QStringLiteral("Позвонить маме"));
         h.prishlo(em, 2);
         h.ac.PokazNovPism();
-        QCOMPARE(h.tray.tip, QStringLiteral("Позвонить маме"));  // a reminder keeps the hint
+        QCOMPARE(h.tray.tip, QStringLiteral("Позвонить маме")); // a reminder keeps the hint
         h.tray.pictures.clear();
         tick(h, 2);
         QCOMPARE(h.tray.pictures, QList<int>({12, 0}));
@@ -95,14 +95,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("body");
-        QTest::addColumn<QString>("tail");  // what follows the date and time
-        QTest::addRow("one account, all filled")
-            << 1 << "Anna" << "Hello" << "Text" << "   -   <b>Anna</b><br><br>Hello<br><br>Text";
-        QTest::addRow("no sender, no subject") << 1 << "" << "" << "Text" << "<br><br>Text";
-        QTest::addRow("two accounts add the address")
-            << 2 << "Anna" << "Hello" << "" << "   -   <b>Anna</b> - ivan@example.test<br><br>Hello<br><br>";
+        QTest::addColumn<QString>("tail"); // what follows the date and time
+        QTest::addRow("one account, all filled") << 1 << "Anna"
+                                                 << "Hello"
+                                                 << "Text"
+                                                 << "   -   <b>Anna</b><br><br>Hello<br><br>Text";
+        QTest::addRow("no sender, no subject") << 1 << ""
+                                               << ""
+                                               << "Text"
+                                               << "<br><br>Text";
+        QTest::addRow("two accounts add the address") << 2 << "Anna"
+                                                      << "Hello"
+                                                      << ""
+                                                      << "   -   <b>Anna</b> - ivan@example.test<br><br>Hello<br><br>";
         QTest::addRow("markup from the sender is shown, not obeyed")
-            << 1 << "<font size=7>Bank</font>" << "Pay & <b>win</b>" << ""
+            << 1 << "<font size=7>Bank</font>"
+            << "Pay & <b>win</b>"
+            << ""
             << "   -   <b>&lt;font size=7&gt;Bank&lt;/font&gt;</b><br><br>Pay &amp; &lt;b&gt;win&lt;/b&gt;<br><br>";
     }
     void messageText() {
@@ -137,9 +146,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("domain");
         QTest::addColumn<QString>("address");
-        QTest::addRow("web mail page") << "https://mail.example.test/inbox" << "example.test"
+        QTest::addRow("web mail page") << "https://mail.example.test/inbox"
+                                       << "example.test"
                                        << "https://mail.example.test/inbox";
-        QTest::addRow("no page: the domain") << "" << " example.test " << "http://example.test";
+        QTest::addRow("no page: the domain") << ""
+                                             << " example.test "
+                                             << "http://example.test";
     }
     void adresPism() {
         QFETCH(QString, url);
@@ -155,28 +167,28 @@ private Q_SLOTS:
     // always opens the account of the letter on the shown message.
     void clicksOpenTheRightAccount() {
         MailHarness h;
-        AListEm& a = h.dobavEm(QStringLiteral("ivan"), QStringLiteral("a.test"), QStringLiteral("https://mail.a.test/"));
+        AListEm& a =
+            h.dobavEm(QStringLiteral("ivan"), QStringLiteral("a.test"), QStringLiteral("https://mail.a.test/"));
         AListEm& b = h.dobavEm(QStringLiteral("petr"), QStringLiteral("b.test"));
         h.prishlo(a, 1, {MailHarness::pismo(a, kDen.addSecs(3600))});
         h.prishlo(b, 2, {MailHarness::pismo(b, kDen), MailHarness::pismo(b, kDen.addSecs(7200))});
         h.ac.PokazNovPism();
         QCOMPARE(h.alert.messages.size(), 3);
 
-        h.alert.current = 1;  // b's first letter, although ListPism is now sorted differently
+        h.alert.current = 1; // b's first letter, although ListPism is now sorted differently
         h.ac.AlertClick();
         h.ac.AlertUdalSoob(h.alert.deleteCurrent());
         h.alert.current = 0;
         h.ac.AlertClick();
         h.prishlo(a, 2, {MailHarness::pismo(a, kDen.addSecs(-3600))});
         h.ac.PokazNovPism();
-        h.ac.AlertClick();  // the newest message, shown after the composition
-        QCOMPARE(h.shell.opened,
-                 QStringList({"http://b.test", "https://mail.a.test/", "https://mail.a.test/"}));
+        h.ac.AlertClick(); // the newest message, shown after the composition
+        QCOMPARE(h.shell.opened, QStringList({"http://b.test", "https://mail.a.test/", "https://mail.a.test/"}));
         QCOMPARE(h.dialogs.beeps, 3);
 
-        h.ac.TrayIconClick();  // the newest letter of all: b's at 11:00
+        h.ac.TrayIconClick(); // the newest letter of all: b's at 11:00
         QCOMPARE(h.shell.opened.last(), QStringLiteral("http://b.test"));
-        h.ac.ListView_PismDblClick(0);  // the oldest, a's at 08:00
+        h.ac.ListView_PismDblClick(0); // the oldest, a's at 08:00
         QCOMPARE(h.shell.opened.last(), QStringLiteral("https://mail.a.test/"));
         h.ac.ListView_PismDblClick(-1);
         QCOMPARE(h.shell.opened.size(), 5);
@@ -201,10 +213,10 @@ private Q_SLOTS:
         h.ac.UstPodskazku(QStringLiteral("Встреча"));
 
         h.alert.current = 0;
-        h.ac.AlertUdalSoob(h.alert.deleteCurrent());  // the letter: the reminder stays
+        h.ac.AlertUdalSoob(h.alert.deleteCurrent()); // the letter: the reminder stays
         QVERIFY(h.s.IdetSob);
         QCOMPARE(h.tray.tip, QStringLiteral("Встреча"));
-        h.ac.AlertUdalSoob(7);  // an index the list does not hold changes nothing else
+        h.ac.AlertUdalSoob(7); // an index the list does not hold changes nothing else
         QCOMPARE(h.s.ListVidSoob.size(), size_t(1));
         h.ac.AlertUdalSoob(h.alert.deleteCurrent());
         QVERIFY(!h.s.IdetSob);

@@ -11,10 +11,10 @@ class TestCheckScheduler : public QObject {
 private Q_SLOTS:
     void noAccounts() {
         MailHarness h;
-        h.provEm.start(1000);  // as the settings fill switches it on
+        h.provEm.start(1000); // as the settings fill switches it on
         h.sch.Timer_ProvEmTimer();
         QVERIFY(!h.s.PervTik);
-        QVERIFY(!h.provEm.isActive());  // stays off until the settings are applied
+        QVERIFY(!h.provEm.isActive()); // stays off until the settings are applied
         QCOMPARE(h.provEm.interval(), 60000);
         h.sch.Button_ProvEmlClick();
         h.sch.Timer_ProvEmTimer();
@@ -33,11 +33,11 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             h.sch.Timer_ProvEmTimer();
         QCOMPARE(h.runner.started, QStringList({"a", "b", "c", "a", "b", "c", "a"}));
-        QCOMPARE(h.runner.stops, 0);  // every check ended by itself before the next started
+        QCOMPARE(h.runner.stops, 0); // every check ended by itself before the next started
         QVERIFY(h.provEm.isActive() && h.provPotok.isActive());
         QCOMPARE(h.provEm.interval(), 60000);
         QCOMPARE(h.tray.pictures.mid(0, 2), QList<int>({11, 0}));
-        QCOMPARE(h.tray.tip, QStringLiteral("a"));  // the login checked last, no unread letters
+        QCOMPARE(h.tray.tip, QStringLiteral("a")); // the login checked last, no unread letters
     }
 
     void accountDeletedBetweenTicks() {
@@ -87,7 +87,7 @@ private Q_SLOTS:
     void checkOutlivesTheWait() {
         MailHarness h;
         AListEm& em = h.dobavEm(QStringLiteral("slow"));
-        h.runner.durationMs[QStringLiteral("slow")] = -1;  // a server that never answers
+        h.runner.durationMs[QStringLiteral("slow")] = -1; // a server that never answers
         CheckResult r;
         r.KolEm = 1;
         r.Pisma = {MailHarness::pismo(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0)))};
@@ -98,7 +98,7 @@ private Q_SLOTS:
         h.sch.ProvPochtu(false);
         QVERIFY(h.clock.tickMs() - t0 >= 10300);
         QVERIFY(h.s.PotokIdet);
-        QCOMPARE(h.s.SchetPotok, 1);  // the composition only counted
+        QCOMPARE(h.s.SchetPotok, 1); // the composition only counted
         QVERIFY(h.alert.messages.isEmpty());
         QVERIFY(h.provEm.isActive() && h.provPotok.isActive());
 
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(h.alert.messages.size(), 1);
         QCOMPARE(h.s.KolNovPism, 1);
 
-        h.sch.Timer_ProvPotokTimer();  // idle: nothing to stop
+        h.sch.Timer_ProvPotokTimer(); // idle: nothing to stop
         QCOMPARE(h.runner.stops, 1);
         QCOMPARE(h.s.SchetPotok, 0);
     }
@@ -150,7 +150,7 @@ private Q_SLOTS:
         bool pressed = false;
         h.meanwhile = [&] {
             if (!pressed && h.runner.started.size() == 1) {
-                pressed = true;  // "Проверить" while the outer pass waits for "a"
+                pressed = true; // "Проверить" while the outer pass waits for "a"
                 h.sch.Button_ProvEmlClick();
             }
         };

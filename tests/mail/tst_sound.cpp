@@ -34,7 +34,7 @@ void napominanie(MailHarness& h) {
     h.ac.VklMorg(true);
 }
 
-}  // namespace
+} // namespace
 
 class TestSound : public QObject {
     Q_OBJECT
@@ -46,8 +46,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("beeps");
         QTest::addRow("bare name: the program's folder")
             << false << "prishol_mail.wav" << QStringList{"/opt/lorvu/prishol_mail.wav"} << 0;
-        QTest::addRow("full path as it is") << false << "/home/u/Music/ding.wav" << QStringList{"/home/u/Music/ding.wav"}
-                                            << 0;
+        QTest::addRow("full path as it is")
+            << false << "/home/u/Music/ding.wav" << QStringList{"/home/u/Music/ding.wav"} << 0;
         QTest::addRow("empty: the default sound") << false << "" << QStringList{""} << 0;
         QTest::addRow("blanks: the default sound") << false << "   " << QStringList{""} << 0;
         QTest::addRow("standard sound wins") << true << "prishol_mail.wav" << QStringList{} << 1;
@@ -127,9 +127,9 @@ private Q_SLOTS:
         napominanie(h);
         // Every 85 ticks, three times; the mail sound waits while the reminder is shown.
         QCOMPARE(zvukiNaTikah(h, 600), QList<int>({85, 170, 255}));
-        QCOMPARE(h.player.files, QStringList({"/opt/lorvu/prishol_mail.wav", "/opt/lorvu/budilnik.wav",
-                                              "/opt/lorvu/budilnik.wav", "/opt/lorvu/budilnik.wav",
-                                              "/opt/lorvu/budilnik.wav"}));
+        QCOMPARE(h.player.files,
+                 QStringList({"/opt/lorvu/prishol_mail.wav", "/opt/lorvu/budilnik.wav", "/opt/lorvu/budilnik.wav",
+                              "/opt/lorvu/budilnik.wav", "/opt/lorvu/budilnik.wav"}));
         // Closing the alert ends the reminder's turn and stops both.
         h.ac.AlertClose();
         QCOMPARE(zvukiNaTikah(h, 600), QList<int>());
@@ -140,7 +140,7 @@ private Q_SLOTS:
         h.s.Nastr.PovtorZvukN = false;
         napominanie(h);
         QCOMPARE(zvukiNaTikah(h, 600), QList<int>());
-        QVERIFY(h.morg.isActive());  // the alarm picture still blinks
+        QVERIFY(h.morg.isActive()); // the alarm picture still blinks
         QCOMPARE(h.tray.pictures.mid(0, 2), QList<int>({12, 0}));
     }
 
@@ -155,12 +155,11 @@ private Q_SLOTS:
     void desktopPlayer_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("outcome");
-        QTest::addRow("the shipped mail sound") << QStringLiteral(LORVU_BIN_DIR "/prishol_mail.wav")
-                                                << int(SoundOutcome::File);
+        QTest::addRow("the shipped mail sound")
+            << QStringLiteral(LORVU_BIN_DIR "/prishol_mail.wav") << int(SoundOutcome::File);
         QTest::addRow("the shipped alarm") << QStringLiteral(LORVU_BIN_DIR "/budilnik.wav") << int(SoundOutcome::File);
         QTest::addRow("missing file") << QStringLiteral("/nonexistent/x.wav") << int(SoundOutcome::Fallback);
-        QTest::addRow("not a sound") << QStringLiteral(LORVU_TEST_DATA "/NotASound.wav")
-                                     << int(SoundOutcome::Fallback);
+        QTest::addRow("not a sound") << QStringLiteral(LORVU_TEST_DATA "/NotASound.wav") << int(SoundOutcome::Fallback);
         QTest::addRow("empty path") << QString() << int(SoundOutcome::Fallback);
     }
     void desktopPlayer() {

@@ -48,7 +48,7 @@ public:
 
 class FakeSoundPlayer : public SoundPlayer {
 public:
-    QStringList files;  // paths asked to play, in order
+    QStringList files; // paths asked to play, in order
     void playFile(const QString& path) override { files.append(path); }
 };
 
@@ -58,11 +58,11 @@ class FakeCheckRunner : public CheckRunner {
 public:
     explicit FakeCheckRunner(FakeClock& clock) : m_clock(clock) {}
 
-    QStringList started;  // logins, in the order their checks started
+    QStringList started; // logins, in the order their checks started
     QList<qint64> startTicks;
-    int stops = 0;        // stop() calls that ended a running check
-    QHash<QString, qint64> durationMs;  // per login; default 1000
-    QHash<QString, CheckResult> results;  // per login; EmId is filled in
+    int stops = 0;                       // stop() calls that ended a running check
+    QHash<QString, qint64> durationMs;   // per login; default 1000
+    QHash<QString, CheckResult> results; // per login; EmId is filled in
 
     void start(const AListEm& account, bool, Done onDone) override {
         Q_ASSERT(!m_running);

@@ -23,7 +23,7 @@ QByteArray pismo(const QString& subject, const QDateTime& date) {
            "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHello from the test.\r\n";
 }
 
-}  // namespace
+} // namespace
 
 class TestMailEndToEnd : public QObject {
     Q_OBJECT
@@ -55,7 +55,7 @@ private Q_SLOTS:
         s.protection = &protection;
         s.papkaProg = prog.path();
         s.quit = [] {};
-        s.player = &player;  // the real IMAP worker, a silent player
+        s.player = &player; // the real IMAP worker, a silent player
         TAAForm1 f(s);
 
         auto em = f.state().NovEm();

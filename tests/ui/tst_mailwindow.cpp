@@ -92,7 +92,7 @@ struct Okno {
     ~Okno() { form->AdvAlertWindow1->hide(); }
 };
 
-}  // namespace
+} // namespace
 
 class TestMailWindow : public QObject {
     Q_OBJECT
