@@ -6,8 +6,6 @@
 #include "MailWindowView.h"
 #include "TAAForm1.h"
 
-#include <QApplication>
-
 AlertCenterReminderAlerts::AlertCenterReminderAlerts(AlertCenter& center, MailWindowView& view,
                                                      std::function<void(int)> obnovPaneli, std::function<bool()> save)
     : m_center(center), m_view(view), m_obnovPaneli(std::move(obnovPaneli)), m_save(std::move(save)) {}
@@ -44,47 +42,6 @@ void AlertCenterReminderAlerts::ObnovPaneli(int extra) {
 
 bool AlertCenterReminderAlerts::ZapisDannyh() {
     return m_save ? m_save() : true;
-}
-
-WindowReminderAlerts::WindowReminderAlerts(TAAForm1& window) : m_window(window) {}
-
-bool WindowReminderAlerts::hiddenInTray() const {
-    return m_window.TrayIcon->isTrayVisible();
-}
-
-void WindowReminderAlerts::flashTaskbarButton() {
-    QApplication::alert(&m_window);
-}
-
-void WindowReminderAlerts::DobavSoob(const QString& html, quint8 vid, AListPism* pism) {
-    m_window.state().ListVidSoob.push_back({vid, pism});
-    AlertWindow* alert = m_window.AdvAlertWindow1;
-    alert->addMessage(html);
-    alert->setCurrentIndex(alert->count() - 1);
-    alert->showAlert();
-}
-
-void WindowReminderAlerts::setTray(int picture, const QString& hint) {
-    m_window.TrayIcon->setPicture(picture);
-    m_window.TrayIcon->setHint(hint);
-}
-
-void WindowReminderAlerts::IgratZvuk(bool, const QString&) {
-    // Without the mail side's sound player only the desktop's information sound is at hand.
-    m_window.dialogs().StandZvuk();
-}
-
-void WindowReminderAlerts::startBlinking() {
-    if (!m_window.Timer_MorgIcon.isActive())
-        m_window.Timer_MorgIcon.start();
-}
-
-void WindowReminderAlerts::ObnovPaneli(int extra) {
-    m_window.ObnovPaneli(extra);
-}
-
-bool WindowReminderAlerts::ZapisDannyh() {
-    return SohranitPosleUdaleniya(m_window);
 }
 
 bool SohranitPosleUdaleniya(TAAForm1& window) {

@@ -1,7 +1,6 @@
 // How the reminder scheduler reaches the alert window, the tray icon, the blink timer, the sound,
 // the panels and the data file. AlertCenterReminderAlerts goes through the mail side's
-// AlertCenter, so reminder and mail messages share one alert, one tray and one sound repetition;
-// WindowReminderAlerts drives the window's own components for a window without an AlertCenter.
+// AlertCenter, so reminder and mail messages share one alert, one tray and one sound repetition.
 #pragma once
 
 #include "ReminderScheduler.h"
@@ -31,23 +30,6 @@ private:
     MailWindowView& m_view;
     std::function<void(int)> m_obnovPaneli;
     std::function<bool()> m_save;
-};
-
-class WindowReminderAlerts : public ReminderAlerts {
-public:
-    explicit WindowReminderAlerts(TAAForm1& window);
-
-    bool hiddenInTray() const override;
-    void flashTaskbarButton() override;
-    void DobavSoob(const QString& html, quint8 vid, AListPism* pism) override;
-    void setTray(int picture, const QString& hint) override;
-    void IgratZvuk(bool standard, const QString& file) override;
-    void startBlinking() override;
-    void ObnovPaneli(int extra) override;
-    bool ZapisDannyh() override;
-
-private:
-    TAAForm1& m_window;
 };
 
 // The save after a removal: the whole data file; a failure is shown with the system's reason and

@@ -4,6 +4,7 @@
 // event log and the data file, which is read back after a removal.
 #include "DataFile.h"
 #include "Fakes.h"
+#include "MailFakes.h"
 #include "TAAForm1.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ struct Page {
     SilentSound sound;
     FakeClock clock{QDateTime(kMonday, QTime(10, 0))};
     NoProtection protection;
+    FakeSoundPlayer player;
     std::unique_ptr<TAAForm1> form;
     RemindersGroup* g = nullptr;
 
@@ -53,6 +55,7 @@ struct Page {
         s.quit = [] {};
         s.clock = &clock;
         s.protection = &protection;
+        s.player = &player;
         form = std::make_unique<TAAForm1>(s);
         g = form->GroupBox_NastrSob;
     }
@@ -243,6 +246,7 @@ private Q_SLOTS:
         QCOMPARE(p.form->TrayIcon->hint(), QStringLiteral("Врач"));
         QVERIFY(p.form->state().IdetSob);
         QVERIFY(p.form->Timer_MorgIcon.isActive());
+        QCOMPARE(p.player.files, QStringList{QDir(p.prog.path()).filePath(QStringLiteral("budilnik.wav"))});
         QVERIFY(p.form->GroupBox_Sobty->isVisible());
         QCOMPARE(p.sobty()->rowCount(), 1);
         QCOMPARE(p.sobty()->index(0, 0).data().toString(), QStringLiteral("14.12.2026   10:01:00"));
