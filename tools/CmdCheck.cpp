@@ -90,4 +90,4 @@ const ToolCommand cmd("check",
                       "[--timeout SECONDS]",
                       runCheck);
 
-}  // namespace
+} // namespace

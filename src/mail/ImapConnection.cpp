@@ -93,7 +93,7 @@ private:
     bool m_wasPending = false;
 };
 
-}  // namespace
+} // namespace
 
 struct TlsConnection::SslState {
     SSL_CTX* ctx = nullptr;
@@ -158,7 +158,8 @@ void TlsConnection::open(const QString& host, quint16 port) {
     addrinfo* list = nullptr;
     const int gai = getaddrinfo(hostUtf8.constData(), QByteArray::number(port).constData(), &hints, &list);
     if (gai != 0)
-        throw ImapError{QStringLiteral("cannot find the server %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai)))};
+        throw ImapError{
+            QStringLiteral("cannot find the server %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai)))};
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> guard(list, freeaddrinfo);
 
     QString lastError;
@@ -217,8 +218,8 @@ void TlsConnection::open(const QString& host, quint16 port) {
     SSL_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     in6_addr ip6;
     in_addr ip4;
-    const bool isIp = inet_pton(AF_INET, hostUtf8.constData(), &ip4) == 1 ||
-                      inet_pton(AF_INET6, hostUtf8.constData(), &ip6) == 1;
+    const bool isIp =
+        inet_pton(AF_INET, hostUtf8.constData(), &ip4) == 1 || inet_pton(AF_INET6, hostUtf8.constData(), &ip6) == 1;
     if (isIp) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), hostUtf8.constData());
     } else {
@@ -379,7 +380,8 @@ ImapSession::Reply ImapSession::command(const std::vector<ImapArg>& args, const 
         if (r.tag == "+")
             throw ImapError{QStringLiteral("the server asked for data that was not announced")};
         if (r.tag != "*")
-            throw ImapError{QStringLiteral("a reply to a command that was not sent (%1)").arg(QString::fromLatin1(r.tag.left(20)))};
+            throw ImapError{
+                QStringLiteral("a reply to a command that was not sent (%1)").arg(QString::fromLatin1(r.tag.left(20)))};
         if (r.status == "BYE" && !args.empty() && args.front().bytes != "LOGOUT")
             throw ImapError{QStringLiteral("the server closed the session: %1").arg(QString::fromUtf8(r.text))};
         if (onUntagged)

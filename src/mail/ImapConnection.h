@@ -29,7 +29,7 @@ public:
 
     void abort();
     bool aborted() const { return m_aborted.load(); }
-    int fd() const { return m_fd; }  // readable once aborted
+    int fd() const { return m_fd; } // readable once aborted
     // Sleeps up to ms; false when the abort came first.
     bool sleep(int ms) const;
 
@@ -40,7 +40,7 @@ private:
 
 struct ImapTimeouts {
     int connectMs = 20000;
-    int readMs = 60000;  // longest silence while we wait for the server
+    int readMs = 60000; // longest silence while we wait for the server
 };
 
 class TlsConnection {
@@ -86,7 +86,7 @@ struct ImapArg {
 class ImapSession {
 public:
     struct Reply {
-        QByteArray status;  // OK (NO and BAD are thrown unless the caller asked for them)
+        QByteArray status; // OK (NO and BAD are thrown unless the caller asked for them)
         QByteArray code;
         QByteArray text;
     };

@@ -98,8 +98,8 @@ ImapReader::Status ImapReader::next(ImapResponse& out) {
                                 .arg(n)
                                 .arg(m_limits.maxLiteral));
             if (int(m_literals.size()) >= m_limits.maxLiterals)
-                return fail(QStringLiteral("the server sent more than %1 literals in one response")
-                                .arg(m_limits.maxLiterals));
+                return fail(
+                    QStringLiteral("the server sent more than %1 literals in one response").arg(m_limits.maxLiterals));
             line.truncate(line.lastIndexOf('{'));
             m_lines.push_back(std::move(line));
             m_literals.emplace_back();
@@ -238,7 +238,7 @@ bool isStatus(const QByteArray& upper) {
     return upper == "OK" || upper == "NO" || upper == "BAD" || upper == "BYE" || upper == "PREAUTH";
 }
 
-}  // namespace
+} // namespace
 
 bool ImapReader::parse(ImapResponse& out) {
     Cursor c(m_lines, m_literals);

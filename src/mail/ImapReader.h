@@ -11,28 +11,28 @@
 #include <vector>
 
 struct ImapLimits {
-    qsizetype maxLine = 8 * 1024 * 1024;      // text of one line between literals (a SEARCH of many UIDs)
-    qsizetype maxLiteral = 64 * 1024 * 1024;  // one literal: a letter part
-    int maxLiterals = 4096;                   // literals in one response
-    int maxDepth = 64;                        // nesting of parenthesised lists (BODYSTRUCTURE)
+    qsizetype maxLine = 8 * 1024 * 1024;     // text of one line between literals (a SEARCH of many UIDs)
+    qsizetype maxLiteral = 64 * 1024 * 1024; // one literal: a letter part
+    int maxLiterals = 4096;                  // literals in one response
+    int maxDepth = 64;                       // nesting of parenthesised lists (BODYSTRUCTURE)
 };
 
 struct ImapToken {
     enum Kind : quint8 { Atom, String, Nil, List };
     Kind kind = Atom;
-    QByteArray text;               // Atom and String (quoted strings unescaped, literals as sent)
-    std::vector<ImapToken> items;  // List
+    QByteArray text;              // Atom and String (quoted strings unescaped, literals as sent)
+    std::vector<ImapToken> items; // List
 
-    bool isAtom(const char* upper) const;  // an atom equal to `upper`, ignoring case
+    bool isAtom(const char* upper) const; // an atom equal to `upper`, ignoring case
 };
 
 struct ImapResponse {
-    QByteArray tag;  // "*" untagged, "+" continuation, else the tag of a command
+    QByteArray tag; // "*" untagged, "+" continuation, else the tag of a command
     // Status responses (OK, NO, BAD, BYE, PREAUTH): the status in capitals, the bracketed response
     // code without its brackets, and the human-readable text. Empty for the others.
     QByteArray status;
     QByteArray code;
-    QByteArray text;  // also the text of a continuation
+    QByteArray text; // also the text of a continuation
     // Other responses: the tokens after the tag ("3", "FETCH", (...)).
     std::vector<ImapToken> tokens;
 };
@@ -56,11 +56,11 @@ private:
 
     ImapLimits m_limits;
     QByteArray m_buf;
-    qsizetype m_pos = 0;     // first byte of m_buf not yet consumed
-    qsizetype m_scan = 0;    // where the search for the end of line resumes
-    qint64 m_literalLeft = -1;  // bytes of the current literal still to come; -1 outside a literal
-    std::vector<QByteArray> m_lines;     // the line pieces of the response being read
-    std::vector<QByteArray> m_literals;  // m_literals[i] follows m_lines[i]
+    qsizetype m_pos = 0;                // first byte of m_buf not yet consumed
+    qsizetype m_scan = 0;               // where the search for the end of line resumes
+    qint64 m_literalLeft = -1;          // bytes of the current literal still to come; -1 outside a literal
+    std::vector<QByteArray> m_lines;    // the line pieces of the response being read
+    std::vector<QByteArray> m_literals; // m_literals[i] follows m_lines[i]
     QString m_error;
 };
 

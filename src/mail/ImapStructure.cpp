@@ -46,7 +46,7 @@ bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, in
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool TekstovyeSekcii(const ImapToken& bodystructure, QByteArrayList& sections) {
     sections.clear();

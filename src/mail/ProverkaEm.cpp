@@ -53,7 +53,7 @@ namespace {
 // The data items of a FETCH response: "* n FETCH (UID 7 BODY[...] {..} ...)".
 struct FetchItems {
     quint32 uid = 0;
-    std::map<QByteArray, const ImapToken*> items;  // item names in capitals
+    std::map<QByteArray, const ImapToken*> items; // item names in capitals
 };
 
 bool fetchItems(const ImapResponse& r, FetchItems& f) {
@@ -87,9 +87,9 @@ const QByteArray kHeaderFields = "BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT CON
 struct Letter {
     quint32 uid = 0;
     ZagolovokPisma z;
-    double markAfter = 0;  // the mark once this letter is taken
+    double markAfter = 0; // the mark once this letter is taken
     QByteArrayList sections;
-    std::map<QByteArray, QString> texts;  // section -> decoded text (null when not a text part)
+    std::map<QByteArray, QString> texts; // section -> decoded text (null when not a text part)
     bool structureKnown = false;
     bool textsDone = false;
 };
@@ -99,7 +99,7 @@ void sleepStart(int ms, const ImapAbort& abort) {
         throw ImapError{QStringLiteral("the check was stopped")};
 }
 
-}  // namespace
+} // namespace
 
 CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& options, const ImapAbort& abort,
                        CheckStats* stats) {
@@ -115,7 +115,7 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
     std::vector<Letter> taken;
     PodschetPisem podschet(em.ProvEm, clock);
     bool headersDone = false;
-    qint32 deliveredSoFar = 0;  // letters whose header arrived, for a check that fails while reading them
+    qint32 deliveredSoFar = 0; // letters whose header arrived, for a check that fails while reading them
 
     try {
         sleepStart(options.startDelayMs, abort);
@@ -161,22 +161,23 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
             // deliver (expunged meanwhile) is neither counted nor taken.
             std::map<quint32, ZagolovokPisma> delivered;
             const std::set<quint32> unseenSet(unseen.begin(), unseen.end());
-            imap.command("UID FETCH " + UidSet(unseen) + " (UID " + kHeaderFields + ")",
-                         [&](ImapResponse& r) {
-                             FetchItems f;
-                             if (!fetchItems(r, f))
-                                 return;
-                             const ImapToken* h = nullptr;
-                             for (const auto& [name, value] : f.items)
-                                 if (name.startsWith("BODY[HEADER.FIELDS"))
-                                     h = value;
-                             if (!h || h->kind != ImapToken::String || !unseenSet.count(f.uid))
-                                 return;
-                             if (!delivered.count(f.uid))
-                                 ++deliveredSoFar;
-                             delivered[f.uid] = RazborZagolovka(h->text);
-                         },
-                         true);
+            imap.command(
+                "UID FETCH " + UidSet(unseen) + " (UID " + kHeaderFields + ")",
+                [&](ImapResponse& r) {
+                    FetchItems f;
+                    if (!fetchItems(r, f))
+                        return;
+                    const ImapToken* h = nullptr;
+                    for (const auto& [name, value] : f.items)
+                        if (name.startsWith("BODY[HEADER.FIELDS"))
+                            h = value;
+                    if (!h || h->kind != ImapToken::String || !unseenSet.count(f.uid))
+                        return;
+                    if (!delivered.count(f.uid))
+                        ++deliveredSoFar;
+                    delivered[f.uid] = RazborZagolovka(h->text);
+                },
+                true);
             for (quint32 uid : unseen) {
                 auto it = delivered.find(uid);
                 if (it == delivered.end())
@@ -189,7 +190,7 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
                     l.textsDone = !otobrTextEm;
                     taken.push_back(std::move(l));
                 }
-                delivered.erase(it);  // a UID listed twice counts once
+                delivered.erase(it); // a UID listed twice counts once
             }
         }
         headersDone = true;
@@ -213,13 +214,16 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
             std::map<QByteArrayList, std::vector<quint32>> groups;
             for (Letter& l : taken) {
                 if (!l.structureKnown)
-                    throw ImapError{QStringLiteral("the server did not describe the structure of letter %1").arg(l.uid)};
+                    throw ImapError{
+                        QStringLiteral("the server did not describe the structure of letter %1").arg(l.uid)};
                 if (l.sections.isEmpty())
                     l.textsDone = true;
                 else
                     groups[l.sections].push_back(l.uid);
             }
-            for (const auto& [sections, groupUids] : groups) {
+            for (const auto& group : groups) {
+                const QByteArrayList& sections = group.first;
+                const std::vector<quint32>& groupUids = group.second;
                 QByteArray items = "UID";
                 for (const QByteArray& s : sections)
                     items += " BODY.PEEK[" + s + ".MIME] BODY.PEEK[" + s + "]";
@@ -234,7 +238,7 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
                         const ImapToken* mime = item(f, "BODY[" + s + ".MIME]");
                         const ImapToken* body = item(f, "BODY[" + s + "]");
                         if (!mime || !body)
-                            return;  // not complete in this response; a later one may carry the rest
+                            return; // not complete in this response; a later one may carry the rest
                     }
                     for (const QByteArray& s : sections)
                         l->texts[s] = TekstChasti(stringValue(item(f, "BODY[" + s + ".MIME]")),

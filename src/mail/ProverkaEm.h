@@ -17,7 +17,7 @@ struct CheckOptions {
     int startDelayMs = 300;
     ImapTimeouts timeouts;
     ImapLimits limits;
-    const Clock* clock = nullptr;  // the system clock when null
+    const Clock* clock = nullptr; // the system clock when null
 };
 
 struct CheckStats {

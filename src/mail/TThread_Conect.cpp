@@ -15,7 +15,7 @@ ImapCheckRunner::~ImapCheckRunner() {
 }
 
 void ImapCheckRunner::start(const AListEm& account, bool otobrTextEm, Done onDone) {
-    stop();  // one worker at a time
+    stop(); // one worker at a time
     m_onDone = std::move(onDone);
     auto* w = new TThread_Conect(account, otobrTextEm, m_options);
     m_worker = w;
@@ -28,7 +28,7 @@ void ImapCheckRunner::start(const AListEm& account, bool otobrTextEm, Done onDon
 void ImapCheckRunner::onFinished() {
     auto* w = qobject_cast<TThread_Conect*>(sender());
     if (!w || w != m_worker)
-        return;  // delivered already by stop()
+        return; // delivered already by stop()
     const CheckResult r = w->result();
     m_worker = nullptr;
     w->deleteLater();

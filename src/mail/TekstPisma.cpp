@@ -13,8 +13,7 @@ void initGmime() {
     std::call_once(once, [] { g_mime_init(); });
 }
 
-template <typename T>
-struct GObj {
+template <typename T> struct GObj {
     T* p = nullptr;
     explicit GObj(T* x) : p(x) {}
     ~GObj() {
@@ -57,7 +56,7 @@ QString textOf(GMimeObject* obj) {
     QString s = text ? QString::fromUtf8(text) : QString();
     g_free(text);
     if (s.isNull())
-        s = QStringLiteral("");  // an empty text part is still a text part
+        s = QStringLiteral(""); // an empty text part is still a text part
     return s;
 }
 
@@ -70,13 +69,13 @@ void collectTexts(GMimeObject* obj, QStringList& out) {
         return;
     }
     if (GMIME_IS_MESSAGE_PART(obj))
-        return;  // an attached letter is an attachment
+        return; // an attached letter is an attachment
     const QString t = textOf(obj);
     if (!t.isNull())
         out.append(t);
 }
 
-}  // namespace
+} // namespace
 
 QByteArray ZagolovokIzPisma(const QByteArray& letter) {
     // The header ends at the first empty line (CR LF CR LF, or bare LF LF).
@@ -141,10 +140,9 @@ ZagolovokPisma RazborZagolovka(const QByteArray& header) {
     if (GDateTime* date = g_mime_message_get_date(m)) {
         GDateTime* local = g_date_time_to_local(date);
         if (local) {
-            const QDateTime dt(QDate(g_date_time_get_year(local), g_date_time_get_month(local),
-                                     g_date_time_get_day_of_month(local)),
-                               QTime(g_date_time_get_hour(local), g_date_time_get_minute(local),
-                                     g_date_time_get_second(local)));
+            const QDateTime dt(
+                QDate(g_date_time_get_year(local), g_date_time_get_month(local), g_date_time_get_day_of_month(local)),
+                QTime(g_date_time_get_hour(local), g_date_time_get_minute(local), g_date_time_get_second(local)));
             g_date_time_unref(local);
             if (dt.isValid())
                 z.DT = DateTimeToDays(dt);
@@ -265,7 +263,7 @@ QString SobratTekst(const QStringList& partTexts) {
     for (qsizetype i = 0; i < plain.size(); ++i) {
         squeezed.append(plain[i]);
         if (plain[i] == u' ' && i + 1 < plain.size() && plain[i + 1] == u' ')
-            ++i;  // a pair of blanks becomes one; the scan goes on after the pair
+            ++i; // a pair of blanks becomes one; the scan goes on after the pair
     }
     if (squeezed.size() > kDlinaTeksta) {
         squeezed.truncate(kDlinaTeksta);

@@ -52,7 +52,7 @@ bool accepts(quint16 port) {
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 class TestCheckTool : public QObject {
     Q_OBJECT
@@ -123,13 +123,12 @@ private Q_SLOTS:
     }
 
     void refused_data() {
-        QTest::addColumn<QString>("server");  // certificate name for openssl s_server, or a special case
+        QTest::addColumn<QString>("server"); // certificate name for openssl s_server, or a special case
         QTest::addColumn<QStringList>("serverArgs");
         QTest::addColumn<QString>("error");
         QTest::addRow("self-signed certificate") << "self" << QStringList{} << "certificate of localhost was refused";
         QTest::addRow("certificate for another host") << "other" << QStringList{} << "hostname mismatch";
-        QTest::addRow("only TLS 1.1") << "server"
-                                      << QStringList{"-tls1_1", "-cipher", "DEFAULT:@SECLEVEL=0"}
+        QTest::addRow("only TLS 1.1") << "server" << QStringList{"-tls1_1", "-cipher", "DEFAULT:@SECLEVEL=0"}
                                       << "does not offer TLS 1.2 or later";
         QTest::addRow("wrong password") << "dovecot" << QStringList{} << "login refused";
         QTest::addRow("never answers") << "silent" << QStringList{} << "did not answer within 1 s";
@@ -149,17 +148,19 @@ private Q_SLOTS:
         } else if (server == QLatin1String("closed")) {
             silent.close();
         } else {
-            silent.close();  // its port, now free, for s_server
+            silent.close(); // its port, now free, for s_server
             const QString certs = m_server->certsDir() + QLatin1Char('/');
             sserver.start(QStringLiteral("openssl"),
-                          QStringList{"s_server", "-quiet", "-accept", QStringLiteral("127.0.0.1:%1").arg(port), "-cert",
-                                      certs + server + ".pem", "-key", certs + server + ".key"} +
+                          QStringList{"s_server", "-quiet", "-accept", QStringLiteral("127.0.0.1:%1").arg(port),
+                                      "-cert", certs + server + ".pem", "-key", certs + server + ".key"} +
                               serverArgs);
             QVERIFY(sserver.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(accepts(port), 10000);
         }
-        const QString password = server == QLatin1String("dovecot") ? QStringLiteral("wrong") : QStringLiteral("secret");
-        const Run r = tool(port, password, {QStringLiteral("--timeout"), QStringLiteral("1"), QStringLiteral("--text")});
+        const QString password =
+            server == QLatin1String("dovecot") ? QStringLiteral("wrong") : QStringLiteral("secret");
+        const Run r =
+            tool(port, password, {QStringLiteral("--timeout"), QStringLiteral("1"), QStringLiteral("--text")});
         sserver.kill();
         sserver.waitForFinished();
         QCOMPARE(r.exitCode, 1);

@@ -70,7 +70,7 @@ bool samePisma(const QList<AListPism>& a, const QList<AListPism>& b) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 class TestImapCheck : public QObject {
     Q_OBJECT
@@ -103,32 +103,39 @@ class TestImapCheck : public QObject {
     }
     void fillMixedMailbox() {
         QVERIFY(m_server->clear(kUser));
-        const QStringList files{QStringLiteral("Plain.eml"), QStringLiteral("QuotedPrintable.eml"),
-                                QStringLiteral("Base64.eml"), QStringLiteral("Alternative.eml"),
-                                QStringLiteral("MixedWithAttachments.eml"), QStringLiteral("HtmlStyleScript.eml"),
-                                QStringLiteral("CyrillicEncodedWords.eml"), QStringLiteral("Utf8EightBit.eml"),
-                                QStringLiteral("Koi8rEightBit.eml"), QStringLiteral("NestedAndForwarded.eml"),
+        const QStringList files{QStringLiteral("Plain.eml"),
+                                QStringLiteral("QuotedPrintable.eml"),
+                                QStringLiteral("Base64.eml"),
+                                QStringLiteral("Alternative.eml"),
+                                QStringLiteral("MixedWithAttachments.eml"),
+                                QStringLiteral("HtmlStyleScript.eml"),
+                                QStringLiteral("CyrillicEncodedWords.eml"),
+                                QStringLiteral("Utf8EightBit.eml"),
+                                QStringLiteral("Koi8rEightBit.eml"),
+                                QStringLiteral("NestedAndForwarded.eml"),
                                 QStringLiteral("NoDate.eml")};
         // Some letters already read, flagged or answered: a check must leave all of that alone.
-        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("read before"),
-                                                      QDateTime(QDate(2026, 12, 13), QTime(8, 0))),
-                                  QStringLiteral("\\Seen")));
+        QVERIFY(m_server->deliver(
+            kUser, simpleLetter(QStringLiteral("read before"), QDateTime(QDate(2026, 12, 13), QTime(8, 0))),
+            QStringLiteral("\\Seen")));
         for (int i = 0; i < files.size(); ++i) {
-            const QString flags = i == 3 ? QStringLiteral("\\Flagged") : i == 5 ? QStringLiteral("\\Answered") : QString();
+            const QString flags = i == 3   ? QStringLiteral("\\Flagged")
+                                  : i == 5 ? QStringLiteral("\\Answered")
+                                           : QString();
             QVERIFY(m_server->deliver(kUser, readLetter(files[i]), flags));
         }
-        QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("read, flagged"),
-                                                      QDateTime(QDate(2026, 12, 14), QTime(20, 0))),
-                                  QStringLiteral("\\Seen \\Flagged")));
+        QVERIFY(m_server->deliver(
+            kUser, simpleLetter(QStringLiteral("read, flagged"), QDateTime(QDate(2026, 12, 14), QTime(20, 0))),
+            QStringLiteral("\\Seen \\Flagged")));
     }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_tmp.isValid());
-        m_server = std::make_unique<DovecotServer>(
-            m_tmp.path() + QStringLiteral("/dovecot"),
-            QStringList{kUser + QStringLiteral(":secret"), kQuoteUser + QLatin1Char(':') + kQuotePassword,
-                        kCyrUser + QLatin1Char(':') + kCyrPassword});
+        m_server = std::make_unique<DovecotServer>(m_tmp.path() + QStringLiteral("/dovecot"),
+                                                   QStringList{kUser + QStringLiteral(":secret"),
+                                                               kQuoteUser + QLatin1Char(':') + kQuotePassword,
+                                                               kCyrUser + QLatin1Char(':') + kCyrPassword});
         QString error;
         QVERIFY2(m_server->start(&error), qPrintable(error));
         qputenv("SSL_CERT_FILE", m_server->caFile().toLocal8Bit());
@@ -142,23 +149,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("body");
-        QTest::addRow("plain text, blank lines squeezed")
-            << "Plain.eml" << utcDays(2026, 12, 14, 9, 0) << "Anna Smith" << "Plain letter"
-            << "Hello, this is a plain letter.  Bye";
+        QTest::addRow("plain text, blank lines squeezed") << "Plain.eml" << utcDays(2026, 12, 14, 9, 0) << "Anna Smith"
+                                                          << "Plain letter"
+                                                          << "Hello, this is a plain letter.  Bye";
         QTest::addRow("quoted-printable with soft breaks, UTF-8")
-            << "QuotedPrintable.eml" << utcDays(2026, 12, 14, 9, 1) << "Petrov" << "QP letter"
+            << "QuotedPrintable.eml" << utcDays(2026, 12, 14, 9, 1) << "Petrov"
+            << "QP letter"
             << QStringLiteral("Привет, мир! Это письмо в quoted-printable, с длинной строкой, которую кодировщик "
                               "обязательно перенесёт мягким переносом.");
         QTest::addRow("base64, sender without a name")
-            << "Base64.eml" << utcDays(2026, 12, 14, 9, 2) << "" << "Base64 letter"
-            << QStringLiteral("Текст в base64. Вторая строка.");
+            << "Base64.eml" << utcDays(2026, 12, 14, 9, 2) << ""
+            << "Base64 letter" << QStringLiteral("Текст в base64. Вторая строка.");
         QTest::addRow("multipart/alternative joins plain and HTML")
-            << "Alternative.eml" << utcDays(2026, 12, 14, 9, 3) << "Alt" << "Alternative"
+            << "Alternative.eml" << utcDays(2026, 12, 14, 9, 3) << "Alt"
+            << "Alternative"
             << "Plain version HTML version";
         QTest::addRow("multipart/mixed leaves the attachments out")
-            << "MixedWithAttachments.eml" << utcDays(2026, 12, 14, 9, 4) << "Mix" << "Mixed" << "See the attachments.";
+            << "MixedWithAttachments.eml" << utcDays(2026, 12, 14, 9, 4) << "Mix"
+            << "Mixed"
+            << "See the attachments.";
         QTest::addRow("HTML: style and script blocks go, references stay")
-            << "HtmlStyleScript.eml" << utcDays(2026, 12, 14, 9, 5) << "Shop" << "HTML with style and script"
+            << "HtmlStyleScript.eml" << utcDays(2026, 12, 14, 9, 5) << "Shop"
+            << "HTML with style and script"
             << "Sale&nbsp;today Only now";
         QTest::addRow("encoded words in UTF-8 and KOI8-R, date with offset")
             << "CyrillicEncodedWords.eml" << utcDays(2026, 12, 14, 9, 6) << QStringLiteral("Сергей")
@@ -170,7 +182,9 @@ private Q_SLOTS:
             << "Koi8rEightBit.eml" << utcDays(2026, 12, 14, 9, 8) << QStringLiteral("Дмитрий")
             << QStringLiteral("Письмо в KOI8-R") << QStringLiteral("Текст в KOI8-R.");
         QTest::addRow("nested multipart, attached letter left out")
-            << "NestedAndForwarded.eml" << utcDays(2026, 12, 14, 9, 9) << "Nest" << "Nested" << "First Second";
+            << "NestedAndForwarded.eml" << utcDays(2026, 12, 14, 9, 9) << "Nest"
+            << "Nested"
+            << "First Second";
     }
     void letterRecords() {
         QFETCH(QString, file);
@@ -236,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(!r.Pisma.isEmpty());
         for (const AListPism& p : r.Pisma)
             QVERIFY(p.DT > mark);
-        if (text)  // the attachment is never downloaded
+        if (text) // the attachment is never downloaded
             QVERIFY2(ours.bytesReceived < legacyStats.bytesReceived / 2,
                      qPrintable(QStringLiteral("%1 vs %2").arg(ours.bytesReceived).arg(legacyStats.bytesReceived)));
         // The original exchange puts \Seen back only; \Recent is gone after its SELECT.
@@ -264,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(r.Pisma.size(), 2);
         QCOMPARE(r.Pisma[0].Subject, QStringLiteral("A"));
         QCOMPARE(r.Pisma[1].Subject, QStringLiteral("F future"));
-        QCOMPARE(r.ProvEm, DateTimeToDays(now));  // raised only to now
+        QCOMPARE(r.ProvEm, DateTimeToDays(now)); // raised only to now
 
         // The next letter that arrives is still taken; the ones reported before are not.
         QVERIFY(m_server->clear(kUser));
@@ -332,10 +346,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("accepted");
         QTest::addRow("quote, backslash and blank in the password") << "quote" << kQuotePassword << true;
         QTest::addRow("Cyrillic password as a literal") << "cyr" << kCyrPassword << true;
-        QTest::addRow("wrong password") << "user" << "wrong" << false;
+        QTest::addRow("wrong password") << "user"
+                                        << "wrong" << false;
         QTest::addRow("a command hidden in the password")
-            << "user" << "x\" )\r\nL9 LOGIN user@example.test secret\r\nL10 NOOP" << false;
-        QTest::addRow("a closing quote to escape the string") << "user" << "secret\" \"" << false;
+            << "user"
+            << "x\" )\r\nL9 LOGIN user@example.test secret\r\nL10 NOOP" << false;
+        QTest::addRow("a closing quote to escape the string") << "user"
+                                                              << "secret\" \"" << false;
     }
     void loginStrings() {
         QFETCH(QString, login);
@@ -352,7 +369,7 @@ private Q_SLOTS:
     void runnerHandsOverOnTheMainThread() {
         QVERIFY(m_server->clear(kUser));
         QVERIFY(m_server->deliver(kUser, readLetter(QStringLiteral("Plain.eml"))));
-        ImapCheckRunner runner;  // the real start delay
+        ImapCheckRunner runner; // the real start delay
         CheckResult got;
         bool done = false;
         QThread* doneOn = nullptr;
@@ -390,11 +407,11 @@ private Q_SLOTS:
         t.start();
         runner.stop();
         QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
-        QCOMPARE(calls, 1);  // delivered before stop() returned
+        QCOMPARE(calls, 1); // delivered before stop() returned
         QVERIFY(!got.Completed);
         QCOMPARE(got.KolEm, 0);
         QTest::qWait(50);
-        QCOMPARE(calls, 1);  // and only once
+        QCOMPARE(calls, 1); // and only once
 
         CheckOptions o = quick();
         o.timeouts.readMs = 500;

@@ -65,7 +65,7 @@ QByteArray fixture(const QString& name) {
     return f.readAll();
 }
 
-}  // namespace
+} // namespace
 
 class TestImapReader : public QObject {
     Q_OBJECT
@@ -101,8 +101,8 @@ private Q_SLOTS:
             << QByteArray("* 1 FETCH UID 1)\r\n") << QStringList{"ERROR: a closing parenthesis without an opening one"};
         QTest::addRow("fails: quoted string not closed")
             << QByteArray("* 1 FETCH (X \"abc)\r\n") << QStringList{"ERROR: a quoted string is not closed"};
-        QTest::addRow("fails: tagged data") << QByteArray("L1 FETCH (X)\r\n")
-                                            << QStringList{"ERROR: a tagged response that is not a status: L1"};
+        QTest::addRow("fails: tagged data")
+            << QByteArray("L1 FETCH (X)\r\n") << QStringList{"ERROR: a tagged response that is not a status: L1"};
         QTest::addRow("fails: empty line") << QByteArray("\r\n") << QStringList{"ERROR: a response without a tag"};
         QTest::addRow("fails: section not closed")
             << QByteArray("* 1 FETCH (BODY[1 X)\r\n") << QStringList{"ERROR: a bracketed section is not closed"};
@@ -143,15 +143,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("error");
         QTest::addRow("line too long, no end yet") << QByteArray(300, 'a') << "longer than 256 bytes";
-        QTest::addRow("line too long, ended") << QByteArray(300, 'a') + "\r\n" << "longer than 256 bytes";
+        QTest::addRow("line too long, ended") << QByteArray(300, 'a') + "\r\n"
+                                              << "longer than 256 bytes";
         QTest::addRow("literal announced too big")
             << QByteArray("* 1 FETCH (BODY[] {1025}\r\n") << "literal of 1025 bytes";
-        QTest::addRow("huge literal count") << QByteArray("* 1 FETCH (BODY[] {99999999999999999}\r\n")
-                                            << "literal of 99999999999999999 bytes";
+        QTest::addRow("huge literal count")
+            << QByteArray("* 1 FETCH (BODY[] {99999999999999999}\r\n") << "literal of 99999999999999999 bytes";
         QTest::addRow("too many literals")
-            << QByteArray("* 1 FETCH (A {1}\r\nx B {1}\r\nx C {1}\r\nx D {1}\r\nx E {1}\r\nx)\r\n") << "more than 4 literals";
-        QTest::addRow("nesting too deep") << QByteArray("* 1 FETCH " + QByteArray(9, '(') + QByteArray(9, ')') + "\r\n")
-                                          << "deeper than 8";
+            << QByteArray("* 1 FETCH (A {1}\r\nx B {1}\r\nx C {1}\r\nx D {1}\r\nx E {1}\r\nx)\r\n")
+            << "more than 4 literals";
+        QTest::addRow("nesting too deep")
+            << QByteArray("* 1 FETCH " + QByteArray(9, '(') + QByteArray(9, ')') + "\r\n") << "deeper than 8";
     }
     void limits() {
         QFETCH(QByteArray, input);

@@ -37,7 +37,7 @@ private Q_SLOTS:
         QCOMPARE(s.ListPism[1]->Subject, QStringLiteral("a"));
         QCOMPARE(s.ListPism[2]->Subject, QStringLiteral("b"));
         QCOMPARE(s.ListNovPism.size(), size_t(2));
-        QCOMPARE(s.ListNovPism[0], s.ListPism[1].get());  // the same records, not copies
+        QCOMPARE(s.ListNovPism[0], s.ListPism[1].get()); // the same records, not copies
         QCOMPARE(s.ListNovPism[1], s.ListPism[2].get());
         QVERIFY(!s.PotokIdet);
     }
@@ -47,7 +47,7 @@ private Q_SLOTS:
         s.ListEm.push_back(s.NovEm());
         const quint64 gone = s.ListEm[0]->Id;
         s.ListEm.clear();
-        s.ListEm.push_back(s.NovEm());  // a new record may reuse the memory, never the identity
+        s.ListEm.push_back(s.NovEm()); // a new record may reuse the memory, never the identity
         s.PotokIdet = true;
 
         CheckResult r;
@@ -59,7 +59,7 @@ private Q_SLOTS:
 
         QCOMPARE(s.ListEm[0]->KolEm, 0);
         QCOMPARE(s.ListEm[0]->ProvEm, 0.0);
-        QCOMPARE(s.ListPism.size(), size_t(1));  // the letters still reach the lists
+        QCOMPARE(s.ListPism.size(), size_t(1)); // the letters still reach the lists
         QCOMPARE(s.ListNovPism.size(), size_t(1));
         QVERIFY(!s.PotokIdet);
     }
@@ -78,7 +78,7 @@ private Q_SLOTS:
         r.Error = QStringLiteral("connection refused");
         PriemRezultata(s, r);
 
-        QCOMPARE(s.ListEm[0]->KolEm, 0);  // a failed check counts as no unread letters
+        QCOMPARE(s.ListEm[0]->KolEm, 0); // a failed check counts as no unread letters
         QCOMPARE(s.ListEm[0]->ProvEm, 45000.0);
         QVERIFY(s.ListPism.empty());
         QVERIFY(!s.PotokIdet);

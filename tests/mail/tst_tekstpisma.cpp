@@ -12,22 +12,35 @@ private Q_SLOTS:
     void chistHtml_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::addRow("empty") << "" << "";
-        QTest::addRow("tags go, the words stay joined") << "a<b>word</b>c" << "awordc";
-        QTest::addRow("'>' outside a tag is dropped") << "x > y" << "x  y";
-        QTest::addRow("style block with its content") << "a<style>p{color:red}</style>b" << "ab";
-        QTest::addRow("script block, its '>' dropped with it") << "a<script>if(a<b)x();</script>b" << "ab";
-        QTest::addRow("style in capitals: only the tags go") << "a<STYLE>p{}</STYLE>b" << "ap{}b";
-        QTest::addRow("unclosed style runs to the end") << "keep<style>lost" << "keep";
-        QTest::addRow("unclosed script runs to the end") << "keep<script>lost" << "keep";
+        QTest::addRow("empty") << ""
+                               << "";
+        QTest::addRow("tags go, the words stay joined") << "a<b>word</b>c"
+                                                        << "awordc";
+        QTest::addRow("'>' outside a tag is dropped") << "x > y"
+                                                      << "x  y";
+        QTest::addRow("style block with its content") << "a<style>p{color:red}</style>b"
+                                                      << "ab";
+        QTest::addRow("script block, its '>' dropped with it") << "a<script>if(a<b)x();</script>b"
+                                                               << "ab";
+        QTest::addRow("style in capitals: only the tags go") << "a<STYLE>p{}</STYLE>b"
+                                                             << "ap{}b";
+        QTest::addRow("unclosed style runs to the end") << "keep<style>lost"
+                                                        << "keep";
+        QTest::addRow("unclosed script runs to the end") << "keep<script>lost"
+                                                         << "keep";
         QTest::addRow("several blocks of both kinds")
-            << "1<style>s</style>2<script>x</script>3<style>t</style>4<script>y</script>5" << "12345";
-        QTest::addRow("a deletion that makes a new block")
-            << "<sty<style>x</style>le>inside</style>after" << "after";
-        QTest::addRow("script inside style goes with it") << "a<style><script>x</script></style>b" << "ab";
-        QTest::addRow("references stay") << "a&amp;b&nbsp;&#1044;" << "a&amp;b&nbsp;&#1044;";
-        QTest::addRow("NUL and CR dropped, LF kept") << QStringLiteral("a\r\nb") + QChar(0) + "c" << "a\nbc";
-        QTest::addRow("'<' alone hides the rest") << "a < b" << "a ";
+            << "1<style>s</style>2<script>x</script>3<style>t</style>4<script>y</script>5"
+            << "12345";
+        QTest::addRow("a deletion that makes a new block") << "<sty<style>x</style>le>inside</style>after"
+                                                           << "after";
+        QTest::addRow("script inside style goes with it") << "a<style><script>x</script></style>b"
+                                                          << "ab";
+        QTest::addRow("references stay") << "a&amp;b&nbsp;&#1044;"
+                                         << "a&amp;b&nbsp;&#1044;";
+        QTest::addRow("NUL and CR dropped, LF kept") << QStringLiteral("a\r\nb") + QChar(0) + "c"
+                                                     << "a\nbc";
+        QTest::addRow("'<' alone hides the rest") << "a < b"
+                                                  << "a ";
     }
     void chistHtml() {
         QFETCH(QString, in);
@@ -70,10 +83,13 @@ private Q_SLOTS:
         const QDateTime noon = QDateTime(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC).toLocalTime();
         QTest::addRow("plain fields, offset date")
             << QByteArray("From: \"  Ann  \" <a@b>\r\nSubject:  Hi  \r\nDate: Mon, 14 Dec 2026 15:00:00 +0300\r\n")
-            << noon << "Ann" << "Hi";
-        QTest::addRow("no Date header") << QByteArray("From: a@b\r\nSubject: x\r\n") << QDateTime() << "" << "x";
-        QTest::addRow("unreadable Date header") << QByteArray("Date: sometime soon\r\nSubject: x\r\n") << QDateTime()
-                                                << "" << "x";
+            << noon << "Ann"
+            << "Hi";
+        QTest::addRow("no Date header") << QByteArray("From: a@b\r\nSubject: x\r\n") << QDateTime() << ""
+                                        << "x";
+        QTest::addRow("unreadable Date header")
+            << QByteArray("Date: sometime soon\r\nSubject: x\r\n") << QDateTime() << ""
+            << "x";
         QTest::addRow("encoded words, folded subject")
             << QByteArray("From: =?utf-8?b?0JDQvdC90LA=?= <a@b>\r\nSubject: =?koi8-r?b?8NLJ18XU?=\r\n =?utf-8?q?_"
                           "=D0=BC=D0=B8=D1=80?=\r\nDate: Mon, 14 Dec 2026 12:00:00 +0000\r\n")
@@ -81,7 +97,8 @@ private Q_SLOTS:
         QTest::addRow("raw windows-1251 without a charset")
             << QByteArray("Subject: ") + QByteArray::fromHex("d1f7b8f2") + "\r\n"
             << QDateTime() << "" << QStringLiteral("Счёт");
-        QTest::addRow("group sender") << QByteArray("From: Team: Bob <b@c>;\r\n") << QDateTime() << "Bob" << "";
+        QTest::addRow("group sender") << QByteArray("From: Team: Bob <b@c>;\r\n") << QDateTime() << "Bob"
+                                      << "";
     }
     void header() {
         QFETCH(QByteArray, header);
@@ -96,11 +113,14 @@ private Q_SLOTS:
 
     // One part fetched on its own decodes exactly as inside the whole letter.
     void partAloneMatchesWholeLetter() {
-        const QByteArray partHeader = "Content-Type: text/plain; charset=koi8-r\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+        const QByteArray partHeader =
+            "Content-Type: text/plain; charset=koi8-r\r\nContent-Transfer-Encoding: base64\r\n\r\n";
         // "Проверка\nвторая" in KOI8-R
         const QByteArray body = QByteArray::fromHex("f0d2cfd7c5d2cbc10ad7d4cfd2c1d1").toBase64() + "\r\n";
         const QByteArray letter = "From: a@b\r\nSubject: s\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; "
-                                  "boundary=X\r\n\r\n--X\r\n" + partHeader + body + "--X\r\nContent-Type: text/html\r\n"
+                                  "boundary=X\r\n\r\n--X\r\n" +
+                                  partHeader + body +
+                                  "--X\r\nContent-Type: text/html\r\n"
                                   "Content-Disposition: attachment\r\n\r\n<p>no</p>\r\n--X--\r\n";
         const QStringList whole = TekstyChastei(letter);
         QCOMPARE(whole, QStringList{QStringLiteral("Проверка\nвторая")});

@@ -55,7 +55,8 @@ void DovecotServer::stop() {
 
 bool DovecotServer::doveadm(const QStringList& args, const QByteArray& input, QByteArray* out) const {
     QProcess p;
-    p.start(QStringLiteral("doveadm"), QStringList{QStringLiteral("-c"), m_dir + QStringLiteral("/dovecot.conf")} + args);
+    p.start(QStringLiteral("doveadm"),
+            QStringList{QStringLiteral("-c"), m_dir + QStringLiteral("/dovecot.conf")} + args);
     if (!p.waitForStarted(10000))
         return false;
     if (!input.isEmpty())
@@ -85,8 +86,8 @@ bool DovecotServer::deliver(const QString& user, const QByteArray& letter, const
 QMap<quint32, QStringList> DovecotServer::flags(const QString& user) const {
     QByteArray out;
     QMap<quint32, QStringList> result;
-    doveadm({QStringLiteral("fetch"), QStringLiteral("-u"), user, QStringLiteral("uid flags"), QStringLiteral("mailbox"),
-             QStringLiteral("INBOX")},
+    doveadm({QStringLiteral("fetch"), QStringLiteral("-u"), user, QStringLiteral("uid flags"),
+             QStringLiteral("mailbox"), QStringLiteral("INBOX")},
             {}, &out);
     quint32 uid = 0;
     for (const QByteArray& line : out.split('\n')) {
@@ -102,6 +103,6 @@ QMap<quint32, QStringList> DovecotServer::flags(const QString& user) const {
 }
 
 bool DovecotServer::clear(const QString& user) {
-    return doveadm({QStringLiteral("expunge"), QStringLiteral("-u"), user, QStringLiteral("mailbox"), QStringLiteral("INBOX"),
-                    QStringLiteral("all")});
+    return doveadm({QStringLiteral("expunge"), QStringLiteral("-u"), user, QStringLiteral("mailbox"),
+                    QStringLiteral("INBOX"), QStringLiteral("all")});
 }

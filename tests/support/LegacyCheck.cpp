@@ -47,7 +47,8 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
             if (delivered) {
                 const ZagolovokPisma z = RazborZagolovka(ZagolovokIzPisma(letter));
                 if (podschet.dobavit(z.DT))
-                    result.Pisma.append(SdelatPismo(em, z, otobrTextEm ? SobratTekst(TekstyChastei(letter)) : QString()));
+                    result.Pisma.append(
+                        SdelatPismo(em, z, otobrTextEm ? SobratTekst(TekstyChastei(letter)) : QString()));
             }
             QByteArrayList flags;
             imap.command("UID FETCH " + u + " (FLAGS)", [&](ImapResponse& r) {
@@ -60,7 +61,7 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
                             flags.append(f.text);
             });
             if (flags.removeAll("\\Seen") > 0) {
-                flags.removeAll("\\Recent");  // not a flag a client may store
+                flags.removeAll("\\Recent"); // not a flag a client may store
                 imap.command("UID STORE " + u + " FLAGS (" + flags.join(' ') + ")");
             }
         }

@@ -25,7 +25,7 @@ bool writeAll(int fd, const char* p, size_t n) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 LoopbackProxy::LoopbackProxy(quint16 targetPort, int delayMs, qint64 cutAfter)
     : m_target(targetPort), m_delayMs(delayMs), m_cutAfter(cutAfter) {
@@ -91,7 +91,8 @@ void LoopbackProxy::relay(int client) {
     for (;;) {
         int timeout = -1;
         if (!toServer.empty()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(toServer.front().due - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(toServer.front().due - Clock::now());
             timeout = int(std::max<long long>(0, left.count()));
         } else if (!clientOpen) {
             break;

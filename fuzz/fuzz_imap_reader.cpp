@@ -1,0 +1,43 @@
+// Fuzzes the IMAP response reader with whatever a server might send, fed in pieces of varying
+// size, with small limits so that the caps are reached often; every list it yields is also read
+// as a BODYSTRUCTURE.
+#include "ImapReader.h"
+#include "ImapStructure.h"
+
+#include <cstddef>
+#include <cstdint>
+
+static void walk(const ImapToken& t) {
+    if (t.kind != ImapToken::List)
+        return;
+    QByteArrayList sections;
+    TekstovyeSekcii(t, sections);
+    for (const ImapToken& i : t.items)
+        walk(i);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    const size_t piece = 1 + data[0] % 64;
+    ++data;
+    --size;
+    ImapLimits limits;
+    limits.maxLine = 4096;
+    limits.maxLiteral = 4096;
+    limits.maxLiterals = 16;
+    limits.maxDepth = 16;
+    ImapReader reader(limits);
+    ImapResponse r;
+    for (size_t off = 0; off < size; off += piece) {
+        const size_t n = size - off < piece ? size - off : piece;
+        reader.feed(reinterpret_cast<const char*>(data + off), qsizetype(n));
+        ImapReader::Status st;
+        while ((st = reader.next(r)) == ImapReader::Status::Ready)
+            for (const ImapToken& t : r.tokens)
+                walk(t);
+        if (st == ImapReader::Status::Error)
+            return 0;
+    }
+    return 0;
+}
