@@ -13,10 +13,12 @@
 #include <QVBoxLayout>
 
 QString RenderAlertHtml(const QString& html) {
-    // One tag at a time: the subset is kept, everything else becomes visible text.
+    // One tag at a time: the subset (bold, line break, paragraphs, the full-width block that holds a
+    // centred line) is kept, everything else becomes visible text.
     static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
     static const QRegularExpression allowed(
-        QStringLiteral(R"(^<\s*(/?\s*b|br\s*/?|/\s*p|p(\s+align\s*=\s*["']?(center|left|right)["']?)?)\s*>$)"),
+        QStringLiteral(R"(^<\s*(/?\s*b|br\s*/?|/\s*p|p(\s+align\s*=\s*["']?(center|left|right)["']?)?)"
+                       R"(|/\s*div|div(\s+width\s*=\s*["']?100%["']?)?)\s*>$)"),
         QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype pos = 0;

@@ -27,6 +27,11 @@ private Q_SLOTS:
                                               << "a <b>B</b><br>c<BR/>";
         QTest::addRow("centred paragraph kept") << "<p align=\"center\">x</p>"
                                                 << "<p align=\"center\">x</p>";
+        QTest::addRow("centred line in a full-width block kept")
+            << "<div width=\"100%\"><p align=\"center\"><b>x</b></p></div>"
+            << "<div width=\"100%\"><p align=\"center\"><b>x</b></p></div>";
+        QTest::addRow("block with a style is not the subset") << "<div style=\"display:none\">"
+                                                              << "&lt;div style=\"display:none\"&gt;";
         QTest::addRow("picture shown as text") << "<img src=\"/etc/passwd\">"
                                                << "&lt;img src=\"/etc/passwd\"&gt;";
         QTest::addRow("link shown as text") << "<a href=\"http://x\">y</a>"
