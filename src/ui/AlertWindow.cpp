@@ -33,14 +33,30 @@ QString RenderAlertHtml(const QString& html) {
                 out += c;
         }
     };
+    // Qt starts a new line after a closing block and then another one for a following line break,
+    // where a browser would not; the first break after a block is dropped, so that a reminder's
+    // date, its breaks and its text fit the window as they were meant to.
+    static const QRegularExpression blockEnd(QStringLiteral(R"(^<\s*/\s*(p|div)\s*>$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lineBreak(QStringLiteral(R"(^<\s*br\s*/?\s*>$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    bool afterBlock = false;
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
-        text(QStringView(html).mid(pos, m.capturedStart() - pos));
+        const QStringView between = QStringView(html).mid(pos, m.capturedStart() - pos);
+        text(between);
+        if (!between.trimmed().isEmpty())
+            afterBlock = false;
         const QString t = m.captured();
-        if (allowed.match(t).hasMatch())
-            out += t;
-        else
+        if (!allowed.match(t).hasMatch()) {
             text(t);
+            afterBlock = false;
+        } else if (afterBlock && lineBreak.match(t).hasMatch()) {
+            afterBlock = false;
+        } else {
+            out += t;
+            afterBlock = blockEnd.match(t).hasMatch();
+        }
         pos = m.capturedEnd();
     }
     text(QStringView(html).mid(pos));
@@ -222,7 +238,11 @@ void AlertWindow::deleteCurrent() {
 
 void AlertWindow::refresh() {
     m_position->setText(m_messages.isEmpty() ? QString() : positionText());
-    m_text->setText(m_current >= 0 ? RenderAlertHtml(m_messages.at(m_current)) : QString());
+    // Rich text gives paragraphs a margin of a whole line above and below; a reminder's three
+    // centred lines would then not fit the small window, so the margins go.
+    static const QString kNoMargins =
+        QStringLiteral("<style>p, div { margin-top: 0px; margin-bottom: 0px; }</style>");
+    m_text->setText(m_current >= 0 ? kNoMargins + RenderAlertHtml(m_messages.at(m_current)) : QString());
     m_prev->setEnabled(m_current > 0);
     m_next->setEnabled(m_current >= 0 && m_current + 1 < m_messages.size());
     m_delete->setEnabled(m_current >= 0);

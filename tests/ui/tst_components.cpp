@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
@@ -30,6 +31,9 @@ private Q_SLOTS:
         QTest::addRow("centred line in a full-width block kept")
             << "<div width=\"100%\"><p align=\"center\"><b>x</b></p></div>"
             << "<div width=\"100%\"><p align=\"center\"><b>x</b></p></div>";
+        QTest::addRow("first break after a block is the block's own line end")
+            << "<div width=\"100%\"><p align=\"center\">d</p></div><br><br>x<br><br>y"
+            << "<div width=\"100%\"><p align=\"center\">d</p></div><br>x<br><br>y";
         QTest::addRow("block with a style is not the subset") << "<div style=\"display:none\">"
                                                               << "&lt;div style=\"display:none\"&gt;";
         QTest::addRow("picture shown as text") << "<img src=\"/etc/passwd\">"
@@ -47,6 +51,23 @@ private Q_SLOTS:
         QFETCH(QString, in);
         QFETCH(QString, out);
         QCOMPARE(RenderAlertHtml(in), out);
+    }
+
+    void reminderLinesFitTheSmallestAlert() {
+        // Date line, two breaks and the text, each line centred in a full-width block: all of it
+        // must show in the smallest alert without scrolling.
+        AlertWindow a;
+        a.resize(400, 120);
+        const QString line = QStringLiteral("<div width=\"100%\"><p align=\"center\"><b>%1</b></p></div>");
+        a.addMessage(line.arg(QStringLiteral("15.12.2026 09:08:27")) + QStringLiteral("<br><br>") +
+                     line.arg(QStringLiteral("Позвонить маме")));
+        a.setCurrentIndex(0);
+        a.showAlert();
+        QLabel* text = a.messageLabel();
+        a.layout()->activate();
+        const int need = text->heightForWidth(text->parentWidget()->width());
+        const int room = text->parentWidget()->height();
+        QVERIFY2(need <= room, qPrintable(QStringLiteral("needs %1 px, has %2").arg(need).arg(room)));
     }
 
     void alertStackAndEvents() {
@@ -68,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(!a.nextButton()->isEnabled());
         a.previousButton()->click();
         QCOMPARE(a.currentIndex(), 1);
-        QCOMPARE(a.messageLabel()->text(), QStringLiteral("<b>two</b>"));
+        QVERIFY(a.messageLabel()->text().endsWith(QStringLiteral("<b>two</b>")));
         QTest::mouseClick(a.messageLabel(), Qt::LeftButton);
         QCOMPARE(clicked.size(), 1);
         QCOMPARE(clicked[0][0].toInt(), 1);
