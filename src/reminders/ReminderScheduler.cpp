@@ -31,8 +31,9 @@ QString TekstSoobSob(const AListSob& r, bool preduprezhdenie, const QDateTime& n
     const QString den = PoDate(r) ? KorotkayaData(r.Date, locale)
                                   : yazik.value(79) + QLatin1Char(' ') + yazik.value(79 + now.date().dayOfWeek());
     const QString vremya = DaysToDateTime(r.Time).time().toString(QStringLiteral("HH:mm:ss"));
-    return header + centrJirn(den + QLatin1Char(' ') + vremya) + QStringLiteral("<br><br>") +
-           centrJirn(r.Name.toHtmlEscaped());
+    // The reminder's text is the user's own and goes in as typed; the alert window shows any tag
+    // outside its small subset as plain text.
+    return header + centrJirn(den + QLatin1Char(' ') + vremya) + QStringLiteral("<br><br>") + centrJirn(r.Name);
 }
 
 ReminderScheduler::ReminderScheduler(AppState& state, const Clock& clock, ReminderViews& views, ReminderAlerts& alerts,

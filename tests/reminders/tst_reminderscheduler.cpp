@@ -200,13 +200,13 @@ private Q_SLOTS:
         QCOMPARE(x.host.calls, (QStringList{"soob", "log", "tray 0 Врач", "zvuk 1 budilnik.wav", "blink", "paneli 3"}));
     }
 
-    // The text is shown as typed, also where it looks like markup.
-    void reminderTextIsNotMarkup() {
+    // The text is the user's own: it goes into the alert as typed, also where it looks like markup.
+    void reminderTextGoesInAsTyped() {
         Fixture x;
         x.naDatu(QStringLiteral("<img src=x> & <b>"), kMonday, QTime(10, 0));
         x.tickAt(QDateTime(kMonday, QTime(10, 0)));
         QCOMPARE(x.host.alerts.size(), 1);
-        QVERIFY(x.host.alerts[0].html.endsWith(centred(QStringLiteral("&lt;img src=x&gt; &amp; &lt;b&gt;"))));
+        QVERIFY(x.host.alerts[0].html.endsWith(centred(QStringLiteral("<img src=x> & <b>"))));
         QCOMPARE(x.log(), QStringList{QStringLiteral("<img src=x> & <b>")});
     }
 
