@@ -3,6 +3,7 @@
 // ends with exit 1, count 0 and a clear error, and nothing hangs.
 #include "Clock.h"
 #include "DovecotServer.h"
+#include "SilentListener.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -18,28 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A loopback socket that listens (the kernel completes connections) and never accepts or answers.
-struct Listener {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    quint16 port = 0;
-    Listener() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener() { close(); }
-    void close() {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-};
 
 bool accepts(quint16 port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -140,7 +119,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
 
         QProcess sserver;
-        Listener silent;
+        SilentListener silent;
         quint16 port = silent.port;
         if (server == QLatin1String("dovecot")) {
             port = m_server->port();

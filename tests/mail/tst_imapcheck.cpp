@@ -6,6 +6,7 @@
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"
 #include "ProverkaEm.h"
+#include "SilentListener.h"
 #include "TThread_Conect.h"
 
 #include <QElapsedTimer>
@@ -42,23 +43,6 @@ QByteArray simpleLetter(const QString& subject, const QDateTime& date, const QBy
         l += "Date: " + date.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
     return l + "Content-Type: text/plain\r\n\r\n" + body;
 }
-
-// A port that accepts connections (the kernel completes them) and never says a word.
-struct SilentServer {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    quint16 port = 0;
-    SilentServer() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~SilentServer() { ::close(fd); }
-};
 
 bool samePisma(const QList<AListPism>& a, const QList<AListPism>& b) {
     if (a.size() != b.size())
@@ -394,7 +378,7 @@ private Q_SLOTS:
     // A server that accepts and never answers: stop() ends the check at once, and on its own the
     // check ends when the read time-out runs out.
     void silentServer() {
-        SilentServer silent;
+        SilentListener silent;
         ImapCheckRunner runner;
         int calls = 0;
         CheckResult got;
