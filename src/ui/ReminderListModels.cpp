@@ -6,11 +6,13 @@
 
 #include <QColor>
 
+#include <unordered_set>
+
 CountedListModel::CountedListModel(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), m_headers(std::move(headers)) {}
 
 int CountedListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int CountedListModel::columnCount(const QModelIndex& parent) const {
@@ -40,23 +42,43 @@ Qt::ItemFlags CountedListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags; // read-only
 }
 
-void CountedListModel::ustanovitChislo(int n) {
-    n = qMax(0, n);
-    if (n < m_rows) {
-        beginRemoveRows({}, n, m_rows - 1);
-        m_rows = n;
+void CountedListModel::syncRows() {
+    const std::vector<const void*> now = currentRecords();
+    const std::unordered_set<const void*> present(now.begin(), now.end());
+    // From the end, so the rows still to be looked at keep their numbers; a run of gone rows
+    // is removed at once.
+    for (int last = int(m_rows.size()) - 1; last >= 0; --last) {
+        if (present.count(m_rows[size_t(last)]))
+            continue;
+        int first = last;
+        while (first > 0 && !present.count(m_rows[size_t(first - 1)]))
+            --first;
+        beginRemoveRows({}, first, last);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
         endRemoveRows();
-    } else if (n > m_rows) {
-        beginInsertRows({}, m_rows, n - 1);
-        m_rows = n;
+        last = first;
+    }
+    // What is left is in the list too; the rest was appended (a sort only reorders, and the
+    // highlight keeps its row position then).
+    if (now.size() > m_rows.size()) {
+        beginInsertRows({}, int(m_rows.size()), int(now.size()) - 1);
+        m_rows = now;
         endInsertRows();
+    } else {
+        m_rows = now;
     }
     obnovitTeksty();
 }
 
+void CountedListModel::resetRows() {
+    beginResetModel();
+    m_rows = currentRecords();
+    endResetModel();
+}
+
 void CountedListModel::obnovitTeksty() {
-    if (m_rows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, columnCount() - 1));
 }
 
 Qt::Alignment CountedListModel::alignment(int) const {
@@ -102,6 +124,14 @@ Qt::Alignment SobListModel::alignment(int column) const {
     return column == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+std::vector<const void*> SobListModel::currentRecords() const {
+    std::vector<const void*> out;
+    out.reserve(m_st.ListSob.size());
+    for (const auto& r : m_st.ListSob)
+        out.push_back(r.get());
+    return out;
+}
+
 SobtyListModel::SobtyListModel(AppState& st, QLocale locale, QObject* parent)
     : CountedListModel({QStringLiteral("Дата, Время"), QStringLiteral("Событие")}, parent), m_st(st),
       m_locale(std::move(locale)) {}
@@ -111,6 +141,14 @@ QVariant SobtyListModel::data(const QModelIndex& index, int role) const {
         return {};
     const AListSobty& e = *m_st.ListSobty[index.row()];
     return index.column() == 0 ? DataVremyaSobty(e.DT, m_locale) : e.Name;
+}
+
+std::vector<const void*> SobtyListModel::currentRecords() const {
+    std::vector<const void*> out;
+    out.reserve(m_st.ListSobty.size());
+    for (const auto& e : m_st.ListSobty)
+        out.push_back(e.get());
+    return out;
 }
 
 QString DataVremyaSobty(double dt, const QLocale& locale) {

@@ -1,13 +1,16 @@
 // The rows of the reminder list ListView_Sob and of the event log ListView_Sobty. Each model holds
-// no copy of its list: it keeps only the row count the view was last given, as a virtual list
-// view does, and formats a cell when the view asks for it, so only rows on screen are formatted.
-// Setting a new count inserts or removes rows at the end, so a selection keeps its position.
+// no copy of its list: it remembers only which record each row showed when the view last heard
+// of the list, and formats a cell when the view asks for it, so only rows on screen are
+// formatted. When records leave the list their own rows are removed, wherever they stand, so a
+// selection stays with the record the user chose or goes away with it.
 #pragma once
 
 #include "State.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>
+
+#include <vector>
 
 // Rows stay in step with a list of which only the length is known.
 class CountedListModel : public QAbstractTableModel {
@@ -22,17 +25,22 @@ public:
                        int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The list's length changed: the view takes the new row count.
-    void ustanovitChislo(int n);
+    // The list gained or lost records: the rows of records that left are removed where they
+    // stand, records appended at the end become new rows, and every cell is read again.
+    void syncRows();
+    // The list was replaced as a whole (loading, a wipe): the view starts afresh, unselected.
+    void resetRows();
     // Every shown cell is read again (a sort, an edit, the clock).
     void obnovitTeksty();
 
 protected:
     virtual Qt::Alignment alignment(int column) const;
+    // The records of the list, in list order; a record's address is its identity here.
+    virtual std::vector<const void*> currentRecords() const = 0;
 
 private:
     QStringList m_headers;
-    int m_rows = 0;
+    std::vector<const void*> m_rows; // the record each row shows
 };
 
 class SobListModel : public CountedListModel {
@@ -43,6 +51,7 @@ public:
 
 protected:
     Qt::Alignment alignment(int column) const override;
+    std::vector<const void*> currentRecords() const override;
 
 private:
     AppState& m_st;
@@ -54,6 +63,9 @@ class SobtyListModel : public CountedListModel {
 public:
     SobtyListModel(AppState& st, QLocale locale, QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role) const override;
+
+protected:
+    std::vector<const void*> currentRecords() const override;
 
 private:
     AppState& m_st;

@@ -100,8 +100,8 @@ void RemindersController::NuliVremeniSob() {
 
 void RemindersController::obnovitStroki() {
     PereschetOstal(m_st, m_editor.clock());
-    m_sobModel->ustanovitChislo(int(m_st.ListSob.size()));
-    m_sobtyModel->ustanovitChislo(int(m_st.ListSobty.size()));
+    m_sobModel->resetRows();
+    m_sobtyModel->resetRows();
 }
 
 PolyaSob RemindersController::polya() const {
@@ -151,7 +151,7 @@ void RemindersController::Button_DobavSobClick() {
         m_w.Time_Sob->setText(f.Time);
         if (row < 0)
             return;
-        m_sobModel->ustanovitChislo(int(m_st.ListSob.size()));
+        m_sobModel->syncRows();
         VydelitStroku(m_w.ListView_Sob, int(m_st.ListSob.size()), true);
     });
 }
@@ -179,7 +179,7 @@ void RemindersController::Button_UdalSobClick() {
         const int at = m_editor.Udalit(i, m_w.Edit_Sob->text());
         if (at < 0)
             return;
-        m_sobModel->ustanovitChislo(int(m_st.ListSob.size()));
+        m_sobModel->syncRows();
         VydelitStroku(m_w.ListView_Sob, at, true);
     });
 }
@@ -238,10 +238,10 @@ void RemindersController::repaintReminderList() {
 }
 
 void RemindersController::reminderCountChanged() {
-    m_sobModel->ustanovitChislo(int(m_st.ListSob.size()));
+    m_sobModel->syncRows();
 }
 
 void RemindersController::eventLogAppended() {
-    m_sobtyModel->ustanovitChislo(int(m_st.ListSobty.size()));
+    m_sobtyModel->syncRows();
     VydelitStroku(m_w.ListView_Sobty, int(m_st.ListSobty.size()), true);
 }

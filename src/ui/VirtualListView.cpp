@@ -140,6 +140,16 @@ void VirtualListView::vydelitStroku(int index, bool clearFirst) {
     setFocus();
 }
 
+void VirtualListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // A selected row that leaves takes its selection with it. The view would otherwise move the
+    // highlight to a neighbouring row, and Edit or Delete would then act on a record the user
+    // never chose.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.parent() == parent && current.row() >= start && current.row() <= end)
+        selectionModel()->clear();
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void VirtualListView::changeEvent(QEvent* e) {
     QTableView::changeEvent(e);
     if (e->type() == QEvent::PaletteChange)

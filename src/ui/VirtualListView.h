@@ -67,6 +67,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private:
     void keepSelectionVisible();

@@ -85,6 +85,12 @@ struct Page {
         clock.set(QDateTime(kMonday, t));
         form->TimerSobtiyTimer();
     }
+    QStringList names() const {
+        QStringList out;
+        for (const auto& s : form->state().ListSob)
+            out << s->Name;
+        return out;
+    }
     QStringList fileReminders() {
         AppState back;
         NoProtection p;
@@ -223,6 +229,44 @@ private Q_SLOTS:
         QCOMPARE(p.cell(0, 0), QStringLiteral("07:00, Вт"));
         QCOMPARE(p.cell(0, 2), QStringLiteral("21:00")); // time left computed at start-up
         QVERIFY(!p.form->state().ListSob[0]->BilSoob);
+    }
+
+    // A passed reminder leaves the list under the user's selection: the highlight stays with the
+    // reminder the user chose or goes with it, and Edit and Delete act on that one or on nothing.
+    void passedReminderKeepsTheChoice_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("afterEdit");
+        QTest::addColumn<QStringList>("afterDelete");
+        const QString old = QStringLiteral("Старое"), doc = QStringLiteral("Врач"), tom = QStringLiteral("Завтра");
+        QTest::addRow("one above the chosen passes")
+            << doc << QStringList{doc + QStringLiteral(" (изм.)"), tom} << QStringList{tom};
+        QTest::addRow("the chosen one passes") << old << QStringList{doc, tom} << QStringList{doc, tom};
+    }
+    void passedReminderKeepsTheChoice() {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, afterEdit);
+        QFETCH(QStringList, afterDelete);
+        Page p;
+        p.naDatu(QStringLiteral("Старое"), kMonday, QTime(10, 30));
+        p.naDatu(QStringLiteral("Врач"), kMonday.addDays(1), QTime(9, 0));
+        p.naDatu(QStringLiteral("Завтра"), kMonday.addDays(2), QTime(9, 0));
+        p.form->reminders().obnovitStroki();
+        p.show();
+        p.form->TimerSobtiy.stop();
+        p.clickRow(int(p.names().indexOf(chosen)));
+        QCOMPARE(p.g->Edit_Sob->text(), chosen);
+
+        p.tickAt(QTime(10, 35)); // Старое has passed and is removed
+        QCOMPARE(p.sob()->rowCount(), 2);
+        const int sel = p.g->ListView_Sob->selectedRow();
+        QCOMPARE(sel < 0 ? QString() : p.cell(sel, 1), afterEdit == afterDelete ? QString() : chosen);
+
+        p.g->Edit_Sob->setText(chosen + QStringLiteral(" (изм.)"));
+        p.g->Button_RedaktSob->click();
+        QCOMPARE(p.names(), afterEdit);
+        p.dialogs.answer = true;
+        p.g->Button_UdalSob->click();
+        QCOMPARE(p.names(), afterDelete);
     }
 
     void tickAlertsLogsRemovesAndSaves() {
