@@ -5,11 +5,14 @@
 #include "UserDialogs.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeView>
 
@@ -54,6 +57,18 @@ void nastroitSpisok(QAbstractItemView* view, QAbstractItemModel* model, std::ini
         for (int wd : widths)
             header->resizeSection(c++, wd);
     }
+}
+
+// The user is typing in `w`: a text field, a spin box, the text of an editable combo box.
+bool isTypingField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// A list may take the keyboard when the user can see it and is not typing elsewhere in its window.
+bool mayTakeFocus(const QAbstractItemView* view) {
+    const QWidget* holder = view->window()->focusWidget();
+    return view->isVisible() && (holder == view || !isTypingField(holder));
 }
 
 } // namespace
@@ -129,7 +144,7 @@ int RemindersController::vybrannayaStroka() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void RemindersController::VydelitStroku(QAbstractItemView* view, int row, bool clearFirst) {
+void RemindersController::VydelitStroku(QAbstractItemView* view, int row, bool clearFirst, bool takeFocus) {
     QItemSelectionModel* sel = view->selectionModel();
     const int n = view->model()->rowCount();
     if (clearFirst || n == 0)
@@ -141,7 +156,8 @@ void RemindersController::VydelitStroku(QAbstractItemView* view, int row, bool c
     view->scrollTo(idx);
     sel->setCurrentIndex(idx, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     view->viewport()->update();
-    view->setFocus();
+    if (takeFocus)
+        view->setFocus();
 }
 
 void RemindersController::Button_DobavSobClick() {
@@ -243,5 +259,12 @@ void RemindersController::reminderCountChanged() {
 
 void RemindersController::eventLogAppended() {
     m_sobtyModel->syncRows();
-    VydelitStroku(m_w.ListView_Sobty, int(m_st.ListSobty.size()), true);
+    QAbstractItemView* log = m_w.ListView_Sobty;
+    VydelitStroku(log, int(m_st.ListSobty.size()), true, false);
+    // The alert shows the log's group only after this; whether the log may take the keyboard is
+    // decided once the alert is complete.
+    QTimer::singleShot(0, log, [log] {
+        if (mayTakeFocus(log))
+            log->setFocus();
+    });
 }

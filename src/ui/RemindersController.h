@@ -55,9 +55,9 @@ public:
     PolyaSob polya() const;
     void pokazatPolya(const PolyaSob& f);
     int vybrannayaStroka() const;
-    // Selects and shows a row of a list (an index past the end means the last row) and gives the
-    // list the focus; with no rows nothing is selected.
-    static void VydelitStroku(QAbstractItemView* view, int row, bool clearFirst);
+    // Selects and shows a row of a list (an index past the end means the last row) and, when
+    // asked, gives the list the focus; with no rows nothing is selected.
+    static void VydelitStroku(QAbstractItemView* view, int row, bool clearFirst, bool takeFocus = true);
 
     // ReminderViews
     bool reminderPageActive() const override;

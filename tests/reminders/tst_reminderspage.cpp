@@ -269,6 +269,44 @@ private Q_SLOTS:
         QCOMPARE(p.names(), afterDelete);
     }
 
+    // An alert selects and shows the newest log row, but takes the keyboard only from nobody:
+    // not while the log is on a hidden page, and not from a field the user is typing in.
+    void alertTakesFocusOnlyWhenFree_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("focused"); // object name of the widget holding the focus
+        QTest::addColumn<bool>("logTakesFocus");
+        QTest::addRow("typing a password on the mail page") << 0 << QStringLiteral("PasswordEdit_PNParol") << false;
+        QTest::addRow("a button on the mail page") << 0 << QStringLiteral("Button_Prim") << false;
+        QTest::addRow("typing a reminder's text") << 1 << QStringLiteral("Edit_Sob") << false;
+        QTest::addRow("the reminder list on its page") << 1 << QStringLiteral("ListView_Sob") << true;
+    }
+    void alertTakesFocusOnlyWhenFree() {
+        QFETCH(int, page);
+        QFETCH(QString, focused);
+        QFETCH(bool, logTakesFocus);
+        Page p;
+        p.naDatu(QStringLiteral("Врач"), kMonday, QTime(10, 1));
+        p.form->reminders().obnovitStroki();
+        p.show();
+        p.form->TimerSobtiy.stop();
+        p.form->PageControl1->setCurrentIndex(page);
+        p.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.form.get()));
+        auto* field = p.form->findChild<QWidget*>(focused);
+        QVERIFY(field);
+        field->setFocus();
+        QCOMPARE(p.form->focusWidget(), field);
+
+        p.tickAt(QTime(10, 1));
+        QCoreApplication::processEvents();
+        // The main window's own focus: the alert window may be the active one for a moment.
+        VirtualListView* log = p.form->GroupBox_Sobty->ListView_Sobty;
+        QCOMPARE(log->selectedRow(), 0);
+        QCOMPARE(p.form->focusWidget() == log, logTakesFocus);
+        if (!logTakesFocus)
+            QCOMPARE(p.form->focusWidget(), field);
+    }
+
     void tickAlertsLogsRemovesAndSaves() {
         Page p;
         p.naDatu(QStringLiteral("Старое"), kMonday.addDays(-1), QTime(9, 0));
