@@ -2,16 +2,11 @@
 #include "AccountEditor.h"
 
 #include "Shell.h"
+#include "YazikStroka.h"
 
 #include <QLocale>
 
 #include <algorithm>
-
-namespace {
-// Language lines of the editor's messages.
-constexpr int kLineUzheSushchestvuet = 43; // "уже существует в списке"
-constexpr int kLineUdalitEm = 44;          // "Вы действительно хотите удалить E-mail"
-} // namespace
 
 QString VerhRegistr(const QString& s) {
     return QLocale::system().toUpper(s);
@@ -35,7 +30,7 @@ VvodCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::ve
         const AListEm& em = *ListEm[i];
         if (VerhRegistr(em.Login) == uLogin && VerhRegistr(em.Parol) == uParol && VerhRegistr(em.Domain) == uDomain)
             return {VvodCheck::Repeat, fields.Login + QLatin1Char('@') + fields.Domain + QLatin1Char(' ') +
-                                           YazikStroki.value(kLineUzheSushchestvuet)};
+                                           YazikStroki.value(YazikLine::AlreadyInList)};
     }
     return {VvodCheck::Ok, {}};
 }
@@ -129,7 +124,7 @@ std::optional<int> AccountEditor::Udal(const AccountFields& fields, int selected
     if (!validRow(selected))
         return std::nullopt;
     // The address in the question is the one in the editor fields, as the user sees it.
-    const QString question = m_st.YazikStroki.value(kLineUdalitEm) + QStringLiteral(": ") + fields.Login +
+    const QString question = Stroka(m_st, YazikLine::DeleteAccount) + QStringLiteral(": ") + fields.Login +
                              QLatin1Char('@') + fields.Domain + QStringLiteral(" ?");
     if (!m_dialogs.ZaprosDaNet(question, true))
         return std::nullopt;

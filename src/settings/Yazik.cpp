@@ -130,10 +130,6 @@ const std::vector<YazikPunkt>& SpisokPrimeneniya() {
     return list;
 }
 
-QString Stroka(const AppState& s, int n) {
-    return n >= 0 && n < s.YazikStroki.size() ? s.YazikStroki.at(n) : QString();
-}
-
 QString CentrTab(const QString& text) {
     constexpr int w = 20;
     const int k = (w - int(text.size())) / 2; // C++ division truncates towards zero
@@ -256,39 +252,6 @@ void ChitatYazikTxt(AppState& s, const QString& path) {
 
 bool NuzhenPovtorYazika(const AppState& s) {
     return s.Nastr.Lang != s.YazikTxt || !s.Nastr.FileLang.isEmpty();
-}
-
-NachaloDialoga NachaloDialogaYazika(const QString& editText, const QString& papkaProg) {
-    const qsizetype slash = editText.lastIndexOf(QLatin1Char('/'));
-    NachaloDialoga n;
-    n.folder = slash >= 0 ? editText.left(slash) : papkaProg;
-    if (slash == 0)
-        n.folder = QStringLiteral("/");
-    n.fileName = slash >= 0 ? editText.mid(slash + 1) : editText;
-    return n;
-}
-
-std::optional<QString> RezultatDialogaYazika(const QString& candidate, const QString& papkaProg) {
-    const QFileInfo fi(candidate);
-    if (candidate.isEmpty() || !fi.isFile())
-        return std::nullopt;
-    const QString folder = fi.absolutePath();
-    QString prog = papkaProg;
-    while (prog.size() > 1 && prog.endsWith(QLatin1Char('/')))
-        prog.chop(1);
-    if (folder.compare(prog, Qt::CaseInsensitive) == 0)
-        return fi.fileName();
-    return candidate;
-}
-
-bool PrimenitVyborYazika(AppState& s, const QString& editLang, int langIndex, YazikPriemnik& priemnik,
-                         UserDialogs& dialogs) {
-    if (editLang == s.Nastr.FileLang && langIndex == s.Nastr.Lang)
-        return false;
-    s.Nastr.Lang = quint8(langIndex);
-    s.Nastr.FileLang = editLang;
-    PrimYazik(s, priemnik, dialogs);
-    return true;
 }
 
 int ProveritFailYazika(const QStringList& lines) {

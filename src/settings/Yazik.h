@@ -1,12 +1,13 @@
 // The active language table and how it reaches the interface. PrimYazik fills YazikStroki from a
 // language file or a built-in table and sends each line of the application list to its targets
 // through a YazikPriemnik; the window resolves the targets to its widgets by object name, tests
-// record them. Also here: the start-up language byte of "yazik.txt", the language file format
-// (UTF-16LE, with or without a byte-order mark) and the helpers of the language file dialog.
+// record them. Also here: the start-up language byte of "yazik.txt" and the language file format
+// (UTF-16LE, with or without a byte-order mark).
 #pragma once
 
 #include "State.h"
 #include "UserDialogs.h"
+#include "YazikStroka.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,8 +53,6 @@ public:
 
 inline constexpr int YazikMaxDlina = 180; // longest line a language file may carry
 
-// Line n of the active table; empty past its end.
-QString Stroka(const AppState& s, int n);
 // A page caption centred in about 20 characters with blanks.
 QString CentrTab(const QString& text);
 // A hint as the interface shows it: the line framed by one blank on each side.
@@ -83,17 +82,3 @@ void PrimYazik(AppState& s, YazikPriemnik& priemnik, UserDialogs& dialogs);
 void ChitatYazikTxt(AppState& s, const QString& path = QStringLiteral("yazik.txt"));
 // After the data file is loaded: does the language need to be applied again?
 bool NuzhenPovtorYazika(const AppState& s);
-
-// The language file dialog: where it opens and with which name, from the text of Edit_lang.
-struct NachaloDialoga {
-    QString folder;
-    QString fileName;
-};
-NachaloDialoga NachaloDialogaYazika(const QString& editText, const QString& papkaProg);
-// What Edit_lang shows after the dialog: nullopt when nothing exists at the candidate (the chosen
-// file, or the starting folder when cancelled); a bare name for a file of the program folder.
-std::optional<QString> RezultatDialogaYazika(const QString& candidate, const QString& papkaProg);
-// The apply of the settings page: takes the language choice and applies it when it changed.
-// Returns true when PrimYazik ran.
-bool PrimenitVyborYazika(AppState& s, const QString& editLang, int langIndex, YazikPriemnik& priemnik,
-                         UserDialogs& dialogs);

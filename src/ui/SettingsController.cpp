@@ -217,7 +217,7 @@ void SettingsController::Button_langClick() {
         return;
     FileDialogRunner runner = m_hooks.languageDialog;
     if (!runner)
-        runner = [this](const FileDialogStart& s) { return ZapustitDialogYazika(m_root, s, Stroka(m_st, 45)); };
+        runner = [this](const FileDialogStart& s) { return ZapustitDialogYazika(m_root, s, Stroka(m_st, YazikLine::OpenLanguageFile)); };
     if (const auto chosen = VyborYazika(edit->text(), m_st.PapkaProg, runner, m_dialogs))
         edit->setText(*chosen);
 }

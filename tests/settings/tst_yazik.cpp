@@ -354,37 +354,6 @@ private Q_SLOTS:
         s.Nastr.Lang = 2;
         QVERIFY(NuzhenPovtorYazika(s));
     }
-
-    void fileDialogResult() {
-        QTemporaryDir prog;
-        QTemporaryDir other;
-        writeLang(prog.filePath("a.lng"), testLanguage());
-        writeLang(other.filePath("b.lng"), testLanguage());
-        QCOMPARE(RezultatDialogaYazika(prog.filePath("a.lng"), prog.path()), std::optional<QString>("a.lng"));
-        QCOMPARE(RezultatDialogaYazika(prog.filePath("a.lng"), prog.path().toUpper()), std::optional<QString>("a.lng"));
-        QCOMPARE(RezultatDialogaYazika(other.filePath("b.lng"), prog.path()),
-                 std::optional<QString>(other.filePath("b.lng")));
-        QCOMPARE(RezultatDialogaYazika(prog.path(), prog.path()), std::nullopt); // cancelled
-        QCOMPARE(RezultatDialogaYazika(prog.filePath("gone.lng"), prog.path()), std::nullopt);
-
-        const NachaloDialoga bare = NachaloDialogaYazika(QStringLiteral("a.lng"), prog.path());
-        QCOMPARE(bare.folder, prog.path());
-        QCOMPARE(bare.fileName, QStringLiteral("a.lng"));
-        const NachaloDialoga full = NachaloDialogaYazika(QStringLiteral("/usr/share/x.lng"), prog.path());
-        QCOMPARE(full.folder, QStringLiteral("/usr/share"));
-        QCOMPARE(full.fileName, QStringLiteral("x.lng"));
-    }
-
-    void applyChoiceOnlyWhenChanged() {
-        AppState s;
-        RecordingPriemnik r;
-        FakeDialogs d;
-        QVERIFY(!PrimenitVyborYazika(s, QString(), 0, r, d));
-        QVERIFY(r.texts.empty());
-        QVERIFY(PrimenitVyborYazika(s, QString(), 2, r, d));
-        QCOMPARE(int(s.Nastr.Lang), 2);
-        QCOMPARE(s.Vnimanie, QStringLiteral("Увага"));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestYazik)
