@@ -11,15 +11,16 @@
 AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, AccountsGroup& group,
                                        QCheckBox* checkProvVseSrazu, QObject* parent)
     : QObject(parent), m_st(st), m_dialogs(dialogs), m_g(group), m_check(checkProvVseSrazu),
-      m_editor(st, dialogs, shell), m_model(new EmListModel(st, this)) {
+      m_editor(st, dialogs, shell) {
     connect(m_g.Combo_PNDomain, &QComboBox::activated, this, &AccountsController::Combo_PNDomainCloseUp);
 
     VirtualListView* view = m_g.ListView_Em;
-    // The headers may already carry the language's texts: keep them on the new model.
-    if (QAbstractItemModel* old = view->model())
-        for (int c = 0; c < EmColCount; ++c)
-            m_model->setHeaderData(c, Qt::Horizontal, old->headerData(c, Qt::Horizontal, Qt::DisplayRole));
-    view->setModel(m_model);
+    VirtualListModel* rows = view->listModel();
+    rows->setRowRecords([&st] { return recordsOf(st.ListEm); });
+    rows->setRowText([&st](int row, int column) {
+        return row < int(st.ListEm.size()) ? TekstStolbcaEm(*st.ListEm[size_t(row)], column) : QString();
+    });
+    rows->setRowsDraggable(true);
     // A drag starts when a pressed row is moved; the drop is ours to handle (eventFilter).
     view->setDragEnabled(true);
     view->setDragDropMode(QAbstractItemView::DragDrop);
@@ -33,6 +34,10 @@ AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell
     connect(m_g.Button_Redakt, &QAbstractButton::clicked, this, &AccountsController::Button_RedaktClick);
     connect(m_g.Button_Udal, &QAbstractButton::clicked, this, &AccountsController::Button_UdalClick);
     obnovitGalochku();
+}
+
+VirtualListModel* AccountsController::model() const {
+    return m_g.ListView_Em->listModel();
 }
 
 void AccountsController::setCheckProvVseSrazu(QCheckBox* box) {
@@ -73,7 +78,7 @@ void AccountsController::dobavitDomeny(const QStringList& urls) {
 }
 
 void AccountsController::obnovitStroki() {
-    m_model->obnovitChislo();
+    model()->resetRows();
     obnovitGalochku();
 }
 
@@ -103,7 +108,7 @@ void AccountsController::obnovitGalochku() {
 void AccountsController::Button_DobavClick() {
     guarded([&] {
         if (const auto row = m_editor.Dobav(polya())) {
-            m_model->obnovitChislo();
+            model()->syncRows();
             VydelitStroku(*row, true);
         }
     });
@@ -112,7 +117,7 @@ void AccountsController::Button_DobavClick() {
 void AccountsController::Button_RedaktClick() {
     guarded([&] {
         if (const auto row = m_editor.Redakt(polya(), vybrannayaStroka())) {
-            m_model->obnovitTeksty();
+            model()->refresh();
             VydelitStroku(*row, true);
         }
     });
@@ -121,7 +126,7 @@ void AccountsController::Button_RedaktClick() {
 void AccountsController::Button_UdalClick() {
     guarded([&] {
         if (const auto row = m_editor.Udal(polya(), vybrannayaStroka())) {
-            m_model->obnovitChislo();
+            model()->syncRows();
             VydelitStroku(*row, true);
         }
     });
@@ -148,7 +153,7 @@ void AccountsController::ListView_EmColumnClick(int column) {
     guarded([&] {
         // The highlight stays on its row position, which may now show another account.
         if (m_editor.Sortirovat(column))
-            m_model->obnovitTeksty();
+            model()->refresh();
     });
 }
 
@@ -168,7 +173,7 @@ void AccountsController::ListView_EmDragDrop(const QPoint& viewportPos) {
     guarded([&] {
         const QModelIndex at = m_g.ListView_Em->indexAt(viewportPos);
         if (m_editor.Peremestit(vybrannayaStroka(), at.isValid() ? at.row() : -1))
-            m_model->obnovitTeksty();
+            model()->refresh();
     });
 }
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "AccountEditor.h"
-#include "EmListModel.h"
 #include "ImapDirectory.h"
+#include "VirtualListView.h"
 
 #include <QCheckBox>
 #include <QObject>
@@ -22,7 +22,7 @@ public:
     AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, AccountsGroup& group,
                        QCheckBox* checkProvVseSrazu, QObject* parent = nullptr);
 
-    EmListModel* model() const { return m_model; }
+    VirtualListModel* model() const;
     AccountEditor& editor() { return m_editor; }
     void setCheckProvVseSrazu(QCheckBox* box);
 
@@ -34,7 +34,7 @@ public:
     void ZapolnitDomeny();
     // Appends domain items (the settings fill hands them over in directory order).
     void dobavitDomeny(const QStringList& urls);
-    // ListEm changed outside the editor (start-up, the data wipe): re-read the row count.
+    // ListEm changed outside the editor (start-up, the data wipe): the rows start afresh.
     void obnovitStroki();
 
     // Selects and shows a row (an index past the end means the last row) and gives the list the
@@ -68,5 +68,4 @@ private:
     AccountsGroup& m_g;
     QPointer<QCheckBox> m_check;
     AccountEditor m_editor;
-    EmListModel* m_model;
 };

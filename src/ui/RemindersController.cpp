@@ -2,73 +2,37 @@
 #include "RemindersController.h"
 
 #include "Clock.h"
+#include "ReminderTimes.h"
 #include "UserDialogs.h"
+#include "VirtualListView.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QColor>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTableView>
-#include <QTextEdit>
 #include <QTimer>
-#include <QTreeView>
 
 #include <exception>
 
 namespace {
 
-QHeaderView* headerOf(QAbstractItemView* view) {
-    if (auto* tree = qobject_cast<QTreeView*>(view))
-        return tree->header();
-    if (auto* table = qobject_cast<QTableView*>(view))
-        return table->horizontalHeader();
-    return nullptr;
+// How the event log shows a moment: the short date, three blanks and "hh:nn:ss".
+QString eventTimeText(double dt, const QLocale& locale) {
+    const QDateTime t = DaysToDateTime(dt);
+    return KorotkayaData(t.date(), locale) + QStringLiteral("   ") + t.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
-// Read-only, whole rows, grid lines where the view has them, the selection kept without focus.
-void nastroitSpisok(QAbstractItemView* view, QAbstractItemModel* model, std::initializer_list<int> widths,
-                    int minWidth) {
-    // Captions the window or the language tables already gave the view stay.
-    if (QAbstractItemModel* old = view->model())
-        for (int c = 0; c < qMin(old->columnCount(), model->columnCount()); ++c)
-            model->setHeaderData(c, Qt::Horizontal, old->headerData(c, Qt::Horizontal, Qt::DisplayRole));
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (auto* tree = qobject_cast<QTreeView*>(view)) {
-        tree->setRootIsDecorated(false);
-        tree->setItemsExpandable(false);
-        tree->setUniformRowHeights(true);
-        tree->setAllColumnsShowFocus(true);
+QColor reminderRowColour(const AListSob& r) {
+    switch (TsvetStrokiSob(r)) {
+    case TsvetSob::PoslednyiChas:
+        return QColor(151, 255, 173);
+    case TsvetSob::Proshel:
+        return QColor(255, 0, 0);
+    default:
+        return {};
     }
-    if (auto* table = qobject_cast<QTableView*>(view)) {
-        table->setShowGrid(true);
-        table->verticalHeader()->hide();
-    }
-    if (QHeaderView* header = headerOf(view)) {
-        header->setMinimumSectionSize(minWidth);
-        header->setStretchLastSection(false);
-        header->setSortIndicatorShown(false);
-        int c = 0;
-        for (int wd : widths)
-            header->resizeSection(c++, wd);
-    }
-}
-
-// The user is typing in `w`: a text field, a spin box, the text of an editable combo box.
-bool isTypingField(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
-}
-
-// A list may take the keyboard when the user can see it and is not typing elsewhere in its window.
-bool mayTakeFocus(const QAbstractItemView* view) {
-    const QWidget* holder = view->window()->focusWidget();
-    return view->isVisible() && (holder == view || !isTypingField(holder));
 }
 
 } // namespace
@@ -76,18 +40,14 @@ bool mayTakeFocus(const QAbstractItemView* view) {
 RemindersController::RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs, ReminderAlerts& alerts,
                                          const RemindersWidgets& w, QTimer* timer, QLocale locale, QObject* parent)
     : QObject(parent), m_st(st), m_dialogs(dialogs), m_w(w), m_editor(st, clock, dialogs, locale),
-      m_scheduler(st, clock, *this, alerts, locale), m_sobModel(new SobListModel(st, locale, this)),
-      m_sobtyModel(new SobtyListModel(st, locale, this)) {
+      m_scheduler(st, clock, *this, alerts, locale) {
     // The masks and the date field's calendar come with the widgets; the double clicks are ours.
     m_w.Time_Sob->installEventFilter(this);
     m_w.Date_Sob->installEventFilter(this);
 
-    nastroitSpisok(m_w.ListView_Sob, m_sobModel, {110, 290, 90}, 50);
-    nastroitSpisok(m_w.ListView_Sobty, m_sobtyModel, {125, 360}, 50);
-    if (QHeaderView* header = headerOf(m_w.ListView_Sob)) {
-        header->setSectionsClickable(true);
-        connect(header, &QHeaderView::sectionClicked, this, &RemindersController::ListView_SobColumnClick);
-    }
+    wireLists(locale);
+    connect(m_w.ListView_Sob->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &RemindersController::ListView_SobColumnClick);
     connect(m_w.ListView_Sob, &QAbstractItemView::clicked, this, &RemindersController::ListView_SobClick);
     connect(m_w.Button_DobavSob, &QAbstractButton::clicked, this, &RemindersController::Button_DobavSobClick);
     connect(m_w.Button_RedaktSob, &QAbstractButton::clicked, this, &RemindersController::Button_RedaktSobClick);
@@ -98,6 +58,38 @@ RemindersController::RemindersController(AppState& st, const Clock& clock, UserD
         timer->setInterval(1000);
         connect(timer, &QTimer::timeout, this, &RemindersController::TimerSobtiyTimer);
     }
+}
+
+// The two lists ask for the texts of the rows on screen; a row the view still counts while its
+// record is gone for a moment stays blank.
+void RemindersController::wireLists(const QLocale& locale) {
+    AppState& st = m_st;
+    VirtualListModel* sob = m_w.ListView_Sob->listModel();
+    sob->setRowRecords([&st] { return recordsOf(st.ListSob); });
+    sob->setRowText([&st, locale](int row, int column) {
+        if (row >= int(st.ListSob.size()))
+            return QString();
+        const AListSob& r = *st.ListSob[size_t(row)];
+        switch (column) {
+        case 0:
+            return TekstVremSob(r, st.YazikStroki, locale);
+        case 1:
+            return r.Name;
+        default:
+            return TekstOstal(r, st.YazikStroki);
+        }
+    });
+    sob->setRowBackground([&st](int row) {
+        return row < int(st.ListSob.size()) ? reminderRowColour(*st.ListSob[size_t(row)]) : QColor();
+    });
+    VirtualListModel* sobty = m_w.ListView_Sobty->listModel();
+    sobty->setRowRecords([&st] { return recordsOf(st.ListSobty); });
+    sobty->setRowText([&st, locale](int row, int column) {
+        if (row >= int(st.ListSobty.size()))
+            return QString();
+        const AListSobty& e = *st.ListSobty[size_t(row)];
+        return column == 0 ? eventTimeText(e.DT, locale) : e.Name;
+    });
 }
 
 // Handlers never let an exception into the event loop: it is shown and the command ends.
@@ -115,8 +107,8 @@ void RemindersController::NuliVremeniSob() {
 
 void RemindersController::obnovitStroki() {
     PereschetOstal(m_st, m_editor.clock());
-    m_sobModel->resetRows();
-    m_sobtyModel->resetRows();
+    m_w.ListView_Sob->listModel()->resetRows();
+    m_w.ListView_Sobty->listModel()->resetRows();
 }
 
 PolyaSob RemindersController::polya() const {
@@ -139,25 +131,7 @@ void RemindersController::pokazatPolya(const PolyaSob& f) {
 }
 
 int RemindersController::vybrannayaStroka() const {
-    const QItemSelectionModel* sel = m_w.ListView_Sob->selectionModel();
-    const QModelIndexList rows = sel ? sel->selectedRows() : QModelIndexList();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-void RemindersController::VydelitStroku(QAbstractItemView* view, int row, bool clearFirst, bool takeFocus) {
-    QItemSelectionModel* sel = view->selectionModel();
-    const int n = view->model()->rowCount();
-    if (clearFirst || n == 0)
-        sel->clearSelection();
-    if (n == 0)
-        return;
-    row = qBound(0, row, n - 1);
-    const QModelIndex idx = view->model()->index(row, 0);
-    view->scrollTo(idx);
-    sel->setCurrentIndex(idx, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    view->viewport()->update();
-    if (takeFocus)
-        view->setFocus();
+    return m_w.ListView_Sob->selectedRow();
 }
 
 void RemindersController::Button_DobavSobClick() {
@@ -167,8 +141,8 @@ void RemindersController::Button_DobavSobClick() {
         m_w.Time_Sob->setText(f.Time);
         if (row < 0)
             return;
-        m_sobModel->syncRows();
-        VydelitStroku(m_w.ListView_Sob, int(m_st.ListSob.size()), true);
+        m_w.ListView_Sob->listModel()->syncRows();
+        m_w.ListView_Sob->vydelitStroku(int(m_st.ListSob.size()), true);
     });
 }
 
@@ -182,8 +156,8 @@ void RemindersController::Button_RedaktSobClick() {
         m_w.Time_Sob->setText(f.Time);
         if (row < 0)
             return;
-        m_sobModel->obnovitTeksty();
-        VydelitStroku(m_w.ListView_Sob, row, true);
+        m_w.ListView_Sob->listModel()->refresh();
+        m_w.ListView_Sob->vydelitStroku(row, true);
     });
 }
 
@@ -195,8 +169,8 @@ void RemindersController::Button_UdalSobClick() {
         const int at = m_editor.Udalit(i, m_w.Edit_Sob->text());
         if (at < 0)
             return;
-        m_sobModel->syncRows();
-        VydelitStroku(m_w.ListView_Sob, at, true);
+        m_w.ListView_Sob->listModel()->syncRows();
+        m_w.ListView_Sob->vydelitStroku(at, true);
     });
 }
 
@@ -211,7 +185,7 @@ void RemindersController::ListView_SobClick() {
 void RemindersController::ListView_SobColumnClick(int column) {
     guarded([&] {
         if (m_editor.Sortirovat(column))
-            m_sobModel->obnovitTeksty();
+            m_w.ListView_Sob->listModel()->refresh();
     });
 }
 
@@ -250,21 +224,15 @@ bool RemindersController::reminderPageActive() const {
 }
 
 void RemindersController::repaintReminderList() {
-    m_sobModel->obnovitTeksty();
+    m_w.ListView_Sob->listModel()->refresh();
 }
 
 void RemindersController::reminderCountChanged() {
-    m_sobModel->syncRows();
+    m_w.ListView_Sob->listModel()->syncRows();
 }
 
 void RemindersController::eventLogAppended() {
-    m_sobtyModel->syncRows();
-    QAbstractItemView* log = m_w.ListView_Sobty;
-    VydelitStroku(log, int(m_st.ListSobty.size()), true, false);
-    // The alert shows the log's group only after this; whether the log may take the keyboard is
-    // decided once the alert is complete.
-    QTimer::singleShot(0, log, [log] {
-        if (mayTakeFocus(log))
-            log->setFocus();
-    });
+    m_w.ListView_Sobty->listModel()->syncRows();
+    // News the user did not ask for: the log may be on a hidden page, or the user typing elsewhere.
+    m_w.ListView_Sobty->vydelitStroku(int(m_st.ListSobty.size()), true, VirtualListView::Focus::WhenFree);
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "ReminderEditor.h"
-#include "ReminderListModels.h"
 #include "ReminderScheduler.h"
 
 #include <QObject>
@@ -14,10 +13,10 @@
 #include <array>
 
 class QAbstractButton;
-class QAbstractItemView;
 class QCheckBox;
 class QLineEdit;
 class QTimer;
+class VirtualListView;
 
 struct RemindersWidgets {
     QLineEdit* Time_Sob = nullptr;
@@ -27,8 +26,8 @@ struct RemindersWidgets {
     QAbstractButton* Button_DobavSob = nullptr;
     QAbstractButton* Button_RedaktSob = nullptr;
     QAbstractButton* Button_UdalSob = nullptr;
-    QAbstractItemView* ListView_Sob = nullptr;   // a QTreeView or QTableView
-    QAbstractItemView* ListView_Sobty = nullptr; // the same
+    VirtualListView* ListView_Sob = nullptr;
+    VirtualListView* ListView_Sobty = nullptr;
 };
 
 class RemindersController : public QObject, public ReminderViews {
@@ -43,21 +42,16 @@ public:
 
     ReminderEditor& editor() { return m_editor; }
     ReminderScheduler& scheduler() { return m_scheduler; }
-    SobListModel* sobModel() const { return m_sobModel; }
-    SobtyListModel* sobtyModel() const { return m_sobtyModel; }
 
     // Start-up: the blanks of the time field become zeros.
     void NuliVremeniSob();
-    // ListSob was filled or emptied outside the editor (loading, the data wipe): the row count
-    // and the time left of every reminder.
+    // ListSob was filled or emptied outside the editor (loading, the data wipe): the rows start
+    // afresh and the time left of every reminder is computed.
     void obnovitStroki();
 
     PolyaSob polya() const;
     void pokazatPolya(const PolyaSob& f);
     int vybrannayaStroka() const;
-    // Selects and shows a row of a list (an index past the end means the last row) and, when
-    // asked, gives the list the focus; with no rows nothing is selected.
-    static void VydelitStroku(QAbstractItemView* view, int row, bool clearFirst, bool takeFocus = true);
 
     // ReminderViews
     bool reminderPageActive() const override;
@@ -80,12 +74,11 @@ protected:
 
 private:
     template <class F> void guarded(F&& f);
+    void wireLists(const QLocale& locale);
 
     AppState& m_st;
     UserDialogs& m_dialogs;
     RemindersWidgets m_w;
     ReminderEditor m_editor;
     ReminderScheduler m_scheduler;
-    SobListModel* m_sobModel;
-    SobtyListModel* m_sobtyModel;
 };

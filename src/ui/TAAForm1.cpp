@@ -177,7 +177,7 @@ void TAAForm1::FormCreate() {
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
         m_state.PapkaProg.chop(1);
     m_state.TekKompId = GetKompId();
-    NuliVremeniSob();
+    m_reminders->NuliVremeniSob();
     guarded([this] {
         ChitatYazikTxt(m_state);
         guarded([this] { PrimYazikOkna(); });
@@ -357,11 +357,6 @@ void TAAForm1::PageControl1Change(int index) {
     }
 }
 
-void TAAForm1::VydelitStroku(int index, VirtualListView* view, bool clearFirst) {
-    guarded([&] { view->vydelitStroku(index, clearFirst); });
-    Panel_Nastr->Check_ProvVseSrazu->setEnabled(m_state.ListEm.size() > 1);
-}
-
 void TAAForm1::Button_SkinClick() {
     m_dialogs->StandZvuk();
     const std::optional<int> chosen = SkinDialog::choose(SkinData.current(), this);
@@ -395,12 +390,4 @@ void TAAForm1::LinkLabel_NPClick(int entry) {
             openInProgramFolder(address);
     }
     m_dialogs->StandZvuk();
-}
-
-void TAAForm1::NuliVremeniSob() {
-    // Blanks of the time field become zeros, so the field reads 00:00 after start.
-    QLineEdit* t = GroupBox_NastrSob->Time_Sob;
-    QString text = t->displayText();
-    text.replace(QLatin1Char(' '), QLatin1Char('0'));
-    t->setText(text);
 }

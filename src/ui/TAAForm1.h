@@ -115,7 +115,6 @@ public:
     void PrimYazikOkna();         // PrimYazik on this window's controls
     void StilOkna(int skinIndex); // the alert window's style and size follow the skin
     void ObnovPaneli(int extra);  // show or hide the Letters and event-log groups
-    void VydelitStroku(int index, VirtualListView* view, bool clearFirst);
     void SkrytVTrey();  // hide into the tray (minimise where there is none)
     void PokazatOkno(); // bring the window back from the tray
 
@@ -160,7 +159,6 @@ private:
     void wireReminders();
     void wireMail();
     void FormPaint();
-    void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
     void derzhatNaEkrane(); // after a size change: keep the window on its screen
     void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)

@@ -1,16 +1,80 @@
 // The virtual list view and its model; see the header.
 #include "VirtualListView.h"
 
+#include <QAbstractSpinBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <unordered_set>
+
+namespace {
+
+// The user is typing in `w`: a text field (an editable combo box's included), a spin box.
+bool isTypingField(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// A list may take the keyboard unasked when the user can see it and is not typing elsewhere in
+// its window.
+bool mayTakeFocus(const QWidget* view) {
+    const QWidget* holder = view->window()->focusWidget();
+    return view->isVisible() && (holder == view || !isTypingField(holder));
+}
+
+} // namespace
+
+const QString VirtualListModel::kRowMimeType = QStringLiteral("application/x-lorvu-list-row");
 
 VirtualListModel::VirtualListModel(QList<ListColumn> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
 
 void VirtualListModel::setRowCount(int rows) {
     beginResetModel();
-    m_rows = qMax(0, rows);
+    m_rows.assign(size_t(qMax(0, rows)), nullptr);
+    endResetModel();
+}
+
+void VirtualListModel::syncRows() {
+    if (!m_records)
+        return;
+    const std::vector<const void*> now = m_records();
+    const std::unordered_set<const void*> present(now.begin(), now.end());
+    // From the end, so the rows still to be looked at keep their numbers; a run of rows that
+    // left goes at once.
+    for (int last = int(m_rows.size()) - 1; last >= 0; --last) {
+        if (present.count(m_rows[size_t(last)]))
+            continue;
+        int first = last;
+        while (first > 0 && !present.count(m_rows[size_t(first - 1)]))
+            --first;
+        beginRemoveRows({}, first, last);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + last + 1);
+        endRemoveRows();
+        last = first;
+    }
+    // Every row left is still in the list; the rest was appended.
+    if (now.size() > m_rows.size()) {
+        beginInsertRows({}, int(m_rows.size()), int(now.size()) - 1);
+        m_rows = now;
+        endInsertRows();
+    } else {
+        m_rows = now;
+    }
+    refresh();
+}
+
+void VirtualListModel::resetRows() {
+    if (!m_records)
+        return;
+    beginResetModel();
+    m_rows = m_records();
     endResetModel();
 }
 
@@ -34,12 +98,12 @@ QString VirtualListModel::header(int column) const {
 }
 
 void VirtualListModel::refresh() {
-    if (m_rows > 0)
-        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_columns.size()) - 1));
+    if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, int(m_columns.size()) - 1));
 }
 
 int VirtualListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows;
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int VirtualListModel::columnCount(const QModelIndex& parent) const {
@@ -47,7 +111,7 @@ int VirtualListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant VirtualListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows)
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -77,7 +141,22 @@ QVariant VirtualListModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 Qt::ItemFlags VirtualListModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable; // read-only
+    return m_draggable ? f | Qt::ItemIsDragEnabled : f;
+}
+
+QStringList VirtualListModel::mimeTypes() const {
+    return {kRowMimeType};
+}
+
+QMimeData* VirtualListModel::mimeData(const QModelIndexList& indexes) const {
+    if (indexes.isEmpty() || !m_draggable)
+        return nullptr;
+    auto* md = new QMimeData;
+    md->setData(kRowMimeType, QByteArray::number(indexes.first().row()));
+    return md;
 }
 
 VirtualListView::VirtualListView(const QString& name, QList<ListColumn> columns, QWidget* parent)
@@ -125,7 +204,7 @@ int VirtualListView::selectedRow() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void VirtualListView::vydelitStroku(int index, bool clearFirst) {
+void VirtualListView::vydelitStroku(int index, bool clearFirst, Focus focus) {
     QAbstractItemModel* m = model();
     const int n = m ? m->rowCount() : 0;
     if (clearFirst)
@@ -137,7 +216,16 @@ void VirtualListView::vydelitStroku(int index, bool clearFirst) {
     scrollTo(idx);
     selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     viewport()->update();
-    setFocus();
+    if (focus == Focus::Take) {
+        setFocus();
+        return;
+    }
+    // What shows the list (a group that appears with its first row) may come later in the same
+    // event, so the decision waits for it.
+    QTimer::singleShot(0, this, [this] {
+        if (mayTakeFocus(this))
+            setFocus();
+    });
 }
 
 void VirtualListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {

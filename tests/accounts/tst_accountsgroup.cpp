@@ -185,7 +185,7 @@ private Q_SLOTS:
 
         // A drop that did not start in the list (here: no drag source at all) is refused.
         QMimeData md;
-        md.setData(EmListModel::kMimeType, "0");
+        md.setData(VirtualListModel::kRowMimeType, "0");
         QDropEvent drop(QPointF(g.rowPoint(2)), Qt::MoveAction, &md, Qt::LeftButton, {});
         QApplication::sendEvent(g.w->ListView_Em->viewport(), &drop);
         QVERIFY(!drop.isAccepted());

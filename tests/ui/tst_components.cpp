@@ -273,6 +273,38 @@ private Q_SLOTS:
         PackTexts::setRussian(true);
     }
 
+    // Rows follow the records they show: one that leaves takes its row (and its selection)
+    // with it, wherever it stands; appended records become new rows; a reorder keeps positions.
+    void listViewRowsFollowRecords() {
+        std::vector<std::unique_ptr<QString>> list;
+        for (const char* t : {"a", "b", "c"})
+            list.push_back(std::make_unique<QString>(QString::fromLatin1(t)));
+        VirtualListView v(QStringLiteral("ListView_Test"), {{QStringLiteral("A")}});
+        VirtualListModel* m = v.listModel();
+        m->setRowRecords([&list] { return recordsOf(list); });
+        m->setRowText([&list](int r, int) { return r < int(list.size()) ? *list[size_t(r)] : QString(); });
+        m->resetRows();
+        QCOMPARE(m->rowCount(), 3);
+        v.vydelitStroku(1, true); // "b"
+        list.erase(list.begin()); // "a" leaves above the selection
+        m->syncRows();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(v.selectedRow(), 0);
+        QCOMPARE(m->index(v.selectedRow(), 0).data().toString(), QStringLiteral("b"));
+        list.erase(list.begin()); // the selected "b" leaves: nothing is selected, no neighbour
+        m->syncRows();
+        QCOMPARE(m->rowCount(), 1);
+        QCOMPARE(v.selectedRow(), -1);
+        list.push_back(std::make_unique<QString>(QStringLiteral("d")));
+        m->syncRows();
+        QCOMPARE(m->rowCount(), 2);
+        v.vydelitStroku(1, true);
+        std::swap(list[0], list[1]); // a sort: the highlight keeps its row position
+        m->syncRows();
+        QCOMPARE(v.selectedRow(), 1);
+        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("c"));
+    }
+
     void listViewColumnsAndSelection() {
         VirtualListView v(QStringLiteral("ListView_Test"),
                           {{QStringLiteral("A"), 100, 50, 120}, {QStringLiteral("B"), 80, 30, 600}});

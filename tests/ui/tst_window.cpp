@@ -4,6 +4,7 @@
 #include "DataFile.h"
 #include "Fakes.h"
 #include "MachineKeyProtection.h"
+#include "AccountsController.h"
 #include "Skins.h"
 #include "TAAForm1.h"
 #include "Yazik.h"
@@ -433,13 +434,13 @@ private Q_SLOTS:
         VirtualListView* v = f.GroupBox_NastrEm->ListView_Em;
         f.state().ListEm.push_back(f.state().NovEm());
         f.state().ListEm.push_back(f.state().NovEm());
-        v->setRowCount(2);
-        f.VydelitStroku(5, v, true); // past the end: the last row
+        f.Accounts->obnovitStroki();
+        f.Accounts->VydelitStroku(5, true); // past the end: the last row
         QCOMPARE(v->selectedRow(), 1);
         QVERIFY(f.Panel_Nastr->Check_ProvVseSrazu->isEnabled());
         f.state().ListEm.pop_back();
-        v->setRowCount(1);
-        f.VydelitStroku(0, v, true);
+        f.Accounts->obnovitStroki();
+        f.Accounts->VydelitStroku(0, true);
         QVERIFY(!f.Panel_Nastr->Check_ProvVseSrazu->isEnabled());
     }
 };
