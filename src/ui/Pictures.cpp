@@ -1,6 +1,8 @@
 // Drawing of the program's pictures; see the header.
 #include "Pictures.h"
 
+#include "TrayView.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -55,12 +57,13 @@ QPixmap tray(int index) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body(3, 12, 58, 40);
     QColor c = kBlue;
-    if (index >= 1 && index <= 10)
+    const bool counted = index > TrayView::Rest && index < TrayView::TenOrMore; // the count as a digit
+    if (counted || index == TrayView::TenOrMore)
         c = kRed;
-    else if (index == 11)
+    else if (index == TrayView::Checking)
         c = kYellow;
     envelope(p, body, c);
-    if (index >= 1 && index <= 9) {
+    if (counted) {
         QFont f(QStringLiteral("Sans"));
         f.setPixelSize(44);
         f.setBold(true);
@@ -76,7 +79,7 @@ QPixmap tray(int index) {
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawPath(digit);
-    } else if (index == 12) {
+    } else if (index == TrayView::Reminder) {
         alarmClock(p, QRectF(30, 26, 34, 34));
     }
     return pm;

@@ -28,7 +28,7 @@ SystemTray::SystemTray(QWidget* menuParent) : QObject(menuParent) {
     Vihod = item("Vihod", QStringLiteral("Выход"), Pictures::Knopka::Exit);
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_icon = new QSystemTrayIcon(QIcon(m_pictures[0]), this);
+        m_icon = new QSystemTrayIcon(QIcon(m_pictures[TrayView::Rest]), this);
         m_icon->setContextMenu(PopupMenu1);
         connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
             if (r == QSystemTrayIcon::Trigger)
