@@ -6,19 +6,19 @@
 #include "State.h"
 
 namespace YazikLine {
-inline constexpr int Attention = 1;           // "Внимание", the caption of the program's boxes
-inline constexpr int UnreadLetters = 42;      // "Непрочитанных сообщений"
-inline constexpr int AlreadyInList = 43;      // "уже существует в списке"
-inline constexpr int DeleteAccount = 44;      // "Вы действительно хотите удалить E-mail"
-inline constexpr int OpenLanguageFile = 45;   // "Открыть файл языка"
-inline constexpr int WeekdayShortBase = 53;   // + weekday (1 Monday .. 7 Sunday): "Пн" .. "Вс"
-inline constexpr int Warning = 62;            // "ПРЕДУПРЕЖДЕНИЕ"
-inline constexpr int Day = 69;                // "день" (1 day)
-inline constexpr int DaysFew = 70;            // "дня" (2 to 4 days)
-inline constexpr int DaysMany = 71;           // "дней" (5 days and more)
-inline constexpr int DeleteReminder = 72;     // "Вы действительно хотите удалить событие"
-inline constexpr int Today = 79;              // "Сегодня"
-inline constexpr int WeekdayLongBase = 79;    // + weekday (1 Monday .. 7 Sunday): "понедельник" ..
+inline constexpr int Attention = 1;         // "Внимание", the caption of the program's boxes
+inline constexpr int UnreadLetters = 42;    // "Непрочитанных сообщений"
+inline constexpr int AlreadyInList = 43;    // "уже существует в списке"
+inline constexpr int DeleteAccount = 44;    // "Вы действительно хотите удалить E-mail"
+inline constexpr int OpenLanguageFile = 45; // "Открыть файл языка"
+inline constexpr int WeekdayShortBase = 53; // + weekday (1 Monday .. 7 Sunday): "Пн" .. "Вс"
+inline constexpr int Warning = 62;          // "ПРЕДУПРЕЖДЕНИЕ"
+inline constexpr int Day = 69;              // "день" (1 day)
+inline constexpr int DaysFew = 70;          // "дня" (2 to 4 days)
+inline constexpr int DaysMany = 71;         // "дней" (5 days and more)
+inline constexpr int DeleteReminder = 72; // "Вы действительно хотите удалить событие"
+inline constexpr int Today = 79;          // "Сегодня"
+inline constexpr int WeekdayLongBase = 79; // + weekday (1 Monday .. 7 Sunday): "понедельник" ..
 } // namespace YazikLine
 
 // Line n of the active table; empty past its end.

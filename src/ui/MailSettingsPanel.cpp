@@ -1,19 +1,21 @@
 // Layout of the mail settings panel; see the header.
 #include "MailSettingsPanel.h"
 
+#include "SettingsPage.h"
 #include "Widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 
 using namespace Widgets;
+using L = SettingsLimits;
 
 MailSettingsPanel::MailSettingsPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Panel_Nastr"));
     setFrameShape(QFrame::StyledPanel);
 
     Label_ProvEmSek = label("Label_ProvEmSek", QStringLiteral("Проверять каждые, сек"), this);
-    Spin_ProvEmSek = spin("Spin_ProvEmSek", 30, 86400, 60, this);
+    Spin_ProvEmSek = spin("Spin_ProvEmSek", L::ProvEmSekMin, L::ProvEmSekMax, TNastr{}.ProvEmSek, this);
     Check_ProvVseSrazu = check("Check_ProvVseSrazu", QStringLiteral("Проверять всю почту сразу"), this);
     Check_ProvVseSrazu->setEnabled(false); // needs more than one account
     Check_AutoZagr = check("Check_AutoZagr", QStringLiteral("Поместить программу в автозагрузку"), this);
@@ -22,12 +24,13 @@ MailSettingsPanel::MailSettingsPanel(QWidget* parent) : QFrame(parent) {
         check("Check_OtobrTextEm", QStringLiteral("Отображать часть текста письма в сплывающем окне"), this);
     Label_VremPokVspOkn =
         label("Label_VremPokVspOkn", QStringLiteral("Время отображения всплывающего окна, сек"), this);
-    Spin_VremPokVspOkn = spin("Spin_VremPokVspOkn", 30, 86400, 60, this);
+    Spin_VremPokVspOkn =
+        spin("Spin_VremPokVspOkn", L::VremPokVspOknMin, L::VremPokVspOknMax, TNastr{}.VremPokVspOkn, this);
     Check_IspZvuk = check("Check_IspZvuk", QStringLiteral("Использовать стандартный звук windows"), this);
     Edit_FZvuk = edit("Edit_FZvuk", this);
     Button_FZvuk = button("Button_FZvuk", QStringLiteral("Фаил"), this);
     Check_PovtorZvuk = check("Check_PovtorZvuk", QStringLiteral("Повторять звуковое уведомление, раз"), this);
-    Spin_PovtorZvukI = spin("Spin_PovtorZvukI", 1, 999, 5, this);
+    Spin_PovtorZvukI = spin("Spin_PovtorZvukI", L::PovtorZvukIMin, L::PovtorZvukIMax, TNastr{}.PovtorZvukI, this);
     Label_lang = label("Label_lang", QStringLiteral("Язык / Language"), this);
     OfficeComboBox_lang = named(new QComboBox(this), "OfficeComboBox_lang");
     OfficeComboBox_lang->addItem(Pictures::flag(0), QStringLiteral("  Русский"), 0);
