@@ -8,9 +8,12 @@ PACKAGES=(
   qt6-base-dev qt6-tools-dev libgl-dev
   libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libcanberra-dev
   sound-theme-freedesktop
+  dpkg-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(libglib2.0-dev dovecot-imapd xvfb xdotool imagemagick openssl python3 clang libclang-rt-14-dev)
+  # The package checks.
+  PACKAGES+=(desktop-file-utils appstream lintian)
 fi
 
 missing=()

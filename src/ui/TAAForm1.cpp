@@ -173,7 +173,8 @@ void TAAForm1::FormCreate() {
     // The seven lists of the state start empty.
     ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
     setFixedWidth(kShirina);
-    m_state.PapkaProg = m_services.papkaProg.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.papkaProg;
+    m_state.PapkaProg = m_services.papkaProg.isEmpty() ? ShippedFilesFolder(QCoreApplication::applicationDirPath())
+                                                       : m_services.papkaProg;
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
         m_state.PapkaProg.chop(1);
     m_state.TekKompId = GetKompId();
