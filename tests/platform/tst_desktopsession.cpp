@@ -1,0 +1,89 @@
+// Living in a desktop session: one running copy per user and data file.
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class TstDesktopSession : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void secondCopyAsksTheFirstToComeForward() {
+        QTemporaryDir run;
+        SingleInstance first(QStringLiteral("/home/u/.local/share/lorvu-mail/Posl.kvd"), run.path());
+        QVERIFY(first.claim());
+        first.listen();
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+
+        // The second copy runs in a child process, as a real second start does; it must not
+        // claim, and the first must hear its request.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SingleInstance second(QStringLiteral("/home/u/.local/share/lorvu-mail/Posl.kvd"), run.path());
+            ::_exit(second.claim() ? 1 : 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 3000);
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    void anotherDataFileRunsOnItsOwn() {
+        QTemporaryDir run;
+        SingleInstance a(QStringLiteral("/one/Posl.kvd"), run.path());
+        SingleInstance b(QStringLiteral("/two/Posl.kvd"), run.path());
+        QVERIFY(a.claim());
+        QVERIFY(b.claim());
+    }
+
+    void startAfterAKilledCopyWorks() {
+        QTemporaryDir run;
+        const QString key = QStringLiteral("/home/u/Posl.kvd");
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            SingleInstance first(key, run.path());
+            first.claim();
+            first.listen(); // leaves its socket file behind when killed
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+            for (;;)
+                ::pause();
+        }
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::close(ready[1]);
+        {
+            SingleInstance whileAlive(key, run.path());
+            QVERIFY(!whileAlive.claim());
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        SingleInstance next(key, run.path());
+        QVERIFY(QFile::exists(next.socketPath())); // the killed copy's socket is still there
+        QVERIFY(next.claim());
+        next.listen();
+        QSignalSpy shown(&next, &SingleInstance::showRequested);
+        const pid_t third = ::fork();
+        if (third == 0) {
+            SingleInstance again(key, run.path());
+            ::_exit(again.claim() ? 1 : 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 3000);
+        int status = -1;
+        ::waitpid(third, &status, 0);
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDesktopSession)
+#include "tst_desktopsession.moc"
