@@ -2,9 +2,11 @@
 // running for this user and data file (a second start brings the first one's window forward
 // and ends), creates the main window, which runs the start-up, and then runs the message loop
 // until the window ends the program. The window may live hidden in the tray, so closing the last
-// visible window does not end the program; only Zavershenie does.
+// visible window does not end the program; only Zavershenie does, which the tray's "Выход", the
+// session's end and the signals SIGTERM, SIGINT and SIGHUP all reach.
 #include "DataFile.h"
 #include "Paths.h"
+#include "QuitSignals.h"
 #include "SingleInstance.h"
 #include "TAAForm1.h"
 
@@ -45,6 +47,10 @@ int main(int argc, char** argv) {
         else
             AAForm1.PokazatOkno();
     });
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &AAForm1, [&AAForm1] { AAForm1.Zavershenie(); });
+    // The session manager's quit, and any other way the loop is told to end.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &AAForm1, [&AAForm1] { AAForm1.Zavershenie(); });
 
     AAForm1.show();
     return QApplication::exec();

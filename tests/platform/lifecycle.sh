@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a session of its own (offscreen, fresh HOME and XDG folders), watched by
 # the probe: a second start exits 0 within a second and the first window comes forward; a start
-# after a killed first copy works.
+# after a killed first copy works; SIGTERM, SIGINT and SIGHUP end it as its own exit does, with
+# exit status 0 and nothing written.
 set -euo pipefail
 set -m # background jobs keep SIGINT (a shell without job control makes them ignore it)
 BIN=$1 PLUGINS=$2
@@ -64,5 +65,14 @@ wait "$first" 2>/dev/null || true
 start "$work/report3"
 waitfor "$work/report3" ready
 
+# The quit signals end it like "Выход": status 0, promptly, and no data file written.
+for sig in TERM INT HUP; do
+  kill "-$sig" "$pid"
+  ends "$pid" 5
+  start "$work/report-$sig"
+  waitfor "$work/report-$sig" ready
+done
 kill -TERM "$pid"
+ends "$pid" 5
+[[ ! -e "$work/prog/Posl.kvd" ]] || fail "the program wrote a data file at the end"
 echo "lifecycle ok"

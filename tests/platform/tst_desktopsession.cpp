@@ -1,4 +1,7 @@
-// Living in a desktop session: one running copy per user and data file.
+// Living in a desktop session: one running copy per user and data file, and the quit signals
+// delivered on the main thread without breaking a save in progress.
+#include "DataFile.h"
+#include "QuitSignals.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -7,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <pthread.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 class TstDesktopSession : public QObject {
@@ -82,6 +88,51 @@ private Q_SLOTS:
         int status = -1;
         ::waitpid(third, &status, 0);
         QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    void quitSignalsArriveOnTheMainThread_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addRow("SIGTERM") << SIGTERM;
+        QTest::addRow("SIGINT") << SIGINT;
+        QTest::addRow("SIGHUP") << SIGHUP;
+    }
+    void quitSignalsArriveOnTheMainThread() {
+        QFETCH(int, signalNumber);
+        QuitSignals quit;
+        QSignalSpy spy(&quit, &QuitSignals::quitRequested);
+        ::kill(::getpid(), signalNumber);
+        QVERIFY(spy.wait(2000));
+        QCOMPARE(spy.first().first().toInt(), signalNumber);
+    }
+
+    // Signals that hit the main thread again and again during a save: the save still succeeds,
+    // the file holds the new content whole, and the request to end waits for the event loop.
+    void signalsDuringASaveLeaveTheFileWhole() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Posl.kvd"));
+        const QByteArray oldContent(64 * 1024, 'o');
+        WriteFileAtomically(path, oldContent);
+
+        QuitSignals quit;
+        QSignalSpy spy(&quit, &QuitSignals::quitRequested);
+        std::atomic<bool> saving{true};
+        const pthread_t mainThread = ::pthread_self();
+        std::thread storm([&] {
+            while (saving)
+                ::pthread_kill(mainThread, SIGTERM);
+        });
+        QByteArray newContent;
+        for (int round = 0; round < 10; ++round) {
+            newContent = QByteArray(4 * 1024 * 1024, char('a' + round));
+            WriteFileAtomically(path, newContent); // throws on any failure
+            QCOMPARE(spy.size(), 0);               // nothing ends the program inside a save
+        }
+        saving = false;
+        storm.join();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == newContent);
+        QVERIFY(spy.wait(2000));
     }
 };
 
