@@ -14,6 +14,8 @@ if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(libglib2.0-dev dovecot-imapd xvfb xdotool imagemagick openssl python3 clang libclang-rt-14-dev)
   # The package checks.
   PACKAGES+=(desktop-file-utils appstream lintian)
+  # A headless Wayland session with XWayland, and Qt's Wayland platform.
+  PACKAGES+=(weston xwayland qt6-wayland)
 fi
 
 missing=()

@@ -1,10 +1,11 @@
-// Lorvu Mail: the main program. It makes sure it is the only copy
+// Lorvu Mail: the main program. It picks the display platform, makes sure it is the only copy
 // running for this user and data file (a second start brings the first one's window forward
 // and ends), creates the main window, which runs the start-up, and then runs the message loop
 // until the window ends the program. The window may live hidden in the tray, so closing the last
 // visible window does not end the program; only Zavershenie does, which the tray's "Выход", the
 // session's end and the signals SIGTERM, SIGINT and SIGHUP all reach.
 #include "DataFile.h"
+#include "DisplayPlatform.h"
 #include "Paths.h"
 #include "QuitSignals.h"
 #include "SingleInstance.h"
@@ -26,6 +27,8 @@ QString exeFolder(const char* argv0) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool platformChosen = ChoosePlatformForSession();
+
     // Before the application object: a second start should end within moments, without
     // connecting to the display at all.
     SingleInstance one(FailDannyh(ShippedFilesFolder(exeFolder(argv[0]))));
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
         return 0;
 
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM"); // the browser we start makes its own choice
     QApplication::setApplicationName(QStringLiteral("Lorvu Mail"));
     QApplication::setDesktopFileName(QStringLiteral("org.lorvu.LorvuMail"));
     QApplication::setQuitOnLastWindowClosed(false);

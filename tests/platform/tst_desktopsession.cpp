@@ -1,6 +1,8 @@
-// Living in a desktop session: one running copy per user and data file, and the quit signals
-// delivered on the main thread without breaking a save in progress.
+// Living in a desktop session: one running copy per user and data file, the quit signals
+// delivered on the main thread without breaking a save in progress, and the display platform
+// chosen for Wayland sessions.
 #include "DataFile.h"
+#include "DisplayPlatform.h"
 #include "QuitSignals.h"
 #include "SingleInstance.h"
 
@@ -133,6 +135,28 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll() == newContent);
         QVERIFY(spy.wait(2000));
+    }
+
+    void platformForSession_data() {
+        QTest::addColumn<QByteArray>("qpa");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("x11");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addRow("Wayland with XWayland runs on X11") << QByteArray() << QByteArray("wayland-0")
+                                                           << QByteArray(":0") << QByteArray("xcb");
+        QTest::addRow("Wayland without XWayland keeps Qt's choice")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+        QTest::addRow("X11 session keeps Qt's choice") << QByteArray() << QByteArray() << QByteArray(":0")
+                                                       << QByteArray();
+        QTest::addRow("the user's choice stands") << QByteArray("wayland") << QByteArray("wayland-0")
+                                                  << QByteArray(":0") << QByteArray();
+    }
+    void platformForSession() {
+        QFETCH(QByteArray, qpa);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, x11);
+        QFETCH(QByteArray, expected);
+        QCOMPARE(PlatformForSession(qpa, wayland, x11), expected);
     }
 };
 
