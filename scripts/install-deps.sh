@@ -12,8 +12,8 @@ PACKAGES=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(libglib2.0-dev dovecot-imapd xvfb xdotool imagemagick openssl python3 clang libclang-rt-14-dev)
-  # The package checks.
-  PACKAGES+=(desktop-file-utils appstream lintian)
+  # The package checks and a real tray host for the tray tests.
+  PACKAGES+=(desktop-file-utils appstream lintian openbox trayer x11-utils)
   # A headless Wayland session with XWayland, and Qt's Wayland platform.
   PACKAGES+=(weston xwayland qt6-wayland)
 fi

@@ -159,6 +159,7 @@ void TAAForm1::connectComponents() {
     connect(TrayIcon->Vihod, &QAction::triggered, this, &TAAForm1::VihodClick);
     connect(TrayIcon, &SystemTray::clicked, this, [this] { TrayIconClick(); });
     connect(TrayIcon, &SystemTray::doubleClicked, this, &TAAForm1::TrayIconDblClick);
+    connect(TrayIcon, &SystemTray::availabilityChanged, this, &TAAForm1::trayHostChanged);
 
     connect(Panel_Nastr->Button_Skin, &QPushButton::clicked, this, &TAAForm1::Button_SkinClick);
     connect(Panel_Nastr->Button_Help, &QToolButton::clicked, this, &TAAForm1::Button_HelpClick);
@@ -228,6 +229,21 @@ void TAAForm1::SkrytVTrey() {
         hide();
     } else if (!isMinimized()) {
         // Without a notification area a hidden window could not be found again: keep it minimised.
+        showMinimized();
+    }
+}
+
+void TAAForm1::trayHostChanged(bool available) {
+    if (!TrayIcon->isTrayVisible() || m_zavershen)
+        return; // the window is on the screen; the icon waits until it hides
+    if (available && isVisible() && !isMinimized()) {
+        // Brought back from the task bar while there was no tray: the icon is for a hidden window.
+        TrayIcon->setTrayVisible(false);
+    } else if (available && isMinimized()) {
+        // Kept minimised while there was no tray: now it can go where the user asked.
+        SkrytVTrey();
+    } else if (!available && isHidden()) {
+        // The panel went away with our icon: keep the window reachable from the task bar.
         showMinimized();
     }
 }

@@ -166,6 +166,7 @@ private:
     void NuliVremeniSob();
     void openInProgramFolder(const QString& fileName);
     void derzhatNaEkrane(); // after a size change: keep the window on its screen
+    void trayHostChanged(bool available); // a tray host appeared or went away
     void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
     void ZagruzkaImapVFone(); // the directory download, off the main thread
 
