@@ -20,5 +20,5 @@ done
 # Dependencies were computed from the binaries, not listed by hand.
 dpkg-deb --field "$deb" Depends | tee /dev/stderr | grep -q 'libqt6widgets6'
 
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 echo "lint ok"

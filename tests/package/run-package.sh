@@ -6,12 +6,15 @@
 # an xdg-open stand-in on PATH that records its argument). PLUGINS holds the test probe.
 set -euo pipefail
 OUT=$1 PLUGINS=$2
-command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is missing"; exit 77; }
+for t in dpkg-deb Xvfb; do
+  command -v "$t" >/dev/null || { echo "SKIP: $t is missing (bash scripts/install-deps.sh --test)"; exit 77; }
+done
 deb=$(ls "$OUT"/lorvu-mail_*.deb)
 work=$(mktemp -d)
-pid=""
+pid="" xvfb=""
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,9 +35,14 @@ export PATH="$root/usr/bin:$work/stand-ins:$PATH"
 exec_line=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.lorvu.LorvuMail.desktop")
 exec_line=${exec_line//%[fFuUick]/}
 report=$work/report
-unset DISPLAY WAYLAND_DISPLAY
-QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$PLUGINS" \
-  QT_QPA_GENERIC_PLUGINS="lorvuprobe:$report;fields;autostart;apply;help" $exec_line &
+# A display of its own (the offscreen platform cannot hand a file to the desktop's opener).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$work/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_CURRENT_DESKTOP
+QT_PLUGIN_PATH="$PLUGINS" QT_QPA_GENERIC_PLUGINS="lorvuprobe:$report;fields;autostart;apply;help" \
+  $exec_line 2>"$work/stderr" &
 pid=$!
 for _ in $(seq 100); do
   grep -qx done "$report" 2>/dev/null && break
