@@ -8,9 +8,14 @@ PACKAGES=(
   qt6-base-dev qt6-tools-dev libgl-dev
   libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libcanberra-dev
   sound-theme-freedesktop
+  dpkg-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(libglib2.0-dev dovecot-imapd xvfb xdotool imagemagick openssl python3 clang libclang-rt-14-dev)
+  # The package checks and a real tray host for the tray tests.
+  PACKAGES+=(desktop-file-utils appstream lintian openbox trayer x11-utils)
+  # A headless Wayland session with XWayland, and Qt's Wayland platform.
+  PACKAGES+=(weston xwayland qt6-wayland)
 fi
 
 missing=()

@@ -1,15 +1,62 @@
-// Lorvu Mail: the main program. It creates the main window, which runs the start-up, and then
-// runs the message loop until the window ends the program. The window may live hidden in the
-// tray, so closing the last visible window does not end the program; only Zavershenie does.
+// Lorvu Mail: the main program. It picks the display platform, makes sure it is the only copy
+// running for this user and data file (a second start brings the first one's window forward
+// and ends), creates the main window, which runs the start-up, and then runs the message loop
+// until the window ends the program. The window may live hidden in the tray, so closing the last
+// visible window does not end the program; only Zavershenie does, which the tray's "Выход", the
+// session's end and the signals SIGTERM, SIGINT and SIGHUP all reach.
+#include "DataFile.h"
+#include "DisplayPlatform.h"
+#include "Paths.h"
+#include "QuitSignals.h"
+#include "SingleInstance.h"
 #include "TAAForm1.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+// The program's folder before the application object exists (applicationDirPath needs one).
+QString exeFolder(const char* argv0) {
+    const QFileInfo self(QStringLiteral("/proc/self/exe"));
+    if (self.exists())
+        return QFileInfo(self.canonicalFilePath()).absolutePath();
+    return QFileInfo(QFile::decodeName(argv0)).absolutePath();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    const bool platformChosen = ChoosePlatformForSession();
+
+    // Before the application object: a second start should end within moments, without
+    // connecting to the display at all.
+    SingleInstance one(FailDannyh(ShippedFilesFolder(exeFolder(argv[0]))));
+    if (!one.claim())
+        return 0;
+
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM"); // the browser we start makes its own choice
     QApplication::setApplicationName(QStringLiteral("Lorvu Mail"));
+    QApplication::setDesktopFileName(QStringLiteral("org.lorvu.LorvuMail"));
     QApplication::setQuitOnLastWindowClosed(false);
     TAAForm1 AAForm1;
+
+    one.listen();
+    QObject::connect(&one, &SingleInstance::showRequested, &AAForm1, [&AAForm1] {
+        if (AAForm1.zavershen())
+            return;
+        if (AAForm1.TrayIcon->isTrayVisible())
+            AAForm1.TrayIconDblClick(); // out of the tray, as "Открыть" does
+        else
+            AAForm1.PokazatOkno();
+    });
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &AAForm1, [&AAForm1] { AAForm1.Zavershenie(); });
+    // The session manager's quit, and any other way the loop is told to end.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &AAForm1, [&AAForm1] { AAForm1.Zavershenie(); });
+
     AAForm1.show();
     return QApplication::exec();
 }

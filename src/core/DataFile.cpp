@@ -72,7 +72,8 @@ QString PapkaPolzovatelya() {
 }
 
 QString FailDannyh(const QString& papkaProg) {
-    if (!papkaProg.isEmpty() && ::access(QFile::encodeName(papkaProg).constData(), W_OK) == 0)
+    if (!papkaProg.isEmpty() && !IsInstalledFilesFolder(papkaProg) &&
+        ::access(QFile::encodeName(papkaProg).constData(), W_OK) == 0)
         return DobavSlash(papkaProg) + kImyaFailaDannyh;
     return DobavSlash(PapkaPolzovatelya()) + kImyaFailaDannyh;
 }

@@ -31,7 +31,8 @@ inline const QString kImyaFailaDannyh = QStringLiteral("Posl.kvd");
 QString PapkaPolzovatelya();
 
 // Where the data file lives: in the program's folder when that folder is writable (a portable
-// install), otherwise in PapkaPolzovatelya() (an installed program).
+// install), otherwise in PapkaPolzovatelya(); always there for an installed program, whose shared
+// folder may be writable to root but is no user's own.
 QString FailDannyh(const QString& papkaProg);
 
 struct DataFileReadResult {

@@ -1,4 +1,4 @@
-// Path helpers shared by every part that builds file names.
+// Path helpers shared by every part that builds file names, and where the shipped files are.
 #pragma once
 
 #include <QString>
@@ -9,3 +9,12 @@ inline QString DobavSlash(const QString& path) {
         return path;
     return path + QLatin1Char('/');
 }
+
+// The folder of the files that ship with the program (sounds, help pages, the server directory),
+// given the executable's folder: that folder itself for a build or a portable copy, else the
+// installed share/lorvu-mail beside it. This folder is the program's PapkaProg.
+QString ShippedFilesFolder(const QString& exeFolder);
+
+// True for the shared folder of an installed copy (.../share/lorvu-mail). It serves every user of
+// the computer, so it never holds one user's data file, even for a user who may write there.
+bool IsInstalledFilesFolder(const QString& folder);

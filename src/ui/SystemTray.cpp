@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 SystemTray::SystemTray(QWidget* menuParent) : QObject(menuParent) {
@@ -27,16 +28,43 @@ SystemTray::SystemTray(QWidget* menuParent) : QObject(menuParent) {
     PopupMenu1->addSeparator();
     Vihod = item("Vihod", QStringLiteral("Выход"), Pictures::Knopka::Exit);
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_icon = new QSystemTrayIcon(QIcon(m_pictures[TrayView::Rest]), this);
-        m_icon->setContextMenu(PopupMenu1);
-        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-            if (r == QSystemTrayIcon::Trigger)
-                Q_EMIT clicked();
-            else if (r == QSystemTrayIcon::DoubleClick)
-                Q_EMIT doubleClicked();
-        });
+    m_hostPresent = QSystemTrayIcon::isSystemTrayAvailable();
+    if (m_hostPresent)
+        createIcon();
+    auto* watch = new QTimer(this);
+    watch->setObjectName(QStringLiteral("TrayHostWatch"));
+    connect(watch, &QTimer::timeout, this, &SystemTray::watchHost);
+    watch->start(kWatchMs);
+}
+
+void SystemTray::createIcon() {
+    m_icon = new QSystemTrayIcon(QIcon(m_pictures[size_t(m_picture)]), this);
+    m_icon->setContextMenu(PopupMenu1);
+    m_icon->setToolTip(m_hint.isEmpty() ? QStringLiteral("Lorvu Mail") : m_hint);
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger)
+            Q_EMIT clicked();
+        else if (r == QSystemTrayIcon::DoubleClick)
+            Q_EMIT doubleClicked();
+    });
+    m_icon->setVisible(m_visible);
+}
+
+void SystemTray::watchHost() {
+    const bool present = QSystemTrayIcon::isSystemTrayAvailable();
+    if (present == m_hostPresent)
+        return;
+    m_hostPresent = present;
+    if (present) {
+        if (!m_icon) {
+            createIcon();
+        } else if (m_visible) {
+            // A restarted panel knows nothing of icons docked in its predecessor: dock again.
+            m_icon->hide();
+            m_icon->show();
+        }
     }
+    Q_EMIT availabilityChanged(available());
 }
 
 SystemTray::~SystemTray() {

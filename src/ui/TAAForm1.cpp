@@ -159,6 +159,7 @@ void TAAForm1::connectComponents() {
     connect(TrayIcon->Vihod, &QAction::triggered, this, &TAAForm1::VihodClick);
     connect(TrayIcon, &SystemTray::clicked, this, [this] { TrayIconClick(); });
     connect(TrayIcon, &SystemTray::doubleClicked, this, &TAAForm1::TrayIconDblClick);
+    connect(TrayIcon, &SystemTray::availabilityChanged, this, &TAAForm1::trayHostChanged);
 
     connect(Panel_Nastr->Button_Skin, &QPushButton::clicked, this, &TAAForm1::Button_SkinClick);
     connect(Panel_Nastr->Button_Help, &QToolButton::clicked, this, &TAAForm1::Button_HelpClick);
@@ -173,7 +174,8 @@ void TAAForm1::FormCreate() {
     // The seven lists of the state start empty.
     ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
     setFixedWidth(kShirina);
-    m_state.PapkaProg = m_services.papkaProg.isEmpty() ? QCoreApplication::applicationDirPath() : m_services.papkaProg;
+    m_state.PapkaProg = m_services.papkaProg.isEmpty() ? ShippedFilesFolder(QCoreApplication::applicationDirPath())
+                                                       : m_services.papkaProg;
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
         m_state.PapkaProg.chop(1);
     m_state.TekKompId = GetKompId();
@@ -227,6 +229,21 @@ void TAAForm1::SkrytVTrey() {
         hide();
     } else if (!isMinimized()) {
         // Without a notification area a hidden window could not be found again: keep it minimised.
+        showMinimized();
+    }
+}
+
+void TAAForm1::trayHostChanged(bool available) {
+    if (!TrayIcon->isTrayVisible() || m_zavershen)
+        return; // the window is on the screen; the icon waits until it hides
+    if (available && isVisible() && !isMinimized()) {
+        // Brought back from the task bar while there was no tray: the icon is for a hidden window.
+        TrayIcon->setTrayVisible(false);
+    } else if (available && isMinimized()) {
+        // Kept minimised while there was no tray: now it can go where the user asked.
+        SkrytVTrey();
+    } else if (!available && isHidden()) {
+        // The panel went away with our icon: keep the window reachable from the task bar.
         showMinimized();
     }
 }

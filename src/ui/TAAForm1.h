@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "DataProtection.h"
 #include "EventsGroup.h"
+#include "HttpsGet.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
 #include "MailSettingsPanel.h"
@@ -31,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AccountsController;
 class AutostartEntry;
@@ -52,6 +54,7 @@ struct FormServices {
     CheckRunner* runner = nullptr;        // the mail check worker; empty: the IMAP worker
     SoundPlayer* player = nullptr;        // notification sounds; empty: the desktop player
     AutostartEntry* autostart = nullptr;  // empty: the XDG autostart entry
+    std::optional<HttpsRequest> directoryRequest; // the server directory download; empty: ZaprosImap()
 };
 
 class TAAForm1 : public QMainWindow {
@@ -161,7 +164,9 @@ private:
     void FormPaint();
     void openInProgramFolder(const QString& fileName);
     void derzhatNaEkrane(); // after a size change: keep the window on its screen
+    void trayHostChanged(bool available); // a tray host appeared or went away
     void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
+    void ZagruzkaImapVFone(); // the directory download, off the main thread
 
     AppState m_state;
     FormServices m_services;

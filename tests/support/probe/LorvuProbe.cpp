@@ -1,0 +1,138 @@
+// A Qt generic plugin that the process tests load into the real program (QT_PLUGIN_PATH and
+// QT_QPA_GENERIC_PLUGINS=lorvuprobe:REPORT[;ACTION...]), so that the program, started as a user
+// starts it (from the build or from an unpacked package), can be watched and driven without any
+// hook in the program itself. It finds the main window by its object name and appends one line
+// per fact to REPORT: "platform=NAME" and "ready" after the work of the first paint, "shown", "hidden", "minimized",
+// "restored" (no longer minimised) and "active" as the window changes, and what the actions did. After "ready" it runs the
+// actions in order:
+//   apply       set the check interval to 301 s and press "Применить / Сохранить"
+//   autostart   tick "start with the session" (takes effect with the next apply)
+//   vtray       tick "start minimised to the tray" (takes effect with the next apply)
+//   help        press the help button
+//   minimize    minimise the window (into the tray, or just minimised without one)
+//   fields      report the mail sound field as "FZvuk=<text>"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMetaMethod>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWidget>
+
+class LorvuProbe : public QObject {
+    Q_OBJECT
+public:
+    explicit LorvuProbe(const QString& spec) {
+        const QStringList parts = spec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        m_report = parts.value(0);
+        m_actions = parts.mid(1);
+        qApp->installEventFilter(this);
+    }
+
+public Q_SLOTS:
+    void ready() {
+        write("platform=" + QGuiApplication::platformName().toUtf8());
+        write("ready");
+        // Let the first paint's own queued work settle before acting.
+        QTimer::singleShot(200, this, [this] { runActions(); });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWidgetType() || o->objectName() != QLatin1String("AAForm1"))
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (m_window != w) {
+            m_window = w;
+            const int signal = w->metaObject()->indexOfSignal("pervayaOtrisovka()");
+            const int slot = metaObject()->indexOfSlot("ready()");
+            if (signal >= 0)
+                QObject::connect(w, w->metaObject()->method(signal), this, metaObject()->method(slot));
+        }
+        switch (e->type()) {
+        case QEvent::Show:
+            write("shown");
+            break;
+        case QEvent::Hide:
+            write("hidden");
+            break;
+        case QEvent::WindowStateChange:
+            QTimer::singleShot(0, this, [this] {
+                if (!m_window || m_window->isMinimized() == m_minimized)
+                    return;
+                m_minimized = m_window->isMinimized();
+                write(m_minimized ? "minimized" : "restored");
+            });
+            break;
+        case QEvent::WindowActivate:
+            write("active");
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    template <class T> T* child(const char* name) {
+        return m_window ? m_window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    void runActions() {
+        for (const QString& a : std::as_const(m_actions)) {
+            if (a == QLatin1String("apply")) {
+                auto* spin = child<QSpinBox>("Spin_ProvEmSek");
+                auto* button = child<QAbstractButton>("Button_Prim");
+                if (spin && button) {
+                    spin->setValue(301);
+                    button->click();
+                    write("applied");
+                }
+            } else if (a == QLatin1String("autostart")) {
+                if (auto* box = child<QAbstractButton>("Check_AutoZagr"))
+                    box->setChecked(true);
+            } else if (a == QLatin1String("vtray")) {
+                if (auto* box = child<QAbstractButton>("Check_VTray"))
+                    box->setChecked(true);
+            } else if (a == QLatin1String("help")) {
+                if (auto* button = child<QAbstractButton>("Button_Help")) {
+                    button->click();
+                    write("help");
+                }
+            } else if (a == QLatin1String("minimize")) {
+                if (m_window)
+                    m_window->showMinimized();
+            } else if (a == QLatin1String("fields")) {
+                if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
+                    write("FZvuk=" + edit->text().toUtf8());
+            }
+        }
+        write("done");
+    }
+
+    void write(const QByteArray& line) {
+        QFile f(m_report);
+        if (f.open(QIODevice::Append))
+            f.write(line + '\n');
+    }
+
+    QString m_report;
+    QStringList m_actions;
+    QPointer<QWidget> m_window;
+    bool m_minimized = false;
+};
+
+class LorvuProbePlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "lorvuprobe.json")
+public:
+    QObject* create(const QString& key, const QString& spec) override {
+        return key == QLatin1String("lorvuprobe") ? new LorvuProbe(spec) : nullptr;
+    }
+};
+
+#include "LorvuProbe.moc"
