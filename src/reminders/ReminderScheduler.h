@@ -6,6 +6,7 @@
 // ReminderViews and ReminderAlerts, so a test drives one tick at an exact instant and sees everything it caused.
 #pragma once
 
+#include "ReminderTimes.h"
 #include "State.h"
 
 #include <QDateTime>
@@ -65,6 +66,16 @@ private:
         bool due = false;
         bool dateDue = false;
     };
+    // What one tick reads of the clock.
+    struct Tick {
+        QDateTime now;
+        qint64 t = 0; // milliseconds since 1970, UTC
+        qint32 today = 0;
+        int weekday = 1; // 1 Monday .. 7 Sunday
+        double timeOfDay = 0;
+    };
+    void examine(AListSob& r, const Tick& k);
+    Flags decide(const AListSob& r, const ReminderMoments& m, const Tick& k) const;
     void DatSignal(AListSob& r, bool preduprezhdenie, const QDateTime& now);
 
     AppState& m_state;

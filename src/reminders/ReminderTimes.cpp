@@ -1,11 +1,13 @@
 // Reminder times and texts. The day scale is the program's: whole days since 30 December 1899
-// plus a fraction of a day, local wall time.
+// plus a fraction of a day, local wall time. The moments a reminder's times stand for are real
+// instants, found through the local zone.
 #include "ReminderTimes.h"
 
 #include "Clock.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,7 +32,59 @@ qint64 sekundy(double days) {
     return ms / 1000;
 }
 
+constexpr qint64 kMsPerDay = 86400000;
+// The day number of 1 January 1970.
+constexpr qint64 kUnixEpochDay = 25569;
+
+// The local clock's reading at an instant, in milliseconds on a scale where every day has 24 hours.
+qint64 wallMs(qint64 instant) {
+    return instant + qint64(QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc()) * 1000;
+}
+
 } // namespace
+
+qint64 MomentInstant(qint32 dayNumber, double time) {
+    const qint64 wall = (dayNumber - kUnixEpochDay) * kMsPerDay + std::llround(time * kMsPerDay);
+    // The zone's offsets a day either side: it changes its offset at most once between them, so
+    // the moment is the reading taken back by one of the two.
+    const qint64 before = wall - (wallMs(wall - kMsPerDay) - (wall - kMsPerDay));
+    const qint64 after = wall - (wallMs(wall + kMsPerDay) - (wall + kMsPerDay));
+    qint64 lo = std::min(before, after);
+    qint64 hi = std::max(before, after);
+    if (wallMs(lo) == wall)
+        return lo;
+    if (wallMs(hi) == wall)
+        return hi;
+    // The clock skips this reading: lo reads earlier, hi later. The moment is the first instant
+    // that reads later, the end of the skip.
+    while (hi - lo > 1) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        (wallMs(mid) >= wall ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+ReminderMoments MomentsAround(const AListSob& r, const QDateTime& now) {
+    const qint64 t = now.toMSecsSinceEpoch();
+    ReminderMoments m;
+    const auto take = [&](qint64 moment) {
+        if (moment <= t)
+            m.previous = moment;
+        else
+            m.next = moment;
+    };
+    if (PoDate(r)) {
+        take(MomentInstant(r.Date, r.Time));
+        return m;
+    }
+    // Moments grow with the day. From yesterday, whose moment may have passed a moment ago just
+    // after midnight, up to eight days ahead, as OstalVremya looks.
+    const qint32 today = DateToDayNumber(now.date());
+    for (qint32 d = today - 1; d <= today + 8 && !m.next; ++d)
+        if (r.DnNedel[denNedeli(d) - 1])
+            take(MomentInstant(d, r.Time));
+    return m;
+}
 
 double OstalVremya(const AListSob& r, double now) {
     if (PoDate(r))

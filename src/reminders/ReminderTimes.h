@@ -8,6 +8,7 @@
 #include "Weekdays.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,20 @@ inline quint8 MaskaNedeli(const std::array<bool, 7>& dni) {
 double OstalVremya(const AListSob& r, double now);
 void PereschetOstal(AppState& state, double now);
 void PereschetOstal(AppState& state, const Clock& clock);
+
+// Reminder times are local wall-clock times; the moments they stand for are instants
+// (milliseconds since 1970, UTC). The moment of a day and a time of day is the first instant the
+// local clock shows them, or, where the clock skips that time (the hour lost in spring), the first
+// instant after the skip; a time the clock shows twice (autumn) is a moment once, the first time.
+qint64 MomentInstant(qint32 dayNumber, double time);
+
+// A reminder's last moment at or before an instant and its first moment after it, where it has
+// them: a dated reminder has one moment, a weekday reminder one on each ticked day.
+struct ReminderMoments {
+    std::optional<qint64> previous;
+    std::optional<qint64> next;
+};
+ReminderMoments MomentsAround(const AListSob& r, const QDateTime& now);
 
 // Blanks of the time field become zeros, so " 9:30" reads as "09:30" and "  :  " as "00:00".
 QString NuliVremeniSob(QString text);
