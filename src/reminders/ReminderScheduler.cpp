@@ -25,24 +25,26 @@ namespace {
 constexpr qint64 kMinuteMs = 60000;
 constexpr qint64 kMsPerDay = 86400000;
 
-QString centrJirn(const QString& x) {
+QString centredBold(const QString& x) {
     return QStringLiteral("<div width=\"100%\"><p align=\"center\">") + QStringLiteral("<b>") + x +
            QStringLiteral("</b>") + QStringLiteral("</p></div>");
 }
 
 } // namespace
 
-QString TekstSoobSob(const AListSob& r, bool preduprezhdenie, const QDateTime& now, const QStringList& yazik,
-                     const QLocale& locale) {
+QString ReminderAlertText(const AListSob& r, bool warning, const QDateTime& now, const QStringList& lines,
+                          const QLocale& locale) {
     QString header;
-    if (preduprezhdenie)
-        header = centrJirn(yazik.value(62)) + QStringLiteral("<br>");
-    const QString den = PoDate(r) ? KorotkayaData(r.Date, locale)
-                                  : yazik.value(79) + QLatin1Char(' ') + yazik.value(79 + now.date().dayOfWeek());
-    const QString vremya = DaysToDateTime(r.Time).time().toString(QStringLiteral("HH:mm:ss"));
+    if (warning)
+        header = centredBold(lines.value(62)) + QStringLiteral("<br>");
+    const QString dayText = IsDateBound(r)
+                                ? ShortDate(r.Date, locale)
+                                : lines.value(79) + QLatin1Char(' ') + lines.value(79 + now.date().dayOfWeek());
+    const QString timeText = DaysToDateTime(r.Time).time().toString(QStringLiteral("HH:mm:ss"));
     // The reminder's text is the user's own and goes in as typed; the alert window shows any tag
     // outside its small subset as plain text.
-    return header + centrJirn(den + QLatin1Char(' ') + vremya) + QStringLiteral("<br><br>") + centrJirn(r.Name);
+    return header + centredBold(dayText + QLatin1Char(' ') + timeText) + QStringLiteral("<br><br>") +
+           centredBold(r.Name);
 }
 
 ReminderScheduler::ReminderScheduler(AppState& state, const Clock& clock, ReminderViews& views, ReminderAlerts& alerts,
@@ -50,13 +52,13 @@ ReminderScheduler::ReminderScheduler(AppState& state, const Clock& clock, Remind
     : m_state(state), m_clock(clock), m_views(views), m_alerts(alerts), m_locale(std::move(locale)) {}
 
 void ReminderScheduler::TimerSobtiyTimer() {
-    if (m_vTike)
+    if (m_inTick)
         return;
-    m_vTike = true;
+    m_inTick = true;
     struct Release {
         bool& flag;
         ~Release() { flag = false; }
-    } release{m_vTike};
+    } release{m_inTick};
 
     Tick k;
     k.now = m_clock.now();
@@ -73,7 +75,7 @@ void ReminderScheduler::TimerSobtiyTimer() {
     while (i < list.size()) {
         AListSob& r = *list[i];
         examine(r, k);
-        if (m_state.Nastr.UdalProshSob && PoDate(r) && r.Ostal < 0) {
+        if (m_state.Nastr.UdalProshSob && IsDateBound(r) && r.Ostal < 0) {
             list.erase(list.begin() + std::ptrdiff_t(i));
             m_views.reminderCountChanged();
             m_views.repaintReminderList();
@@ -98,7 +100,7 @@ void ReminderScheduler::examine(AListSob& r, const Tick& k) {
     const Flags f = decide(r, m, k);
     if (!(f.pastToday || f.warning || f.due || f.dateDue))
         return;
-    DatSignal(r, f.warning, k.now);
+    giveAlert(r, f.warning, k.now);
     if (f.warning)
         r.warnedMoment = *m.next;
     if (f.pastToday || f.due || f.dateDue)
@@ -107,7 +109,7 @@ void ReminderScheduler::examine(AListSob& r, const Tick& k) {
 
 ReminderScheduler::Flags ReminderScheduler::decide(const AListSob& r, const ReminderMoments& m, const Tick& k) const {
     const TNastr& n = m_state.Nastr;
-    const bool isToday = r.DnNedel[k.weekday - 1] || (PoDate(r) && r.Date == k.today);
+    const bool isToday = r.DnNedel[k.weekday - 1] || (IsDateBound(r) && r.Date == k.today);
     // Only a moment not announced yet may be announced.
     const bool fresh = m.previous && *m.previous > r.announcedMoment;
     const qint64 since = fresh ? k.t - *m.previous : -1;
@@ -117,21 +119,21 @@ ReminderScheduler::Flags ReminderScheduler::decide(const AListSob& r, const Remi
         const qint64 F = (*m.next - k.t) % kMsPerDay;
         f.warning = n.ZaSkolkPredupr > 0 && isToday && F < n.ZaSkolkPredupr * kMinuteMs && F >= kMinuteMs;
     }
-    f.due = !PoDate(r) && isToday && since > 0 && since <= kMinuteMs;
-    f.dateDue = PoDate(r) && since >= 0 && since <= kMinuteMs;
+    f.due = !IsDateBound(r) && isToday && since > 0 && since <= kMinuteMs;
+    f.dateDue = IsDateBound(r) && since >= 0 && since <= kMinuteMs;
     return f;
 }
 
-void ReminderScheduler::DatSignal(AListSob& r, bool preduprezhdenie, const QDateTime& now) {
+void ReminderScheduler::giveAlert(AListSob& r, bool warning, const QDateTime& now) {
     r.BilSoob = true;
     if (!m_alerts.hiddenInTray())
         m_alerts.flashTaskbarButton();
-    const QStringList& yazik = m_state.YazikStroki;
-    m_alerts.DobavSoob(TekstSoobSob(r, preduprezhdenie, now, yazik, m_locale), 2, nullptr);
+    const QStringList& lines = m_state.YazikStroki;
+    m_alerts.DobavSoob(ReminderAlertText(r, warning, now, lines, m_locale), 2, nullptr);
 
     auto entry = std::make_unique<AListSobty>();
     entry->DT = DateTimeToDays(now);
-    entry->Name = preduprezhdenie ? yazik.value(62) + QStringLiteral(" - ") + r.Name : r.Name;
+    entry->Name = warning ? lines.value(62) + QStringLiteral(" - ") + r.Name : r.Name;
     m_state.ListSobty.push_back(std::move(entry));
     m_views.eventLogAppended();
 

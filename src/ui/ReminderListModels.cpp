@@ -83,10 +83,10 @@ QVariant SobListModel::data(const QModelIndex& index, int role) const {
             return TekstOstal(r, m_st.YazikStroki);
         }
     case Qt::BackgroundRole:
-        switch (TsvetStrokiSob(r)) {
-        case TsvetSob::PoslednyiChas:
+        switch (RowColourOf(r)) {
+        case RowColour::LastHour:
             return QColor(151, 255, 173);
-        case TsvetSob::Proshel:
+        case RowColour::Passed:
             return QColor(255, 0, 0);
         default:
             return {};
@@ -115,5 +115,5 @@ QVariant SobtyListModel::data(const QModelIndex& index, int role) const {
 
 QString DataVremyaSobty(double dt, const QLocale& locale) {
     const QDateTime t = DaysToDateTime(dt);
-    return KorotkayaData(t.date(), locale) + QStringLiteral("   ") + t.time().toString(QStringLiteral("HH:mm:ss"));
+    return ShortDate(t.date(), locale) + QStringLiteral("   ") + t.time().toString(QStringLiteral("HH:mm:ss"));
 }

@@ -52,8 +52,8 @@ public:
     // and the time left of every reminder.
     void obnovitStroki();
 
-    PolyaSob polya() const;
-    void pokazatPolya(const PolyaSob& f);
+    ReminderFields polya() const;
+    void pokazatPolya(const ReminderFields& f);
     int vybrannayaStroka() const;
     // Selects and shows a row of a list (an index past the end means the last row) and gives the
     // list the focus; with no rows nothing is selected.

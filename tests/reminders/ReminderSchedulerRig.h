@@ -74,7 +74,7 @@ struct Fixture {
 
     Fixture() { state.YazikStroki = VstroennayaTablica(0); }
 
-    AListSob& naDatu(const QString& name, QDate d, QTime t) {
+    AListSob& addDated(const QString& name, QDate d, QTime t) {
         auto r = std::make_unique<AListSob>();
         r->Name = name;
         r->Date = DateToDayNumber(d);
@@ -82,7 +82,7 @@ struct Fixture {
         state.ListSob.push_back(std::move(r));
         return *state.ListSob.back();
     }
-    AListSob& poDnyam(const QString& name, quint8 mask, QTime t) {
+    AListSob& addWeekly(const QString& name, quint8 mask, QTime t) {
         auto r = std::make_unique<AListSob>();
         r->Name = name;
         DnNedelIzMaski(*r, mask);

@@ -102,9 +102,9 @@ private Q_SLOTS:
         QFETCH(QDateTime, announced);
         Fixture x;
         if (mask)
-            x.poDnyam(QStringLiteral("Будильник"), mask, time);
+            x.addWeekly(QStringLiteral("Будильник"), mask, time);
         else
-            x.naDatu(QStringLiteral("Будильник"), kSpring, time);
+            x.addDated(QStringLiteral("Будильник"), kSpring, time);
         x.run(at(kSpring, QTime(1, 50), kCet), at(kSpring, QTime(3, 15), kCest));
         QCOMPARE(x.log(), (QStringList{"ПРЕДУПРЕЖДЕНИЕ - Будильник", "Будильник"}));
         checkAlerts(x.host.alerts, warned, announced);
@@ -135,9 +135,9 @@ private Q_SLOTS:
         Fixture x;
         x.state.Nastr.UdalProshSob = false;
         if (mask)
-            x.poDnyam(QStringLiteral("Будильник"), mask, time);
+            x.addWeekly(QStringLiteral("Будильник"), mask, time);
         else
-            x.naDatu(QStringLiteral("Будильник"), kAutumn, time);
+            x.addDated(QStringLiteral("Будильник"), kAutumn, time);
         x.run(at(kAutumn, QTime(2, 20), kCest), at(kAutumn, QTime(3, 1), kCet));
         checkAlerts(x.host.alerts, warned, announced);
         QCOMPARE(x.log(), (QStringList{"ПРЕДУПРЕЖДЕНИЕ - Будильник", "Будильник"}));
@@ -168,9 +168,9 @@ private Q_SLOTS:
         Fixture x;
         x.state.Nastr.UdalProshSob = false;
         if (mask)
-            x.poDnyam(QStringLiteral("Приём"), mask, QTime(15, 0));
+            x.addWeekly(QStringLiteral("Приём"), mask, QTime(15, 0));
         else
-            x.naDatu(QStringLiteral("Приём"), kMonday, QTime(15, 0));
+            x.addDated(QStringLiteral("Приём"), kMonday, QTime(15, 0));
         x.run(QDateTime(kMonday, QTime(14, 50)), QDateTime(kMonday, setBackAt));
         x.run(QDateTime(kMonday, setBackTo), QDateTime(kMonday, QTime(15, 5)));
         QCOMPARE(x.log(), logged);
@@ -216,9 +216,9 @@ private Q_SLOTS:
         x.state.Nastr.PokSegodSob = showPassed;
         x.state.Nastr.UdalProshSob = removePassed;
         if (mask)
-            x.poDnyam(QStringLiteral("Приём"), mask, QTime(15, 0));
+            x.addWeekly(QStringLiteral("Приём"), mask, QTime(15, 0));
         else
-            x.naDatu(QStringLiteral("Приём"), kMonday, QTime(15, 0));
+            x.addDated(QStringLiteral("Приём"), kMonday, QTime(15, 0));
         x.run(QDateTime(kMonday, QTime(13, 59, 50)), QDateTime(kMonday, QTime(14, 0)));
         x.run(QDateTime(kMonday, wake), QDateTime(kMonday, wake).addSecs(180));
         QCOMPARE(x.log(), logged);
