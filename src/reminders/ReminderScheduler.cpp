@@ -10,7 +10,9 @@
 //   due         it is weekday-bound, of today, and prev passed less than a minute ago (not at t
 //               itself: a weekday reminder's time left then still reads whole days);
 //   date-due    it is date-bound and its moment passed less than a minute ago, or is now.
-// Any of them gives one alert and leaves r alerted until a moment of it is under a minute away.
+// Any of them gives one alert and leaves r alerted until a moment of it is under a minute away,
+// or until a moment it was warned of has passed unannounced (no tick came in the minute before
+// it); then it is examined at once.
 // A moment is warned of once and announced once, whatever the clock does: r keeps the latest
 // moment it was warned of and the latest it was announced, and no alert goes to a moment at or
 // before them, nor does r re-arm for one. The time left (Ostal), which the list shows and which
@@ -95,7 +97,13 @@ void ReminderScheduler::examine(AListSob& r, const Tick& k) {
         const std::optional<qint64> coming = m.previous && *m.previous == k.t ? m.previous : m.next;
         if (coming && (*coming - k.t) < kMinuteMs && *coming > r.announcedMoment)
             r.BilSoob = false;
-        return;
+        // Warned of a moment, then no tick in the minute before it (the machine slept): its
+        // announcement is still owed while the moment is under a minute old.
+        const bool owed = m.previous && *m.previous == r.warnedMoment && *m.previous > r.announcedMoment &&
+                          k.t - *m.previous <= kMinuteMs;
+        if (!owed)
+            return;
+        r.BilSoob = false;
     }
     const Flags f = decide(r, m, k);
     if (!(f.pastToday || f.warning || f.due || f.dateDue))

@@ -181,34 +181,44 @@ private Q_SLOTS:
         }
     }
 
-    // The machine sleeps from 14:00 and wakes at the given time; the reminder was at 15:00. A
+    // The machine sleeps at the given time and wakes at another; the reminder was at 15:00. A
     // passed reminder is treated as at start-up: removed unannounced, or announced once when
-    // today's passed reminders are to be shown.
+    // today's passed reminders are to be shown; one that passed less than a minute ago is
+    // announced, also when it was warned of before the sleep.
     void clockSetForward_data() {
         QTest::addColumn<quint8>("mask");
         QTest::addColumn<bool>("showPassed");
         QTest::addColumn<bool>("removePassed");
+        QTest::addColumn<QTime>("sleep");
         QTest::addColumn<QTime>("wake");
         QTest::addColumn<QStringList>("logged");
         QTest::addColumn<bool>("kept");
+        const QStringList none;
         const QStringList once{"Приём"};
-        QTest::addRow("dated, removed unannounced")
-            << quint8(0) << false << true << QTime(18, 0) << QStringList{} << false;
-        QTest::addRow("dated, shown then removed") << quint8(0) << true << true << QTime(18, 0) << once << false;
-        QTest::addRow("dated, kept unannounced")
-            << quint8(0) << false << false << QTime(18, 0) << QStringList{} << true;
-        QTest::addRow("dated, shown and kept") << quint8(0) << true << false << QTime(18, 0) << once << true;
+        const QStringList warned{"ПРЕДУПРЕЖДЕНИЕ - Приём", "Приём"};
+        const QTime two(14, 0);
+        const QTime late(18, 0);
+        const QTime inItsMinute(15, 0, 30);
+        QTest::addRow("dated, removed unannounced") << quint8(0) << false << true << two << late << none << false;
+        QTest::addRow("dated, shown then removed") << quint8(0) << true << true << two << late << once << false;
+        QTest::addRow("dated, kept unannounced") << quint8(0) << false << false << two << late << none << true;
+        QTest::addRow("dated, shown and kept") << quint8(0) << true << false << two << late << once << true;
         QTest::addRow("dated, woke within its minute")
-            << quint8(0) << false << true << QTime(15, 0, 30) << once << false;
-        QTest::addRow("weekday, passed") << kMondayOnly << false << true << QTime(18, 0) << QStringList{} << true;
-        QTest::addRow("weekday, shown") << kMondayOnly << true << true << QTime(18, 0) << once << true;
+            << quint8(0) << false << true << two << inItsMinute << once << false;
+        QTest::addRow("dated, warned, woke within its minute")
+            << quint8(0) << false << true << QTime(14, 56) << inItsMinute << warned << false;
+        QTest::addRow("weekday, passed") << kMondayOnly << false << true << two << late << none << true;
+        QTest::addRow("weekday, shown") << kMondayOnly << true << true << two << late << once << true;
         QTest::addRow("weekday, woke within its minute")
-            << kMondayOnly << false << true << QTime(15, 0, 30) << once << true;
+            << kMondayOnly << false << true << two << inItsMinute << once << true;
+        QTest::addRow("weekday, warned, woke within its minute")
+            << kMondayOnly << false << true << QTime(14, 56) << inItsMinute << warned << true;
     }
     void clockSetForward() {
         QFETCH(quint8, mask);
         QFETCH(bool, showPassed);
         QFETCH(bool, removePassed);
+        QFETCH(QTime, sleep);
         QFETCH(QTime, wake);
         QFETCH(QStringList, logged);
         QFETCH(bool, kept);
@@ -219,7 +229,7 @@ private Q_SLOTS:
             x.addWeekly(QStringLiteral("Приём"), mask, QTime(15, 0));
         else
             x.addDated(QStringLiteral("Приём"), kMonday, QTime(15, 0));
-        x.run(QDateTime(kMonday, QTime(13, 59, 50)), QDateTime(kMonday, QTime(14, 0)));
+        x.run(QDateTime(kMonday, sleep).addSecs(-600), QDateTime(kMonday, sleep));
         x.run(QDateTime(kMonday, wake), QDateTime(kMonday, wake).addSecs(180));
         QCOMPARE(x.log(), logged);
         QCOMPARE(x.state.ListSob.size(), kept ? 1u : 0u);
