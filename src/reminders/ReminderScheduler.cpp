@@ -68,6 +68,7 @@ void ReminderScheduler::TimerSobtiyTimer() {
     k.today = DateToDayNumber(k.now.date());
     k.weekday = k.now.date().dayOfWeek();
     k.timeOfDay = k.now.time().msecsSinceStartOfDay() / 86400000.0;
+    k.zone = LocalZoneWindow(k.t);
     PereschetOstal(m_state, DateTimeToDays(k.now));
     if (m_views.reminderPageActive())
         m_views.repaintReminderList();
@@ -92,7 +93,7 @@ void ReminderScheduler::TimerSobtiyTimer() {
 }
 
 void ReminderScheduler::examine(AListSob& r, const Tick& k) {
-    const ReminderMoments m = MomentsAround(r, k.now);
+    const ReminderMoments m = MomentsAround(r, k.t, k.today, k.zone);
     if (r.BilSoob) {
         const std::optional<qint64> coming = m.previous && *m.previous == k.t ? m.previous : m.next;
         if (coming && (*coming - k.t) < kMinuteMs && *coming > r.announcedMoment)

@@ -73,6 +73,7 @@ private:
         qint32 today = 0;
         int weekday = 1; // 1 Monday .. 7 Sunday
         double timeOfDay = 0;
+        LocalZoneWindow zone{0};
     };
     void examine(AListSob& r, const Tick& k);
     Flags decide(const AListSob& r, const ReminderMoments& m, const Tick& k) const;

@@ -36,36 +36,19 @@ constexpr qint64 kMsPerDay = 86400000;
 // The day number of 1 January 1970.
 constexpr qint64 kUnixEpochDay = 25569;
 
-// The local clock's reading at an instant, in milliseconds on a scale where every day has 24 hours.
-qint64 wallMs(qint64 instant) {
-    return instant + qint64(QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc()) * 1000;
+qint64 wallMsOf(qint32 dayNumber, double time) {
+    return (dayNumber - kUnixEpochDay) * kMsPerDay + std::llround(time * kMsPerDay);
 }
 
 } // namespace
 
 qint64 MomentInstant(qint32 dayNumber, double time) {
-    const qint64 wall = (dayNumber - kUnixEpochDay) * kMsPerDay + std::llround(time * kMsPerDay);
-    // The zone's offsets a day either side: it changes its offset at most once between them, so
-    // the moment is the reading taken back by one of the two.
-    const qint64 before = wall - (wallMs(wall - kMsPerDay) - (wall - kMsPerDay));
-    const qint64 after = wall - (wallMs(wall + kMsPerDay) - (wall + kMsPerDay));
-    qint64 lo = std::min(before, after);
-    qint64 hi = std::max(before, after);
-    if (wallMs(lo) == wall)
-        return lo;
-    if (wallMs(hi) == wall)
-        return hi;
-    // The clock skips this reading: lo reads earlier, hi later. The moment is the first instant
-    // that reads later, the end of the skip.
-    while (hi - lo > 1) {
-        const qint64 mid = lo + (hi - lo) / 2;
-        (wallMs(mid) >= wall ? hi : lo) = mid;
-    }
-    return hi;
+    const qint64 wall = wallMsOf(dayNumber, time);
+    // The reading taken as UTC is within a day of its instant: well inside the window.
+    return LocalZoneWindow(wall).instantOf(wall);
 }
 
-ReminderMoments MomentsAround(const AListSob& r, const QDateTime& now) {
-    const qint64 t = now.toMSecsSinceEpoch();
+ReminderMoments MomentsAround(const AListSob& r, qint64 t, qint32 today, const LocalZoneWindow& zone) {
     ReminderMoments m;
     const auto take = [&](qint64 moment) {
         if (moment <= t)
@@ -74,15 +57,14 @@ ReminderMoments MomentsAround(const AListSob& r, const QDateTime& now) {
             m.next = moment;
     };
     if (IsDateBound(r)) {
-        take(MomentInstant(r.Date, r.Time));
+        take(zone.instantOf(wallMsOf(r.Date, r.Time)));
         return m;
     }
     // Moments grow with the day. From yesterday, whose moment may have passed a moment ago just
     // after midnight, up to eight days ahead, as OstalVremya looks.
-    const qint32 today = DateToDayNumber(now.date());
     for (qint32 d = today - 1; d <= today + 8 && !m.next; ++d)
         if (r.DnNedel[weekdayOf(d) - 1])
-            take(MomentInstant(d, r.Time));
+            take(zone.instantOf(wallMsOf(d, r.Time)));
     return m;
 }
 

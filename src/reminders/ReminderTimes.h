@@ -4,6 +4,7 @@
 // current moment as a day number, so the callers decide where "now" comes from.
 #pragma once
 
+#include "LocalZoneWindow.h"
 #include "State.h"
 #include "Weekdays.h"
 
@@ -48,13 +49,15 @@ void PereschetOstal(AppState& state, const Clock& clock);
 // instant after the skip; a time the clock shows twice (autumn) is a moment once, the first time.
 qint64 MomentInstant(qint32 dayNumber, double time);
 
-// A reminder's last moment at or before an instant and its first moment after it, where it has
-// them: a dated reminder has one moment, a weekday reminder one on each ticked day.
+// A reminder's last moment at or before the instant t and its first moment after it, where it has
+// them: a dated reminder has one moment, a weekday reminder one on each ticked day. `today` is the
+// day number of t's local date and `zone` the window around t; a dated moment far outside it may be off by the zone's
+// change, which no decision about so distant a moment depends on.
 struct ReminderMoments {
     std::optional<qint64> previous;
     std::optional<qint64> next;
 };
-ReminderMoments MomentsAround(const AListSob& r, const QDateTime& now);
+ReminderMoments MomentsAround(const AListSob& r, qint64 t, qint32 today, const LocalZoneWindow& zone);
 
 // Blanks of the time field become zeros, so " 9:30" reads as "09:30" and "  :  " as "00:00".
 QString NuliVremeniSob(QString text);
