@@ -82,13 +82,13 @@ int main(int argc, char** argv) {
             }
         });
         measure("repeat check of a new reminder", n, 20, [&] {
-            PolyaSob f;
+            ReminderFields f;
             f.Name = QStringLiteral("Событие номер 1");
             f.Time = QStringLiteral("12:00");
-            f.Dni[2] = true;
+            f.Days[2] = true;
             (void)editor.ProvVvodSob(f, -1);
         });
-        measure("sort by the text column", n, 5, [&] { editor.Sortirovat(1); });
+        measure("sort by the text column", n, 5, [&] { editor.sortBy(1); });
     }
     return 0;
 }

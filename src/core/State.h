@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -53,7 +54,11 @@ struct AListSob {
     qint32 Date = 0;   // >= 10000: bound to that day number; below: repeats on DnNedel
     std::array<bool, 7> DnNedel{};  // Monday first
     double Ostal = 0;  // days until due, negative when past; computed
-    bool BilSoob = false;  // the advance warning was given; not stored
+    bool BilSoob = false;  // an alert was given and the reminder is not re-armed yet; not stored
+    // The latest moments (milliseconds since 1970, UTC) the scheduler warned of and announced, so
+    // that no moment is alerted twice when the clock goes back over it. Run state, not stored.
+    qint64 warnedMoment = std::numeric_limits<qint64>::min();
+    qint64 announcedMoment = std::numeric_limits<qint64>::min();
 };
 
 // One entry of the event log.

@@ -11,7 +11,7 @@ namespace {
 
 // Times are whole minutes; compare them as such so that a value read back from the data file
 // matches the same time typed again.
-qint64 minuty(double time) {
+qint64 wholeMinutes(double time) {
     return std::llround(time * 1440.0);
 }
 
@@ -20,38 +20,38 @@ qint64 minuty(double time) {
 ReminderEditor::ReminderEditor(AppState& state, const Clock& clock, UserDialogs& dialogs, QLocale locale)
     : m_state(state), m_clock(clock), m_dialogs(dialogs), m_locale(std::move(locale)) {}
 
-bool ReminderEditor::ProvVvodSob(PolyaSob& f, int editedIndex) {
+bool ReminderEditor::ProvVvodSob(ReminderFields& f, int editedIndex) {
     const QString name = f.Name.trimmed();
     if (name.isEmpty())
         return false;
     f.Time = NuliVremeniSob(f.Time);
-    const auto time = ChitatVremya(f.Time);
+    const auto time = ParseTime(f.Time);
     if (!time)
         return false;
-    const quint8 m = MaskaNedeli(f.Dni);
-    const qint32 d = ChitatDatu(f.Date, m_locale);
+    const quint8 m = MaskaNedeli(f.Days);
+    const qint32 d = ParseDate(f.Date, m_locale);
     // A date below the first date-bound day would be stored as a weekday reminder with no
     // weekday, which never comes: refuse it like an empty date.
-    if (m == 0 && d < kPervayaDataSob)
+    if (m == 0 && d < kFirstDateBoundDay)
         return false;
 
     const QString upper = m_locale.toUpper(name);
-    const QStringList& yazik = m_state.YazikStroki;
+    const QStringList& lines = m_state.YazikStroki;
     for (int i = 0; i < int(m_state.ListSob.size()); ++i) {
         if (i == editedIndex)
             continue;
         const AListSob& q = *m_state.ListSob[i];
         if (m_locale.toUpper(q.Name) != upper)
             continue;
-        if (minuty(q.Time) == minuty(*time) && MaskaNedeli(q) == m && q.Date == d) {
-            m_dialogs.SoobVnimanie(q.Name + QLatin1Char(' ') + yazik.value(43), true);
+        if (wholeMinutes(q.Time) == wholeMinutes(*time) && MaskaNedeli(q) == m && q.Date == d) {
+            m_dialogs.SoobVnimanie(q.Name + QLatin1Char(' ') + lines.value(43), true);
             return false;
         }
-        if (q.Date < kPervayaDataSob && d < kPervayaDataSob) {
+        if (q.Date < kFirstDateBoundDay && d < kFirstDateBoundDay) {
             for (int w = 1; w <= 7; ++w) {
-                if (q.DnNedel[w - 1] && f.Dni[w - 1]) {
-                    m_dialogs.SoobVnimanie(q.Name + QStringLiteral(" - ") + yazik.value(53 + w) +
-                                               QStringLiteral(" - ") + yazik.value(43),
+                if (q.DnNedel[w - 1] && f.Days[w - 1]) {
+                    m_dialogs.SoobVnimanie(q.Name + QStringLiteral(" - ") + lines.value(53 + w) +
+                                               QStringLiteral(" - ") + lines.value(43),
                                            true);
                     return false;
                 }
@@ -61,14 +61,14 @@ bool ReminderEditor::ProvVvodSob(PolyaSob& f, int editedIndex) {
     return true;
 }
 
-void ReminderEditor::ZapisSob(AListSob& r, PolyaSob& f) {
+void ReminderEditor::ZapisSob(AListSob& r, ReminderFields& f) {
     r.Name = f.Name.trimmed();
     f.Time = NuliVremeniSob(f.Time);
-    r.Time = ChitatVremya(f.Time).value_or(0.0);
+    r.Time = ParseTime(f.Time).value_or(0.0);
     r.Date = 0;
-    r.DnNedel = f.Dni;
-    if (MaskaNedeli(f.Dni) == 0)
-        r.Date = ChitatDatu(f.Date, m_locale);
+    r.DnNedel = f.Days;
+    if (MaskaNedeli(f.Days) == 0)
+        r.Date = ParseDate(f.Date, m_locale);
     const double now = NowDays(m_clock);
     PereschetOstal(m_state, now);
     // A new record is not in the list yet; give it its time left too, so its row is right at once.
@@ -76,7 +76,7 @@ void ReminderEditor::ZapisSob(AListSob& r, PolyaSob& f) {
     m_dialogs.StandZvuk();
 }
 
-int ReminderEditor::Dobavit(PolyaSob& f) {
+int ReminderEditor::add(ReminderFields& f) {
     if (!ProvVvodSob(f, -1))
         return -1;
     auto r = std::make_unique<AListSob>();
@@ -86,18 +86,18 @@ int ReminderEditor::Dobavit(PolyaSob& f) {
     return int(m_state.ListSob.size()) - 1;
 }
 
-int ReminderEditor::Redaktirovat(int row, PolyaSob& f) {
+int ReminderEditor::edit(int row, ReminderFields& f) {
     if (row < 0 || row >= int(m_state.ListSob.size()) || !ProvVvodSob(f, row))
         return -1;
     ZapisSob(*m_state.ListSob[row], f);
     return row;
 }
 
-int ReminderEditor::Udalit(int row, const QString& tekstPolya) {
+int ReminderEditor::remove(int row, const QString& fieldText) {
     if (row < 0 || row >= int(m_state.ListSob.size()))
         return -1;
     const AListSob* chosen = m_state.ListSob[row].get();
-    if (!m_dialogs.ZaprosDaNet(m_state.YazikStroki.value(72) + QStringLiteral(": ") + tekstPolya + QStringLiteral(" ?"),
+    if (!m_dialogs.ZaprosDaNet(m_state.YazikStroki.value(72) + QStringLiteral(": ") + fieldText + QStringLiteral(" ?"),
                                true))
         return -1;
     // The scheduler keeps running while the question is open and may have removed past
@@ -112,33 +112,33 @@ int ReminderEditor::Udalit(int row, const QString& tekstPolya) {
     return at;
 }
 
-PolyaSob ReminderEditor::PolyaIzSob(int row) const {
-    PolyaSob f;
+ReminderFields ReminderEditor::fieldsOf(int row) const {
+    ReminderFields f;
     if (row < 0 || row >= int(m_state.ListSob.size()))
         return f;
     const AListSob& r = *m_state.ListSob[row];
     f.Name = r.Name;
-    f.Time = NuliVremeniSob(TekstVremeni(r.Time));
-    f.Dni = r.DnNedel;
-    if (PoDate(r))
-        f.Date = KorotkayaData(r.Date, m_locale);
+    f.Time = NuliVremeniSob(TimeText(r.Time));
+    f.Days = r.DnNedel;
+    if (IsDateBound(r))
+        f.Date = ShortDate(r.Date, m_locale);
     return f;
 }
 
-QString ReminderEditor::TekushcheeVremya() const {
+QString ReminderEditor::currentTimeText() const {
     return m_clock.now().time().toString(QStringLiteral("HH:mm"));
 }
 
-QString ReminderEditor::SegodnyaData() const {
-    return KorotkayaData(m_clock.now().date(), m_locale);
+QString ReminderEditor::todayText() const {
+    return ShortDate(m_clock.now().date(), m_locale);
 }
 
-bool ReminderEditor::Sortirovat(int column) {
+bool ReminderEditor::sortBy(int column) {
     auto& list = m_state.ListSob;
     if (list.empty())
         return false;
-    m_sortUbyv = column == m_sortStolb ? !m_sortUbyv : false;
-    m_sortStolb = column;
+    m_sortDescending = column == m_sortColumn ? !m_sortDescending : false;
+    m_sortColumn = column;
 
     // Upper-case each text once rather than at every comparison.
     std::vector<std::pair<QString, std::unique_ptr<AListSob>>> keyed;
@@ -155,8 +155,9 @@ bool ReminderEditor::Sortirovat(int column) {
             return a.second->Ostal < b.second->Ostal;
         }
     };
-    const bool ubyv = m_sortUbyv;
-    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return ubyv ? less(b, a) : less(a, b); });
+    const bool descending = m_sortDescending;
+    std::sort(keyed.begin(), keyed.end(),
+              [&](const auto& a, const auto& b) { return descending ? less(b, a) : less(a, b); });
     list.clear();
     for (auto& k : keyed)
         list.push_back(std::move(k.second));

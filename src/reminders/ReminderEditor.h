@@ -1,7 +1,7 @@
 // The logic behind the reminder editor: checking what the user typed against the list, writing a
 // record from the fields, adding, changing and deleting reminders, filling the fields from a
 // chosen reminder and sorting the list by a column. The widgets only gather the fields into a
-// PolyaSob and show the outcome; everything that decides lives here and is tested without them.
+// ReminderFields and show the outcome; everything that decides lives here and is tested without them.
 #pragma once
 
 #include "ReminderTimes.h"
@@ -15,11 +15,11 @@ class Clock;
 class UserDialogs;
 
 // The editor's fields as the user left them.
-struct PolyaSob {
-    QString Name;              // Edit_Sob
-    QString Time;              // Time_Sob, "hh:nn" with blanks where nothing was typed
-    QString Date;              // Date_Sob, the short date or blanks
-    std::array<bool, 7> Dni{}; // Check_Pn .. Check_Vs
+struct ReminderFields {
+    QString Name;               // Edit_Sob
+    QString Time;               // Time_Sob, "hh:nn" with blanks where nothing was typed
+    QString Date;               // Date_Sob, the short date or blanks
+    std::array<bool, 7> Days{}; // Check_Pn .. Check_Vs
 };
 
 class ReminderEditor {
@@ -30,28 +30,28 @@ public:
     // adding). Blank text, an unreadable time, or neither a weekday nor a date are refused
     // silently; a repeat of a reminder with the same text is refused with a warning box.
     // The time field's blanks become zeros in `f`, which the caller writes back.
-    bool ProvVvodSob(PolyaSob& f, int editedIndex);
+    bool ProvVvodSob(ReminderFields& f, int editedIndex);
     // Fills the record from the fields (BilSoob untouched), recomputes the time left, beeps.
-    void ZapisSob(AListSob& r, PolyaSob& f);
+    void ZapisSob(AListSob& r, ReminderFields& f);
 
     // Button handlers. Each returns the row to select afterwards, or -1 when nothing changed.
-    int Dobavit(PolyaSob& f);
-    int Redaktirovat(int row, PolyaSob& f);
+    int add(ReminderFields& f);
+    int edit(int row, ReminderFields& f);
     // Asks first, quoting the text field as it stands; removes the reminder that was selected
     // when the question was put, wherever it stands once the user has answered.
-    int Udalit(int row, const QString& tekstPolya);
+    int remove(int row, const QString& fieldText);
 
     // The fields showing the reminder of a row (a click on the list).
-    PolyaSob PolyaIzSob(int row) const;
+    ReminderFields fieldsOf(int row) const;
     // Double clicks on the time and date fields.
-    QString TekushcheeVremya() const;
-    QString SegodnyaData() const;
+    QString currentTimeText() const;
+    QString todayText() const;
 
     // A click on a column header: same column flips the direction, another sorts ascending.
     // Returns false when the list is empty (nothing happens then).
-    bool Sortirovat(int column);
-    int SortStolbSob() const { return m_sortStolb; }
-    bool SortUbyvSob() const { return m_sortUbyv; }
+    bool sortBy(int column);
+    int SortStolbSob() const { return m_sortColumn; }
+    bool SortUbyvSob() const { return m_sortDescending; }
 
     const QLocale& locale() const { return m_locale; }
     const Clock& clock() const { return m_clock; }
@@ -61,6 +61,6 @@ private:
     const Clock& m_clock;
     UserDialogs& m_dialogs;
     QLocale m_locale;
-    int m_sortStolb = 0;
-    bool m_sortUbyv = false;
+    int m_sortColumn = 0;
+    bool m_sortDescending = false;
 };

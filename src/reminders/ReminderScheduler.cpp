@@ -1,39 +1,52 @@
-// Reminder scheduler. The decisions of one tick, for a reminder r that is armed:
+// Reminder scheduler. Reminder times are local wall-clock times; their moments are instants, so
+// that a time the clock skips in spring comes at the first instant after the skip, and a time it
+// shows twice in autumn comes once (MomentInstant). The decisions of one tick at the instant t,
+// for a reminder r that is armed:
 //   today       r falls on today's weekday, or it is bound to today's date;
-//   F           the fraction of its time left, with the sign of the time left;
+//   prev, next  r's last moment at or before t, and its first moment after t;
+//   F           the part of next - t beyond whole days;
 //   past-today  (when asked for) it is of today and its time of day has gone;
 //   warning     it is of today and F lies in [one minute, the lead);
-//   due         it is of today and F >= 1 - one minute: a weekday reminder's time left has just
-//               jumped from ~0 to ~whole days, so this holds during the minute after its moment;
-//   date-due    it is date-bound and passed less than a minute ago.
-// Any of them gives one alert and leaves r alerted until its next moment is under a minute away.
+//   due         it is weekday-bound, of today, and prev passed less than a minute ago (not at t
+//               itself: a weekday reminder's time left then still reads whole days);
+//   date-due    it is date-bound and its moment passed less than a minute ago, or is now.
+// Any of them gives one alert and leaves r alerted until a moment of it is under a minute away,
+// or until a moment it was warned of has passed unannounced (no tick came in the minute before
+// it); then it is examined at once.
+// A moment is warned of once and announced once, whatever the clock does: r keeps the latest
+// moment it was warned of and the latest it was announced, and no alert goes to a moment at or
+// before them, nor does r re-arm for one. The time left (Ostal), which the list shows and which
+// removes a passed date-bound reminder, stays on the wall clock.
 #include "ReminderScheduler.h"
 
 #include "Clock.h"
 #include "ReminderTimes.h"
 
-#include <cmath>
-
 namespace {
 
-QString centrJirn(const QString& x) {
+constexpr qint64 kMinuteMs = 60000;
+constexpr qint64 kMsPerDay = 86400000;
+
+QString centredBold(const QString& x) {
     return QStringLiteral("<div width=\"100%\"><p align=\"center\">") + QStringLiteral("<b>") + x +
            QStringLiteral("</b>") + QStringLiteral("</p></div>");
 }
 
 } // namespace
 
-QString TekstSoobSob(const AListSob& r, bool preduprezhdenie, const QDateTime& now, const QStringList& yazik,
-                     const QLocale& locale) {
+QString ReminderAlertText(const AListSob& r, bool warning, const QDateTime& now, const QStringList& lines,
+                          const QLocale& locale) {
     QString header;
-    if (preduprezhdenie)
-        header = centrJirn(yazik.value(62)) + QStringLiteral("<br>");
-    const QString den = PoDate(r) ? KorotkayaData(r.Date, locale)
-                                  : yazik.value(79) + QLatin1Char(' ') + yazik.value(79 + now.date().dayOfWeek());
-    const QString vremya = DaysToDateTime(r.Time).time().toString(QStringLiteral("HH:mm:ss"));
+    if (warning)
+        header = centredBold(lines.value(62)) + QStringLiteral("<br>");
+    const QString dayText = IsDateBound(r)
+                                ? ShortDate(r.Date, locale)
+                                : lines.value(79) + QLatin1Char(' ') + lines.value(79 + now.date().dayOfWeek());
+    const QString timeText = DaysToDateTime(r.Time).time().toString(QStringLiteral("HH:mm:ss"));
     // The reminder's text is the user's own and goes in as typed; the alert window shows any tag
     // outside its small subset as plain text.
-    return header + centrJirn(den + QLatin1Char(' ') + vremya) + QStringLiteral("<br><br>") + centrJirn(r.Name);
+    return header + centredBold(dayText + QLatin1Char(' ') + timeText) + QStringLiteral("<br><br>") +
+           centredBold(r.Name);
 }
 
 ReminderScheduler::ReminderScheduler(AppState& state, const Clock& clock, ReminderViews& views, ReminderAlerts& alerts,
@@ -41,47 +54,31 @@ ReminderScheduler::ReminderScheduler(AppState& state, const Clock& clock, Remind
     : m_state(state), m_clock(clock), m_views(views), m_alerts(alerts), m_locale(std::move(locale)) {}
 
 void ReminderScheduler::TimerSobtiyTimer() {
-    if (m_vTike)
+    if (m_inTick)
         return;
-    m_vTike = true;
+    m_inTick = true;
     struct Release {
         bool& flag;
         ~Release() { flag = false; }
-    } release{m_vTike};
+    } release{m_inTick};
 
-    const QDateTime nowDt = m_clock.now();
-    const double now = DateTimeToDays(nowDt);
-    PereschetOstal(m_state, now);
+    Tick k;
+    k.now = m_clock.now();
+    k.t = k.now.toMSecsSinceEpoch();
+    k.today = DateToDayNumber(k.now.date());
+    k.weekday = k.now.date().dayOfWeek();
+    k.timeOfDay = k.now.time().msecsSinceStartOfDay() / 86400000.0;
+    k.zone = LocalZoneWindow(k.t);
+    PereschetOstal(m_state, DateTimeToDays(k.now));
     if (m_views.reminderPageActive())
         m_views.repaintReminderList();
-
-    const double M = 1.0 / 1440.0;
-    const TNastr& n = m_state.Nastr;
-    const double W = n.ZaSkolkPredupr * M;
-    const qint32 today = DateToDayNumber(nowDt.date());
-    const int w = nowDt.date().dayOfWeek();
-    const double timeOfDay = nowDt.time().msecsSinceStartOfDay() / 86400000.0;
 
     auto& list = m_state.ListSob;
     std::size_t i = 0;
     while (i < list.size()) {
         AListSob& r = *list[i];
-        if (r.BilSoob) {
-            if (r.Ostal >= 0 && r.Ostal < M)
-                r.BilSoob = false;
-        } else {
-            const bool isToday = r.DnNedel[w - 1] || (PoDate(r) && r.Date == today);
-            const double F = r.Ostal - std::trunc(r.Ostal);
-            Flags f;
-            f.pastToday = n.PokSegodSob && isToday && r.Time < timeOfDay;
-            f.warning = n.ZaSkolkPredupr > 0 && isToday && F < W && F >= M;
-            f.due = isToday && F >= 1 - M;
-            f.dateDue = PoDate(r) && r.Ostal >= -M && r.Ostal <= 0;
-            if (f.pastToday || f.warning || f.due || f.dateDue)
-                DatSignal(r, f.warning, nowDt);
-        }
-
-        if (n.UdalProshSob && PoDate(r) && r.Ostal < 0) {
+        examine(r, k);
+        if (m_state.Nastr.UdalProshSob && IsDateBound(r) && r.Ostal < 0) {
             list.erase(list.begin() + std::ptrdiff_t(i));
             m_views.reminderCountChanged();
             m_views.repaintReminderList();
@@ -95,16 +92,57 @@ void ReminderScheduler::TimerSobtiyTimer() {
     }
 }
 
-void ReminderScheduler::DatSignal(AListSob& r, bool preduprezhdenie, const QDateTime& now) {
+void ReminderScheduler::examine(AListSob& r, const Tick& k) {
+    const ReminderMoments m = MomentsAround(r, k.t, k.today, k.zone);
+    if (r.BilSoob) {
+        const std::optional<qint64> coming = m.previous && *m.previous == k.t ? m.previous : m.next;
+        if (coming && (*coming - k.t) < kMinuteMs && *coming > r.announcedMoment)
+            r.BilSoob = false;
+        // Warned of a moment, then no tick in the minute before it (the machine slept): its
+        // announcement is still owed while the moment is under a minute old.
+        const bool owed = m.previous && *m.previous == r.warnedMoment && *m.previous > r.announcedMoment &&
+                          k.t - *m.previous <= kMinuteMs;
+        if (!owed)
+            return;
+        r.BilSoob = false;
+    }
+    const Flags f = decide(r, m, k);
+    if (!(f.pastToday || f.warning || f.due || f.dateDue))
+        return;
+    giveAlert(r, f.warning, k.now);
+    if (f.warning)
+        r.warnedMoment = *m.next;
+    if (f.pastToday || f.due || f.dateDue)
+        r.announcedMoment = *m.previous;
+}
+
+ReminderScheduler::Flags ReminderScheduler::decide(const AListSob& r, const ReminderMoments& m, const Tick& k) const {
+    const TNastr& n = m_state.Nastr;
+    const bool isToday = r.DnNedel[k.weekday - 1] || (IsDateBound(r) && r.Date == k.today);
+    // Only a moment not announced yet may be announced.
+    const bool fresh = m.previous && *m.previous > r.announcedMoment;
+    const qint64 since = fresh ? k.t - *m.previous : -1;
+    Flags f;
+    f.pastToday = n.PokSegodSob && isToday && fresh && r.Time < k.timeOfDay;
+    if (m.next && *m.next > r.warnedMoment && *m.next > r.announcedMoment) {
+        const qint64 F = (*m.next - k.t) % kMsPerDay;
+        f.warning = n.ZaSkolkPredupr > 0 && isToday && F < n.ZaSkolkPredupr * kMinuteMs && F >= kMinuteMs;
+    }
+    f.due = !IsDateBound(r) && isToday && since > 0 && since <= kMinuteMs;
+    f.dateDue = IsDateBound(r) && since >= 0 && since <= kMinuteMs;
+    return f;
+}
+
+void ReminderScheduler::giveAlert(AListSob& r, bool warning, const QDateTime& now) {
     r.BilSoob = true;
     if (!m_alerts.hiddenInTray())
         m_alerts.flashTaskbarButton();
-    const QStringList& yazik = m_state.YazikStroki;
-    m_alerts.DobavSoob(TekstSoobSob(r, preduprezhdenie, now, yazik, m_locale), 2, nullptr);
+    const QStringList& lines = m_state.YazikStroki;
+    m_alerts.DobavSoob(ReminderAlertText(r, warning, now, lines, m_locale), 2, nullptr);
 
     auto entry = std::make_unique<AListSobty>();
     entry->DT = DateTimeToDays(now);
-    entry->Name = preduprezhdenie ? yazik.value(62) + QStringLiteral(" - ") + r.Name : r.Name;
+    entry->Name = warning ? lines.value(62) + QStringLiteral(" - ") + r.Name : r.Name;
     m_state.ListSobty.push_back(std::move(entry));
     m_views.eventLogAppended();
 

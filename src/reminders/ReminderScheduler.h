@@ -6,6 +6,7 @@
 // ReminderViews and ReminderAlerts, so a test drives one tick at an exact instant and sees everything it caused.
 #pragma once
 
+#include "ReminderTimes.h"
 #include "State.h"
 
 #include <QDateTime>
@@ -35,7 +36,7 @@ public:
     virtual bool hiddenInTray() const = 0;
     virtual void flashTaskbarButton() = 0;
     // Adds one message to the alert window and shows it (kind 2 with no letter for a reminder).
-    virtual void DobavSoob(const QString& html, quint8 vid, AListPism* pism) = 0;
+    virtual void DobavSoob(const QString& html, quint8 kind, AListPism* letter) = 0;
     virtual void setTray(int picture, const QString& hint) = 0;
     virtual void IgratZvuk(bool standard, const QString& file) = 0;
     // Switches the blink timer on, which also repeats the reminder sound.
@@ -47,8 +48,8 @@ public:
 
 // The alert text for a reminder: an optional warning header, the day and time, and the text,
 // each as a centred bold line. The reminder's text is shown as typed, never read as markup.
-QString TekstSoobSob(const AListSob& r, bool preduprezhdenie, const QDateTime& now, const QStringList& yazik,
-                     const QLocale& locale);
+QString ReminderAlertText(const AListSob& r, bool warning, const QDateTime& now, const QStringList& lines,
+                          const QLocale& locale);
 
 class ReminderScheduler {
 public:
@@ -65,7 +66,18 @@ private:
         bool due = false;
         bool dateDue = false;
     };
-    void DatSignal(AListSob& r, bool preduprezhdenie, const QDateTime& now);
+    // What one tick reads of the clock.
+    struct Tick {
+        QDateTime now;
+        qint64 t = 0; // milliseconds since 1970, UTC
+        qint32 today = 0;
+        int weekday = 1; // 1 Monday .. 7 Sunday
+        double timeOfDay = 0;
+        LocalZoneWindow zone{0};
+    };
+    void examine(AListSob& r, const Tick& k);
+    Flags decide(const AListSob& r, const ReminderMoments& m, const Tick& k) const;
+    void giveAlert(AListSob& r, bool warning, const QDateTime& now);
 
     AppState& m_state;
     const Clock& m_clock;
@@ -74,5 +86,5 @@ private:
     QLocale m_locale;
     // A tick that shows a box (a failed save) runs a nested event loop; the timer must not start
     // a second tick inside the first.
-    bool m_vTike = false;
+    bool m_inTick = false;
 };

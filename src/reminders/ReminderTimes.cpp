@@ -1,42 +1,78 @@
 // Reminder times and texts. The day scale is the program's: whole days since 30 December 1899
-// plus a fraction of a day, local wall time.
+// plus a fraction of a day, local wall time. The moments a reminder's times stand for are real
+// instants, found through the local zone.
 #include "ReminderTimes.h"
 
 #include "Clock.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // What a reminder without any weekday (damaged file) is given as its time left: far beyond any
 // real occurrence, so it sorts last and never comes due.
-constexpr double kNikogda = 36500.0;
+constexpr double kNever = 36500.0;
 
-QString dvaZnaka(qint64 n) {
+QString twoDigits(qint64 n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
 // Weekday of a day number, 1 Monday .. 7 Sunday.
-int denNedeli(qint32 dayNumber) {
+int weekdayOf(qint32 dayNumber) {
     return DayNumberToDate(dayNumber).dayOfWeek();
 }
 
 // A fraction of a day as whole seconds, rounded to the millisecond first so that 0.5 days minus
 // floating-point dust is still 12:00:00.
-qint64 sekundy(double days) {
+qint64 wholeSeconds(double days) {
     const qint64 ms = std::llround(days * 86400000.0);
     return ms / 1000;
 }
 
+constexpr qint64 kMsPerDay = 86400000;
+// The day number of 1 January 1970.
+constexpr qint64 kUnixEpochDay = 25569;
+
+qint64 wallMsOf(qint32 dayNumber, double time) {
+    return (dayNumber - kUnixEpochDay) * kMsPerDay + std::llround(time * kMsPerDay);
+}
+
 } // namespace
 
+qint64 MomentInstant(qint32 dayNumber, double time) {
+    const qint64 wall = wallMsOf(dayNumber, time);
+    // The reading taken as UTC is within a day of its instant: well inside the window.
+    return LocalZoneWindow(wall).instantOf(wall);
+}
+
+ReminderMoments MomentsAround(const AListSob& r, qint64 t, qint32 today, const LocalZoneWindow& zone) {
+    ReminderMoments m;
+    const auto take = [&](qint64 moment) {
+        if (moment <= t)
+            m.previous = moment;
+        else
+            m.next = moment;
+    };
+    if (IsDateBound(r)) {
+        take(zone.instantOf(wallMsOf(r.Date, r.Time)));
+        return m;
+    }
+    // Moments grow with the day. From yesterday, whose moment may have passed a moment ago just
+    // after midnight, up to eight days ahead, as OstalVremya looks.
+    for (qint32 d = today - 1; d <= today + 8 && !m.next; ++d)
+        if (r.DnNedel[weekdayOf(d) - 1])
+            take(zone.instantOf(wallMsOf(d, r.Time)));
+    return m;
+}
+
 double OstalVremya(const AListSob& r, double now) {
-    if (PoDate(r))
+    if (IsDateBound(r))
         return r.Date + r.Time - now;
     const qint32 today = static_cast<qint32>(std::floor(now));
-    const int w = denNedeli(today);
+    const int w = weekdayOf(today);
     // Eight days: when today is the only day ticked and its time has gone, the answer is next week.
     for (int k = 0; k <= 7; ++k) {
         const int d = (w - 1 + k) % 7 + 1;
@@ -46,7 +82,7 @@ double OstalVremya(const AListSob& r, double now) {
         if (v > 0)
             return v;
     }
-    return kNikogda;
+    return kNever;
 }
 
 void PereschetOstal(AppState& state, double now) {
@@ -63,7 +99,7 @@ QString NuliVremeniSob(QString text) {
     return text;
 }
 
-std::optional<double> ChitatVremya(const QString& text) {
+std::optional<double> ParseTime(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2}):(\\d{2})$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
@@ -75,12 +111,12 @@ std::optional<double> ChitatVremya(const QString& text) {
     return (h * 60 + n) / 1440.0;
 }
 
-QString TekstVremeni(double time) {
+QString TimeText(double time) {
     const qint64 minutes = std::llround(time * 1440.0) % 1440;
-    return dvaZnaka(minutes / 60) + QLatin1Char(':') + dvaZnaka(minutes % 60);
+    return twoDigits(minutes / 60) + QLatin1Char(':') + twoDigits(minutes % 60);
 }
 
-QString FormatKorotkoiDaty(const QLocale& locale) {
+QString ShortDateFormat(const QLocale& locale) {
     const QString f = locale.dateFormat(QLocale::ShortFormat);
     QString order;
     QChar sep;
@@ -104,64 +140,64 @@ QString FormatKorotkoiDaty(const QLocale& locale) {
     return parts.join(sep);
 }
 
-QString KorotkayaData(const QDate& date, const QLocale& locale) {
-    return locale.toString(date, FormatKorotkoiDaty(locale));
+QString ShortDate(const QDate& date, const QLocale& locale) {
+    return locale.toString(date, ShortDateFormat(locale));
 }
 
-QString KorotkayaData(qint32 dayNumber, const QLocale& locale) {
-    return KorotkayaData(DayNumberToDate(dayNumber), locale);
+QString ShortDate(qint32 dayNumber, const QLocale& locale) {
+    return ShortDate(DayNumberToDate(dayNumber), locale);
 }
 
-qint32 ChitatDatu(const QString& text, const QLocale& locale) {
+qint32 ParseDate(const QString& text, const QLocale& locale) {
     // The field may hold blanks where a digit was left out ("5.03.2026" typed as " 5.03.2026").
     QString t = text;
     t.remove(QLatin1Char(' '));
     if (t.isEmpty())
         return 0;
-    QString f = FormatKorotkoiDaty(locale);
+    QString f = ShortDateFormat(locale);
     f.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
     const QDate d = QDate::fromString(t, f);
     return d.isValid() ? DateToDayNumber(d) : 0;
 }
 
-QString TekstVremSob(const AListSob& r, const QStringList& yazik, const QLocale& locale) {
-    QString s = TekstVremeni(r.Time);
-    if (PoDate(r))
-        return s + QStringLiteral("  ") + KorotkayaData(r.Date, locale);
+QString TekstVremSob(const AListSob& r, const QStringList& lines, const QLocale& locale) {
+    QString s = TimeText(r.Time);
+    if (IsDateBound(r))
+        return s + QStringLiteral("  ") + ShortDate(r.Date, locale);
     for (int i = 1; i <= 7; ++i)
         if (r.DnNedel[i - 1])
-            s += QStringLiteral(", ") + yazik.value(53 + i);
+            s += QStringLiteral(", ") + lines.value(53 + i);
     return s;
 }
 
-QString TekstOstal(const AListSob& r, const QStringList& yazik) {
-    if (!PoDate(r) && MaskaNedeli(r) == 0)
+QString TekstOstal(const AListSob& r, const QStringList& lines) {
+    if (!IsDateBound(r) && MaskaNedeli(r) == 0)
         return {}; // a weekday reminder without weekdays never comes
     const double a = std::fabs(r.Ostal);
     QString s;
     if (a > 1) {
         const qint64 n = static_cast<qint64>(a);
-        const QString slovo = yazik.value(n == 1 ? 69 : n <= 4 ? 70 : 71);
-        const qint64 sek = sekundy(a - n);
-        s = QString::number(n) + QLatin1Char(' ') + slovo + QLatin1Char(' ') + dvaZnaka(sek / 3600 % 24) +
-            QLatin1Char(':') + dvaZnaka(sek / 60 % 60);
-    } else if (a > kChasSob) {
-        const qint64 sek = sekundy(a);
-        s = dvaZnaka(sek / 3600 % 24) + QLatin1Char(':') + dvaZnaka(sek / 60 % 60);
+        const QString word = lines.value(n == 1 ? 69 : n <= 4 ? 70 : 71);
+        const qint64 secs = wholeSeconds(a - n);
+        s = QString::number(n) + QLatin1Char(' ') + word + QLatin1Char(' ') + twoDigits(secs / 3600 % 24) +
+            QLatin1Char(':') + twoDigits(secs / 60 % 60);
+    } else if (a > kLastHour) {
+        const qint64 secs = wholeSeconds(a);
+        s = twoDigits(secs / 3600 % 24) + QLatin1Char(':') + twoDigits(secs / 60 % 60);
     } else {
         // Up to one hour: exactly an hour reads "60:00" rather than wrapping to "00:00".
-        const qint64 sek = sekundy(a);
-        s = dvaZnaka(sek / 60) + QLatin1Char(':') + dvaZnaka(sek % 60);
+        const qint64 secs = wholeSeconds(a);
+        s = twoDigits(secs / 60) + QLatin1Char(':') + twoDigits(secs % 60);
     }
     if (r.Ostal < 0)
         s.prepend(QStringLiteral("- "));
     return s;
 }
 
-TsvetSob TsvetStrokiSob(const AListSob& r) {
+RowColour RowColourOf(const AListSob& r) {
     if (r.Ostal < 0)
-        return TsvetSob::Proshel;
-    if (r.Ostal <= kChasSob)
-        return TsvetSob::PoslednyiChas;
-    return TsvetSob::Obychnyi;
+        return RowColour::Passed;
+    if (r.Ostal <= kLastHour)
+        return RowColour::LastHour;
+    return RowColour::Normal;
 }

@@ -4,10 +4,12 @@
 // current moment as a day number, so the callers decide where "now" comes from.
 #pragma once
 
+#include "LocalZoneWindow.h"
 #include "State.h"
 #include "Weekdays.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -18,19 +20,19 @@ class Clock;
 
 // A reminder at or after this day number (18 May 1927) is bound to that date; a smaller Date means
 // it repeats on the ticked weekdays.
-inline constexpr qint32 kPervayaDataSob = 10000;
+inline constexpr qint32 kFirstDateBoundDay = 10000;
 // One hour and a few milliseconds: the last hour before a reminder's moment, where the list shows
 // minutes and seconds and colours the row.
-inline constexpr double kChasSob = 0.0416667;
+inline constexpr double kLastHour = 0.0416667;
 
-inline bool PoDate(const AListSob& r) {
-    return r.Date >= kPervayaDataSob;
+inline bool IsDateBound(const AListSob& r) {
+    return r.Date >= kFirstDateBoundDay;
 }
 
 // The mask of the editor's seven weekday boxes, as MaskaNedeli gives it for a record.
-inline quint8 MaskaNedeli(const std::array<bool, 7>& dni) {
+inline quint8 MaskaNedeli(const std::array<bool, 7>& days) {
     AListSob r;
-    r.DnNedel = dni;
+    r.DnNedel = days;
     return MaskaNedeli(r);
 }
 
@@ -41,26 +43,42 @@ double OstalVremya(const AListSob& r, double now);
 void PereschetOstal(AppState& state, double now);
 void PereschetOstal(AppState& state, const Clock& clock);
 
+// Reminder times are local wall-clock times; the moments they stand for are instants
+// (milliseconds since 1970, UTC). The moment of a day and a time of day is the first instant the
+// local clock shows them, or, where the clock skips that time (the hour lost in spring), the first
+// instant after the skip; a time the clock shows twice (autumn) is a moment once, the first time.
+qint64 MomentInstant(qint32 dayNumber, double time);
+
+// A reminder's last moment at or before the instant t and its first moment after it, where it has
+// them: a dated reminder has one moment, a weekday reminder one on each ticked day. `today` is the
+// day number of t's local date and `zone` the window around t; a dated moment far outside it may be off by the zone's
+// change, which no decision about so distant a moment depends on.
+struct ReminderMoments {
+    std::optional<qint64> previous;
+    std::optional<qint64> next;
+};
+ReminderMoments MomentsAround(const AListSob& r, qint64 t, qint32 today, const LocalZoneWindow& zone);
+
 // Blanks of the time field become zeros, so " 9:30" reads as "09:30" and "  :  " as "00:00".
 QString NuliVremeniSob(QString text);
 // "hh:nn" read as a fraction of a day; nothing for anything else ("25:00", "12:75", "ab:cd").
-std::optional<double> ChitatVremya(const QString& text);
+std::optional<double> ParseTime(const QString& text);
 // The time of day formatted "hh:nn" (whole minutes, rounded).
-QString TekstVremeni(double time);
+QString TimeText(double time);
 
 // The short date of the locale with two-digit day and month and a four-digit year, in the locale's
 // order and with its separator (the shape of the date field); ISO order where the locale's own
 // short format is not numeric.
-QString FormatKorotkoiDaty(const QLocale& locale);
-QString KorotkayaData(const QDate& date, const QLocale& locale);
-QString KorotkayaData(qint32 dayNumber, const QLocale& locale);
+QString ShortDateFormat(const QLocale& locale);
+QString ShortDate(const QDate& date, const QLocale& locale);
+QString ShortDate(qint32 dayNumber, const QLocale& locale);
 // The day number typed in the date field, or 0 when the text is not a date.
-qint32 ChitatDatu(const QString& text, const QLocale& locale);
+qint32 ParseDate(const QString& text, const QLocale& locale);
 
 // Cell texts of the reminder list.
-QString TekstVremSob(const AListSob& r, const QStringList& yazik, const QLocale& locale);
-QString TekstOstal(const AListSob& r, const QStringList& yazik);
+QString TekstVremSob(const AListSob& r, const QStringList& lines, const QLocale& locale);
+QString TekstOstal(const AListSob& r, const QStringList& lines);
 
 // Background of a reminder's row: in the last hour before its moment, or past it.
-enum class TsvetSob { Obychnyi, PoslednyiChas, Proshel };
-TsvetSob TsvetStrokiSob(const AListSob& r);
+enum class RowColour { Normal, LastHour, Passed };
+RowColour RowColourOf(const AListSob& r);

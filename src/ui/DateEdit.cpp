@@ -35,7 +35,7 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 QString DateEdit::format() {
-    return FormatKorotkoiDaty(QLocale());
+    return ShortDateFormat(QLocale());
 }
 
 void DateEdit::setDate(const QDate& d) {

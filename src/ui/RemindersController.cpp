@@ -21,14 +21,14 @@ namespace {
 // How the event log shows a moment: the short date, three blanks and "hh:nn:ss".
 QString eventTimeText(double dt, const QLocale& locale) {
     const QDateTime t = DaysToDateTime(dt);
-    return KorotkayaData(t.date(), locale) + QStringLiteral("   ") + t.time().toString(QStringLiteral("HH:mm:ss"));
+    return ShortDate(t.date(), locale) + QStringLiteral("   ") + t.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 QColor reminderRowColour(const AListSob& r) {
-    switch (TsvetStrokiSob(r)) {
-    case TsvetSob::PoslednyiChas:
+    switch (RowColourOf(r)) {
+    case RowColour::LastHour:
         return QColor(151, 255, 173);
-    case TsvetSob::Proshel:
+    case RowColour::Passed:
         return QColor(255, 0, 0);
     default:
         return {};
@@ -111,23 +111,23 @@ void RemindersController::obnovitStroki() {
     m_w.ListView_Sobty->listModel()->resetRows();
 }
 
-PolyaSob RemindersController::polya() const {
-    PolyaSob f;
+ReminderFields RemindersController::polya() const {
+    ReminderFields f;
     f.Name = m_w.Edit_Sob->text();
     f.Time = m_w.Time_Sob->displayText();
     f.Date = m_w.Date_Sob->displayText();
     for (int i = 0; i < 7; ++i)
-        f.Dni[i] = m_w.Check_Dni[i] && m_w.Check_Dni[i]->isChecked();
+        f.Days[i] = m_w.Check_Dni[i] && m_w.Check_Dni[i]->isChecked();
     return f;
 }
 
-void RemindersController::pokazatPolya(const PolyaSob& f) {
+void RemindersController::pokazatPolya(const ReminderFields& f) {
     m_w.Edit_Sob->setText(f.Name);
     m_w.Time_Sob->setText(f.Time);
     m_w.Date_Sob->setText(f.Date);
     for (int i = 0; i < 7; ++i)
         if (m_w.Check_Dni[i])
-            m_w.Check_Dni[i]->setChecked(f.Dni[i]);
+            m_w.Check_Dni[i]->setChecked(f.Days[i]);
 }
 
 int RemindersController::vybrannayaStroka() const {
@@ -136,8 +136,8 @@ int RemindersController::vybrannayaStroka() const {
 
 void RemindersController::Button_DobavSobClick() {
     guarded([&] {
-        PolyaSob f = polya();
-        const int row = m_editor.Dobavit(f);
+        ReminderFields f = polya();
+        const int row = m_editor.add(f);
         m_w.Time_Sob->setText(f.Time);
         if (row < 0)
             return;
@@ -151,8 +151,8 @@ void RemindersController::Button_RedaktSobClick() {
         const int i = vybrannayaStroka();
         if (i < 0)
             return;
-        PolyaSob f = polya();
-        const int row = m_editor.Redaktirovat(i, f);
+        ReminderFields f = polya();
+        const int row = m_editor.edit(i, f);
         m_w.Time_Sob->setText(f.Time);
         if (row < 0)
             return;
@@ -166,7 +166,7 @@ void RemindersController::Button_UdalSobClick() {
         const int i = vybrannayaStroka();
         if (i < 0)
             return;
-        const int at = m_editor.Udalit(i, m_w.Edit_Sob->text());
+        const int at = m_editor.remove(i, m_w.Edit_Sob->text());
         if (at < 0)
             return;
         m_w.ListView_Sob->listModel()->syncRows();
@@ -178,23 +178,23 @@ void RemindersController::ListView_SobClick() {
     guarded([&] {
         const int i = vybrannayaStroka();
         if (i >= 0 && i < int(m_st.ListSob.size()))
-            pokazatPolya(m_editor.PolyaIzSob(i));
+            pokazatPolya(m_editor.fieldsOf(i));
     });
 }
 
 void RemindersController::ListView_SobColumnClick(int column) {
     guarded([&] {
-        if (m_editor.Sortirovat(column))
+        if (m_editor.sortBy(column))
             m_w.ListView_Sob->listModel()->refresh();
     });
 }
 
 void RemindersController::Time_SobDblClick() {
-    m_w.Time_Sob->setText(m_editor.TekushcheeVremya());
+    m_w.Time_Sob->setText(m_editor.currentTimeText());
 }
 
 void RemindersController::Date_SobDblClick() {
-    m_w.Date_Sob->setText(m_editor.SegodnyaData());
+    m_w.Date_Sob->setText(m_editor.todayText());
 }
 
 void RemindersController::TimerSobtiyTimer() {

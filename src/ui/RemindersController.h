@@ -49,8 +49,8 @@ public:
     // afresh and the time left of every reminder is computed.
     void obnovitStroki();
 
-    PolyaSob polya() const;
-    void pokazatPolya(const PolyaSob& f);
+    ReminderFields polya() const;
+    void pokazatPolya(const ReminderFields& f);
     int vybrannayaStroka() const;
 
     // ReminderViews

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-Q_DECLARE_METATYPE(PolyaSob)
+Q_DECLARE_METATYPE(ReminderFields)
 
 namespace {
 
@@ -27,13 +27,13 @@ public:
     }
 };
 
-PolyaSob polya(const QString& name, const QString& time, const QString& date, quint8 mask = 0) {
-    PolyaSob f;
+ReminderFields polya(const QString& name, const QString& time, const QString& date, quint8 mask = 0) {
+    ReminderFields f;
     f.Name = name;
     f.Time = time;
     f.Date = date;
     for (int i = 1; i <= 7; ++i)
-        f.Dni[i - 1] = (mask >> i) & 1;
+        f.Days[i - 1] = (mask >> i) & 1;
     return f;
 }
 
@@ -59,7 +59,7 @@ class TestReminderEditor : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void add_data() {
-        QTest::addColumn<PolyaSob>("f");
+        QTest::addColumn<ReminderFields>("f");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("timeAfter"); // the time field as written back
         QTest::addRow("date reminder") << polya("  Врач ", "15:00", "29.05.2027") << true << "15:00";
@@ -73,11 +73,11 @@ private Q_SLOTS:
         QTest::addRow("date before 1927") << polya("Врач", "12:00", "01.01.1920") << false << "12:00";
     }
     void add() {
-        QFETCH(PolyaSob, f);
+        QFETCH(ReminderFields, f);
         QFETCH(bool, accepted);
         QFETCH(QString, timeAfter);
         Fixture x;
-        const int row = x.editor.Dobavit(f);
+        const int row = x.editor.add(f);
         QCOMPARE(f.Time, timeAfter);
         QVERIFY(x.dialogs.boxes.isEmpty()); // refusals here are silent
         if (!accepted) {
@@ -90,27 +90,27 @@ private Q_SLOTS:
         QCOMPARE(x.dialogs.beeps, 1);
         const AListSob& r = *x.state.ListSob.front();
         QCOMPARE(r.Name, f.Name.trimmed());
-        QCOMPARE(TekstVremeni(r.Time), timeAfter);
+        QCOMPARE(TimeText(r.Time), timeAfter);
         QVERIFY(!r.BilSoob);
         QCOMPARE(r.Ostal, OstalVremya(r, NowDays(x.clock))); // right from the start, not at the next tick
-        if (MaskaNedeli(f.Dni) == 0) {
-            QCOMPARE(r.Date, ChitatDatu(f.Date, kRu));
+        if (MaskaNedeli(f.Days) == 0) {
+            QCOMPARE(r.Date, ParseDate(f.Date, kRu));
         } else {
             QCOMPARE(r.Date, 0);
-            QCOMPARE(r.DnNedel, f.Dni);
+            QCOMPARE(r.DnNedel, f.Days);
         }
     }
 
     void dateTypedWithWeekdaysIsDropped() {
         Fixture x;
-        PolyaSob f = polya("Зарядка", "07:00", "29.05.2027", Cht);
-        QCOMPARE(x.editor.Dobavit(f), 0);
+        ReminderFields f = polya("Зарядка", "07:00", "29.05.2027", Cht);
+        QCOMPARE(x.editor.add(f), 0);
         QCOMPARE(x.state.ListSob.front()->Date, 0);
         QCOMPARE(MaskaNedeli(*x.state.ListSob.front()), Cht);
     }
 
     void repeats_data() {
-        QTest::addColumn<PolyaSob>("f");
+        QTest::addColumn<ReminderFields>("f");
         QTest::addColumn<QString>("warning"); // empty: accepted
         QTest::addRow("same text other case, shared weekday")
             << polya("зарядка", "19:00", "", Sr) << "Зарядка - Ср - уже существует в списке";
@@ -120,14 +120,14 @@ private Q_SLOTS:
         QTest::addRow("same date and time") << polya("врач", "09:00", "29.05.2027") << "Врач уже существует в списке";
     }
     void repeats() {
-        QFETCH(PolyaSob, f);
+        QFETCH(ReminderFields, f);
         QFETCH(QString, warning);
         Fixture x;
-        PolyaSob a = polya("Зарядка", "07:00", "", Pn | Sr);
-        PolyaSob b = polya("Врач", "09:00", "29.05.2027");
-        QCOMPARE(x.editor.Dobavit(a), 0);
-        QCOMPARE(x.editor.Dobavit(b), 1);
-        const int row = x.editor.Dobavit(f);
+        ReminderFields a = polya("Зарядка", "07:00", "", Pn | Sr);
+        ReminderFields b = polya("Врач", "09:00", "29.05.2027");
+        QCOMPARE(x.editor.add(a), 0);
+        QCOMPARE(x.editor.add(b), 1);
+        const int row = x.editor.add(f);
         if (warning.isEmpty()) {
             QCOMPARE(row, 2);
             QVERIFY(x.dialogs.boxes.isEmpty());
@@ -142,62 +142,62 @@ private Q_SLOTS:
 
     void editKeepsPlaceAndAlertState() {
         Fixture x;
-        PolyaSob a = polya("Зарядка", "07:00", "", Pn | Sr), b = polya("Врач", "09:00", "29.05.2027");
-        x.editor.Dobavit(a);
-        x.editor.Dobavit(b);
+        ReminderFields a = polya("Зарядка", "07:00", "", Pn | Sr), b = polya("Врач", "09:00", "29.05.2027");
+        x.editor.add(a);
+        x.editor.add(b);
         x.state.ListSob[1]->BilSoob = true;
         // Unchanged fields are not a repeat of the reminder itself.
-        PolyaSob same = x.editor.PolyaIzSob(1);
-        QCOMPARE(x.editor.Redaktirovat(1, same), 1);
+        ReminderFields same = x.editor.fieldsOf(1);
+        QCOMPARE(x.editor.edit(1, same), 1);
         QVERIFY(x.dialogs.boxes.isEmpty());
-        PolyaSob later = x.editor.PolyaIzSob(1);
+        ReminderFields later = x.editor.fieldsOf(1);
         later.Time = QStringLiteral("11:30");
-        QCOMPARE(x.editor.Redaktirovat(1, later), 1);
-        QCOMPARE(TekstVremeni(x.state.ListSob[1]->Time), QStringLiteral("11:30"));
+        QCOMPARE(x.editor.edit(1, later), 1);
+        QCOMPARE(TimeText(x.state.ListSob[1]->Time), QStringLiteral("11:30"));
         QVERIFY(x.state.ListSob[1]->BilSoob);
         // Making it a copy of the other one is refused.
-        PolyaSob copy = x.editor.PolyaIzSob(0);
-        QCOMPARE(x.editor.Redaktirovat(1, copy), -1);
+        ReminderFields copy = x.editor.fieldsOf(0);
+        QCOMPARE(x.editor.edit(1, copy), -1);
         QCOMPARE(x.dialogs.boxes.size(), 1);
-        QCOMPARE(x.editor.Redaktirovat(-1, later), -1);
-        QCOMPARE(x.editor.Redaktirovat(5, later), -1);
+        QCOMPARE(x.editor.edit(-1, later), -1);
+        QCOMPARE(x.editor.edit(5, later), -1);
     }
 
     void fieldsOfChosenReminder() {
         Fixture x;
-        PolyaSob a = polya("Зарядка", " 7:00", "01.01.2027", Pn | Sr), b = polya("Врач", "09:05", "29.05.2027");
-        x.editor.Dobavit(a);
-        x.editor.Dobavit(b);
-        const PolyaSob fa = x.editor.PolyaIzSob(0);
+        ReminderFields a = polya("Зарядка", " 7:00", "01.01.2027", Pn | Sr), b = polya("Врач", "09:05", "29.05.2027");
+        x.editor.add(a);
+        x.editor.add(b);
+        const ReminderFields fa = x.editor.fieldsOf(0);
         QCOMPARE(fa.Name, QStringLiteral("Зарядка"));
         QCOMPARE(fa.Time, QStringLiteral("07:00"));
         QVERIFY(fa.Date.isEmpty());
-        QCOMPARE(MaskaNedeli(fa.Dni), quint8(Pn | Sr));
-        const PolyaSob fb = x.editor.PolyaIzSob(1);
+        QCOMPARE(MaskaNedeli(fa.Days), quint8(Pn | Sr));
+        const ReminderFields fb = x.editor.fieldsOf(1);
         QCOMPARE(fb.Date, QStringLiteral("29.05.2027"));
-        QCOMPARE(MaskaNedeli(fb.Dni), quint8(0));
+        QCOMPARE(MaskaNedeli(fb.Days), quint8(0));
         x.clock.set(QDateTime(QDate(2026, 3, 5), QTime(8, 7, 40)));
-        QCOMPARE(x.editor.TekushcheeVremya(), QStringLiteral("08:07"));
-        QCOMPARE(x.editor.SegodnyaData(), QStringLiteral("05.03.2026"));
+        QCOMPARE(x.editor.currentTimeText(), QStringLiteral("08:07"));
+        QCOMPARE(x.editor.todayText(), QStringLiteral("05.03.2026"));
     }
 
     void deleteAsksWithTheFieldText() {
         Fixture x;
-        PolyaSob a = polya("Зарядка", "07:00", "", Pn), b = polya("Врач", "09:00", "29.05.2027");
-        x.editor.Dobavit(a);
-        x.editor.Dobavit(b);
+        ReminderFields a = polya("Зарядка", "07:00", "", Pn), b = polya("Врач", "09:00", "29.05.2027");
+        x.editor.add(a);
+        x.editor.add(b);
         const int beeps = x.dialogs.beeps;
         x.dialogs.answer = false;
-        QCOMPARE(x.editor.Udalit(0, QStringLiteral("что-то другое")), -1);
+        QCOMPARE(x.editor.remove(0, QStringLiteral("что-то другое")), -1);
         QCOMPARE(x.state.ListSob.size(), 2u);
         QCOMPARE(x.dialogs.boxes.last().text,
                  QStringLiteral("Вы действительно хотите удалить событие: что-то другое ?"));
         QVERIFY(x.dialogs.boxes.last().question && x.dialogs.boxes.last().warning);
         x.dialogs.answer = true;
-        QCOMPARE(x.editor.Udalit(0, QStringLiteral("Зарядка")), 0);
+        QCOMPARE(x.editor.remove(0, QStringLiteral("Зарядка")), 0);
         QCOMPARE(x.names(), QStringList{QStringLiteral("Врач")});
         QCOMPARE(x.dialogs.beeps, beeps + 1);
-        QCOMPARE(x.editor.Udalit(3, QString()), -1);
+        QCOMPARE(x.editor.remove(3, QString()), -1);
     }
 
     // The scheduler may remove passed reminders while the question is open; the reminder the user
@@ -205,43 +205,43 @@ private Q_SLOTS:
     void deleteAfterListChangedUnderTheQuestion() {
         Fixture x;
         for (const char* n : {"Старое", "Зарядка", "Врач"}) {
-            PolyaSob f = polya(QString::fromUtf8(n), "09:00", "29.05.2027");
-            QVERIFY(x.editor.Dobavit(f) >= 0);
+            ReminderFields f = polya(QString::fromUtf8(n), "09:00", "29.05.2027");
+            QVERIFY(x.editor.add(f) >= 0);
         }
         x.dialogs.whileAsking = [&] { x.state.ListSob.erase(x.state.ListSob.begin()); };
-        QCOMPARE(x.editor.Udalit(2, QStringLiteral("Врач")), 1);
+        QCOMPARE(x.editor.remove(2, QStringLiteral("Врач")), 1);
         QCOMPARE(x.names(), QStringList{QStringLiteral("Зарядка")});
         // And when the chosen one itself went meanwhile, nothing else is removed.
         x.dialogs.whileAsking = [&] { x.state.ListSob.clear(); };
-        PolyaSob f = polya("Другое", "09:00", "29.05.2027");
-        x.editor.Dobavit(f);
+        ReminderFields f = polya("Другое", "09:00", "29.05.2027");
+        x.editor.add(f);
         x.dialogs.whileAsking = [&] { x.state.ListSob.erase(x.state.ListSob.begin()); };
-        QCOMPARE(x.editor.Udalit(0, QStringLiteral("Зарядка")), -1);
+        QCOMPARE(x.editor.remove(0, QStringLiteral("Зарядка")), -1);
         QCOMPARE(x.names(), QStringList{QStringLiteral("Другое")});
     }
 
     void sorting() {
         Fixture x;
-        QVERIFY(!x.editor.Sortirovat(1)); // empty list: nothing
-        PolyaSob a = polya("бег", "07:00", "15.12.2026"), b = polya("Врач", "09:00", "14.12.2026"),
-                 c = polya("арбуз", "08:00", "20.12.2026");
-        x.editor.Dobavit(a);
-        x.editor.Dobavit(b);
-        x.editor.Dobavit(c);
+        QVERIFY(!x.editor.sortBy(1)); // empty list: nothing
+        ReminderFields a = polya("бег", "07:00", "15.12.2026"), b = polya("Врач", "09:00", "14.12.2026"),
+                       c = polya("арбуз", "08:00", "20.12.2026");
+        x.editor.add(a);
+        x.editor.add(b);
+        x.editor.add(c);
         const int beeps = x.dialogs.beeps;
         // The sort starts on column 0, so the first click there sorts descending (time of day only).
-        QVERIFY(x.editor.Sortirovat(0));
+        QVERIFY(x.editor.sortBy(0));
         QCOMPARE(x.names(), (QStringList{"Врач", "арбуз", "бег"}));
         QVERIFY(x.editor.SortUbyvSob());
-        QVERIFY(x.editor.Sortirovat(0));
+        QVERIFY(x.editor.sortBy(0));
         QCOMPARE(x.names(), (QStringList{"бег", "арбуз", "Врач"}));
         // Another column sorts ascending; texts compare without regard to case.
-        QVERIFY(x.editor.Sortirovat(1));
+        QVERIFY(x.editor.sortBy(1));
         QCOMPARE(x.names(), (QStringList{"арбуз", "бег", "Врач"}));
         QVERIFY(!x.editor.SortUbyvSob());
-        QVERIFY(x.editor.Sortirovat(2));
+        QVERIFY(x.editor.sortBy(2));
         QCOMPARE(x.names(), (QStringList{"Врач", "бег", "арбуз"}));
-        QVERIFY(x.editor.Sortirovat(2));
+        QVERIFY(x.editor.sortBy(2));
         QCOMPARE(x.names(), (QStringList{"арбуз", "бег", "Врач"}));
         QCOMPARE(x.editor.SortStolbSob(), 2);
         QCOMPARE(x.dialogs.beeps, beeps + 5);

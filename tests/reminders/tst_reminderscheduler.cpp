@@ -1,128 +1,9 @@
 // The reminder scheduler, tick by tick at exact instants: warnings and announcements, the alert
 // text and the event log, re-arming, the removal of passed reminders and the save after it.
-#include "Clock.h"
 #include "ReminderEditor.h"
-#include "ReminderScheduler.h"
-#include "UserDialogs.h"
-#include "YazikTablicy.h"
+#include "ReminderSchedulerRig.h"
 
 #include <QtTest>
-
-#include <functional>
-
-namespace {
-
-const QLocale kRu(QLocale::Russian, QLocale::Russia);
-const QDate kMonday(2026, 12, 14);
-
-// Records everything the scheduler asks of the outside, in order.
-class FakeHost : public ReminderViews, public ReminderAlerts {
-public:
-    explicit FakeHost(const Clock& clock) : m_clock(clock) {}
-
-    struct Alert {
-        QDateTime at;
-        QString html;
-    };
-    QList<Alert> alerts;
-    QStringList calls;
-    bool pageActive = false;
-    bool inTray = false;
-    bool saveOk = true;
-    int saves = 0;
-    std::function<void()> whileSaving;
-
-    bool reminderPageActive() const override { return pageActive; }
-    void repaintReminderList() override { calls << QStringLiteral("repaint"); }
-    void reminderCountChanged() override { calls << QStringLiteral("count"); }
-    bool hiddenInTray() const override { return inTray; }
-    void flashTaskbarButton() override { calls << QStringLiteral("flash"); }
-    void DobavSoob(const QString& html, quint8 vid, AListPism* pism) override {
-        QCOMPARE(vid, quint8(2));
-        QCOMPARE(pism, nullptr);
-        alerts.append({m_clock.now(), html});
-        calls << QStringLiteral("soob");
-    }
-    void eventLogAppended() override { calls << QStringLiteral("log"); }
-    void setTray(int picture, const QString& hint) override {
-        calls << QStringLiteral("tray %1 %2").arg(picture).arg(hint);
-    }
-    void IgratZvuk(bool standard, const QString& file) override {
-        calls << QStringLiteral("zvuk %1 %2").arg(standard).arg(file);
-    }
-    void startBlinking() override { calls << QStringLiteral("blink"); }
-    void ObnovPaneli(int extra) override { calls << QStringLiteral("paneli %1").arg(extra); }
-    bool ZapisDannyh() override {
-        ++saves;
-        calls << QStringLiteral("save");
-        if (whileSaving)
-            whileSaving();
-        return saveOk;
-    }
-
-private:
-    const Clock& m_clock;
-};
-
-struct Fixture {
-    AppState state;
-    FakeClock clock{QDateTime(kMonday, QTime(10, 0))};
-    FakeHost host{clock};
-    ReminderScheduler scheduler{state, clock, host, host, kRu};
-
-    Fixture() { state.YazikStroki = VstroennayaTablica(0); }
-
-    AListSob& naDatu(const QString& name, QDate d, QTime t) {
-        auto r = std::make_unique<AListSob>();
-        r->Name = name;
-        r->Date = DateToDayNumber(d);
-        r->Time = t.msecsSinceStartOfDay() / 86400000.0;
-        state.ListSob.push_back(std::move(r));
-        return *state.ListSob.back();
-    }
-    AListSob& poDnyam(const QString& name, quint8 mask, QTime t) {
-        auto r = std::make_unique<AListSob>();
-        r->Name = name;
-        DnNedelIzMaski(*r, mask);
-        r->Time = t.msecsSinceStartOfDay() / 86400000.0;
-        state.ListSob.push_back(std::move(r));
-        return *state.ListSob.back();
-    }
-    void tickAt(const QDateTime& t) {
-        clock.set(t);
-        scheduler.TimerSobtiyTimer();
-    }
-    // One tick a second from `from` to `to`, both included.
-    void run(const QDateTime& from, const QDateTime& to) {
-        for (QDateTime t = from; t <= to; t = t.addSecs(1))
-            tickAt(t);
-    }
-    QStringList log() const {
-        QStringList l;
-        for (const auto& e : state.ListSobty)
-            l << e->Name;
-        return l;
-    }
-    QStringList names() const {
-        QStringList l;
-        for (const auto& r : state.ListSob)
-            l << r->Name;
-        return l;
-    }
-};
-
-QString centred(const QString& x) {
-    return QStringLiteral("<div width=\"100%\"><p align=\"center\"><b>") + x + QStringLiteral("</b></p></div>");
-}
-
-class NoDialogs : public UserDialogs {
-public:
-    void SoobVnimanie(const QString&, bool) override {}
-    bool ZaprosDaNet(const QString&, bool) override { return true; }
-    void StandZvuk() override {}
-};
-
-} // namespace
 
 class TestReminderScheduler : public QObject {
     Q_OBJECT
@@ -142,7 +23,7 @@ private Q_SLOTS:
         Fixture x;
         x.state.Nastr.ZaSkolkPredupr = lead;
         x.state.Nastr.UdalProshSob = false;
-        x.naDatu(QStringLiteral("Врач"), kMonday, QTime(15, 0));
+        x.addDated(QStringLiteral("Врач"), kMonday, QTime(15, 0));
         x.run(QDateTime(kMonday, QTime(14, 50)), QDateTime(kMonday, QTime(15, 0, 30)));
         const int warnings = warnedFrom.isValid() ? 1 : 0;
         QCOMPARE(x.host.alerts.size(), warnings + 1);
@@ -175,7 +56,7 @@ private Q_SLOTS:
         x.state.SchetMorg = 40;
         x.state.SchetZvukN = 2;
         x.state.ListSobty.push_back(std::make_unique<AListSobty>()); // an earlier entry
-        x.naDatu(QStringLiteral("Врач"), QDate(2025, 5, 29), QTime(15, 0));
+        x.addDated(QStringLiteral("Врач"), QDate(2025, 5, 29), QTime(15, 0));
         x.tickAt(QDateTime(QDate(2025, 5, 29), QTime(14, 56, 10)));
         const QString body =
             centred(QStringLiteral("29.05.2025 15:00:00")) + "<br><br>" + centred(QStringLiteral("Врач"));
@@ -203,7 +84,7 @@ private Q_SLOTS:
     // The text is the user's own: it goes into the alert as typed, also where it looks like markup.
     void reminderTextGoesInAsTyped() {
         Fixture x;
-        x.naDatu(QStringLiteral("<img src=x> & <b>"), kMonday, QTime(10, 0));
+        x.addDated(QStringLiteral("<img src=x> & <b>"), kMonday, QTime(10, 0));
         x.tickAt(QDateTime(kMonday, QTime(10, 0)));
         QCOMPARE(x.host.alerts.size(), 1);
         QVERIFY(x.host.alerts[0].html.endsWith(centred(QStringLiteral("<img src=x> & <b>"))));
@@ -224,7 +105,7 @@ private Q_SLOTS:
         Fixture x;
         x.state.Nastr.ZaSkolkPredupr = lead;
         const QDate tue = kMonday.addDays(1);
-        x.naDatu(QStringLiteral("Таблетки"), tue, QTime(0, 2));
+        x.addDated(QStringLiteral("Таблетки"), tue, QTime(0, 2));
         x.run(QDateTime(kMonday, QTime(23, 54)), QDateTime(kMonday, QTime(23, 59, 59)));
         QVERIFY(x.host.alerts.isEmpty());
         x.run(QDateTime(tue, QTime(0, 0)), QDateTime(tue, QTime(0, 2, 30)));
@@ -241,7 +122,7 @@ private Q_SLOTS:
 
     void weekdayAnnouncedOnItsDay() {
         Fixture x;
-        x.poDnyam(QStringLiteral("Планёрка"), 2, QTime(10, 0)); // Monday only
+        x.addWeekly(QStringLiteral("Планёрка"), 2, QTime(10, 0)); // Monday only
         x.tickAt(QDateTime(kMonday, QTime(9, 54)));
         QVERIFY(x.host.alerts.isEmpty());
         x.tickAt(QDateTime(kMonday, QTime(9, 57)));     // warned (first alert since loading)
@@ -264,8 +145,8 @@ private Q_SLOTS:
 
     void pastDateRemovedAtFirstTickWithoutAlert() {
         Fixture x;
-        x.naDatu(QStringLiteral("Вчера"), kMonday.addDays(-1), QTime(18, 0));
-        x.naDatu(QStringLiteral("Завтра"), kMonday.addDays(1), QTime(18, 0));
+        x.addDated(QStringLiteral("Вчера"), kMonday.addDays(-1), QTime(18, 0));
+        x.addDated(QStringLiteral("Завтра"), kMonday.addDays(1), QTime(18, 0));
         x.host.pageActive = true;
         x.tickAt(QDateTime(kMonday, QTime(10, 0)));
         QVERIFY(x.host.alerts.isEmpty());
@@ -274,7 +155,7 @@ private Q_SLOTS:
         // With removal off it stays, and nothing is shown either.
         Fixture y;
         y.state.Nastr.UdalProshSob = false;
-        y.naDatu(QStringLiteral("Вчера"), kMonday.addDays(-1), QTime(18, 0));
+        y.addDated(QStringLiteral("Вчера"), kMonday.addDays(-1), QTime(18, 0));
         y.tickAt(QDateTime(kMonday, QTime(10, 0)));
         QVERIFY(y.host.calls.isEmpty());
         QCOMPARE(y.names(), QStringList{QStringLiteral("Вчера")});
@@ -283,9 +164,9 @@ private Q_SLOTS:
     void pastTodayShownWhenAskedFor() {
         Fixture x;
         x.state.Nastr.PokSegodSob = true;
-        x.naDatu(QStringLiteral("Утро"), kMonday, QTime(8, 0));
-        x.poDnyam(QStringLiteral("Зарядка"), 2 | 4, QTime(7, 0));
-        x.poDnyam(QStringLiteral("Вечер"), 2, QTime(20, 0)); // later today: not yet
+        x.addDated(QStringLiteral("Утро"), kMonday, QTime(8, 0));
+        x.addWeekly(QStringLiteral("Зарядка"), 2 | 4, QTime(7, 0));
+        x.addWeekly(QStringLiteral("Вечер"), 2, QTime(20, 0)); // later today: not yet
         x.tickAt(QDateTime(kMonday, QTime(10, 0)));
         QCOMPARE(x.log(), (QStringList{"Утро", "Зарядка"}));
         QCOMPARE(x.names(), (QStringList{"Зарядка", "Вечер"})); // the dated one removed after its alert
@@ -296,9 +177,9 @@ private Q_SLOTS:
 
     void twoDueInOneTick() {
         Fixture x;
-        x.poDnyam(QStringLiteral("Первое"), 2, QTime(12, 0));
-        x.naDatu(QStringLiteral("Второе"), kMonday, QTime(12, 0));
-        x.poDnyam(QStringLiteral("Завтрашнее"), 4, QTime(12, 0));
+        x.addWeekly(QStringLiteral("Первое"), 2, QTime(12, 0));
+        x.addDated(QStringLiteral("Второе"), kMonday, QTime(12, 0));
+        x.addWeekly(QStringLiteral("Завтрашнее"), 4, QTime(12, 0));
         x.state.Nastr.ZaSkolkPredupr = 0;
         x.state.Nastr.UdalProshSob = false;
         x.tickAt(QDateTime(kMonday, QTime(12, 0, 0, 500)));
@@ -310,10 +191,10 @@ private Q_SLOTS:
 
     void adjacentPastRemovedInOneTick() {
         Fixture x;
-        x.naDatu(QStringLiteral("А"), kMonday.addDays(-3), QTime(9, 0));
-        x.naDatu(QStringLiteral("Б"), kMonday.addDays(-2), QTime(9, 0));
-        x.naDatu(QStringLiteral("В"), kMonday.addDays(2), QTime(9, 0));
-        x.naDatu(QStringLiteral("Г"), kMonday, QTime(9, 30));
+        x.addDated(QStringLiteral("А"), kMonday.addDays(-3), QTime(9, 0));
+        x.addDated(QStringLiteral("Б"), kMonday.addDays(-2), QTime(9, 0));
+        x.addDated(QStringLiteral("В"), kMonday.addDays(2), QTime(9, 0));
+        x.addDated(QStringLiteral("Г"), kMonday, QTime(9, 30));
         x.tickAt(QDateTime(kMonday, QTime(10, 0)));
         QCOMPARE(x.names(), QStringList{QStringLiteral("В")});
         QCOMPARE(x.host.saves, 3);
@@ -323,8 +204,8 @@ private Q_SLOTS:
     // loop that keeps the timer running) does not start a second tick inside the first.
     void failedSaveEndsTheTick() {
         Fixture x;
-        x.naDatu(QStringLiteral("А"), kMonday.addDays(-3), QTime(9, 0));
-        x.naDatu(QStringLiteral("Б"), kMonday.addDays(-2), QTime(9, 0));
+        x.addDated(QStringLiteral("А"), kMonday.addDays(-3), QTime(9, 0));
+        x.addDated(QStringLiteral("Б"), kMonday.addDays(-2), QTime(9, 0));
         x.host.saveOk = false;
         x.host.whileSaving = [&] { x.scheduler.TimerSobtiyTimer(); };
         x.tickAt(QDateTime(kMonday, QTime(10, 0)));
@@ -344,19 +225,19 @@ private Q_SLOTS:
         x.state.Nastr.UdalProshSob = false;
         NoDialogs dialogs;
         ReminderEditor editor(x.state, x.clock, dialogs, kRu);
-        PolyaSob f;
+        ReminderFields f;
         f.Name = QStringLiteral("Звонок");
         f.Time = QStringLiteral("10:00");
-        f.Dni[0] = true;
-        QCOMPARE(editor.Dobavit(f), 0);
+        f.Days[0] = true;
+        QCOMPARE(editor.add(f), 0);
         x.tickAt(QDateTime(kMonday, QTime(10, 0, 2)));
         QCOMPARE(x.log(), QStringList{QStringLiteral("Звонок")});
         QVERIFY(x.state.ListSob[0]->BilSoob);
 
         x.clock.set(QDateTime(kMonday, QTime(10, 5)));
-        PolyaSob later = editor.PolyaIzSob(0);
+        ReminderFields later = editor.fieldsOf(0);
         later.Time = QStringLiteral("10:20");
-        QCOMPARE(editor.Redaktirovat(0, later), 0);
+        QCOMPARE(editor.edit(0, later), 0);
         QVERIFY(x.state.ListSob[0]->BilSoob);
         x.run(QDateTime(kMonday, QTime(10, 5)), QDateTime(kMonday, QTime(10, 20, 30)));
         QCOMPARE(x.log(), (QStringList{"Звонок", "Звонок"}));

@@ -101,7 +101,7 @@ struct Page {
             names << s->Name;
         return names;
     }
-    AListSob& naDatu(const QString& name, QDate d, QTime t) {
+    AListSob& addDated(const QString& name, QDate d, QTime t) {
         auto r = std::make_unique<AListSob>();
         r->Name = name;
         r->Date = DateToDayNumber(d);
@@ -201,7 +201,7 @@ private Q_SLOTS:
     void liveCountdownAndColours() {
         Page p;
         p.form->state().Nastr.UdalProshSob = false;
-        p.naDatu(QStringLiteral("Совещание"), kMonday, QTime(11, 30));
+        p.addDated(QStringLiteral("Совещание"), kMonday, QTime(11, 30));
         p.form->reminders().obnovitStroki();
         p.show();
         QCOMPARE(p.form->TimerSobtiy.interval(), 1000);
@@ -309,9 +309,9 @@ private Q_SLOTS:
 
     void tickAlertsLogsRemovesAndSaves() {
         Page p;
-        p.naDatu(QStringLiteral("Старое"), kMonday.addDays(-1), QTime(9, 0));
-        p.naDatu(QStringLiteral("Врач"), kMonday, QTime(10, 1));
-        p.naDatu(QStringLiteral("Завтра"), kMonday.addDays(1), QTime(9, 0));
+        p.addDated(QStringLiteral("Старое"), kMonday.addDays(-1), QTime(9, 0));
+        p.addDated(QStringLiteral("Врач"), kMonday, QTime(10, 1));
+        p.addDated(QStringLiteral("Завтра"), kMonday.addDays(1), QTime(9, 0));
         p.form->reminders().obnovitStroki();
         p.show();
         p.form->TimerSobtiy.stop();

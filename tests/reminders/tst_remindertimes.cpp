@@ -6,21 +6,21 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(TsvetSob)
+Q_DECLARE_METATYPE(RowColour)
 Q_DECLARE_METATYPE(AListSob)
 
 namespace {
 
 const QDate kMonday(2026, 12, 14);
 
-AListSob naDatu(QDate d, QTime t) {
+AListSob addDated(QDate d, QTime t) {
     AListSob r;
     r.Date = DateToDayNumber(d);
     r.Time = t.msecsSinceStartOfDay() / 86400000.0;
     return r;
 }
 
-AListSob poDnyam(quint8 mask, QTime t) {
+AListSob addWeekly(quint8 mask, QTime t) {
     AListSob r;
     DnNedelIzMaski(r, mask);
     r.Time = t.msecsSinceStartOfDay() / 86400000.0;
@@ -55,35 +55,35 @@ private Q_SLOTS:
         QTest::addColumn<AListSob>("r");
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<TsvetSob>("colour");
+        QTest::addColumn<RowColour>("colour");
         const QDateTime ten(kMonday, QTime(10, 0));
-        const auto d = [](int days, QTime t) { return naDatu(kMonday.addDays(days), t); };
+        const auto d = [](int days, QTime t) { return addDated(kMonday.addDays(days), t); };
         QTest::addRow("monday only, seen 30 s after")
-            << poDnyam(2, QTime(10, 0)) << ten.addSecs(30) << "6 дней 23:59" << TsvetSob::Obychnyi;
+            << addWeekly(2, QTime(10, 0)) << ten.addSecs(30) << "6 дней 23:59" << RowColour::Normal;
         QTest::addRow("monday and tuesday, seen 30 s after")
-            << poDnyam(2 | 4, QTime(10, 0)) << ten.addSecs(30) << "23:59" << TsvetSob::Obychnyi;
+            << addWeekly(2 | 4, QTime(10, 0)) << ten.addSecs(30) << "23:59" << RowColour::Normal;
         QTest::addRow("sunday only, seen on monday")
-            << poDnyam(128, QTime(9, 0)) << ten << "5 дней 23:00" << TsvetSob::Obychnyi;
-        QTest::addRow("90 minutes ahead") << d(0, QTime(11, 30)) << ten << "01:30" << TsvetSob::Obychnyi;
-        QTest::addRow("exactly an hour ahead") << d(0, QTime(11, 0)) << ten << "60:00" << TsvetSob::PoslednyiChas;
-        QTest::addRow("30 minutes ahead") << d(0, QTime(10, 30)) << ten << "30:00" << TsvetSob::PoslednyiChas;
-        QTest::addRow("7 seconds ahead") << d(0, QTime(10, 0)) << ten.addSecs(-7) << "00:07" << TsvetSob::PoslednyiChas;
-        QTest::addRow("at the moment") << d(0, QTime(10, 0)) << ten << "00:00" << TsvetSob::PoslednyiChas;
-        QTest::addRow("5 minutes past") << d(0, QTime(9, 55)) << ten << "- 05:00" << TsvetSob::Proshel;
-        QTest::addRow("two days past") << d(-2, QTime(10, 0)) << ten << "- 2 дня 00:00" << TsvetSob::Proshel;
-        QTest::addRow("1.5 days") << d(1, QTime(22, 0)) << ten << "1 день 12:00" << TsvetSob::Obychnyi;
-        QTest::addRow("2.5 days") << d(2, QTime(22, 0)) << ten << "2 дня 12:00" << TsvetSob::Obychnyi;
-        QTest::addRow("4.5 days") << d(4, QTime(22, 0)) << ten << "4 дня 12:00" << TsvetSob::Obychnyi;
-        QTest::addRow("5.5 days") << d(5, QTime(22, 0)) << ten << "5 дней 12:00" << TsvetSob::Obychnyi;
-        QTest::addRow("21.5 days") << d(21, QTime(22, 0)) << ten << "21 дней 12:00" << TsvetSob::Obychnyi;
+            << addWeekly(128, QTime(9, 0)) << ten << "5 дней 23:00" << RowColour::Normal;
+        QTest::addRow("90 minutes ahead") << d(0, QTime(11, 30)) << ten << "01:30" << RowColour::Normal;
+        QTest::addRow("exactly an hour ahead") << d(0, QTime(11, 0)) << ten << "60:00" << RowColour::LastHour;
+        QTest::addRow("30 minutes ahead") << d(0, QTime(10, 30)) << ten << "30:00" << RowColour::LastHour;
+        QTest::addRow("7 seconds ahead") << d(0, QTime(10, 0)) << ten.addSecs(-7) << "00:07" << RowColour::LastHour;
+        QTest::addRow("at the moment") << d(0, QTime(10, 0)) << ten << "00:00" << RowColour::LastHour;
+        QTest::addRow("5 minutes past") << d(0, QTime(9, 55)) << ten << "- 05:00" << RowColour::Passed;
+        QTest::addRow("two days past") << d(-2, QTime(10, 0)) << ten << "- 2 дня 00:00" << RowColour::Passed;
+        QTest::addRow("1.5 days") << d(1, QTime(22, 0)) << ten << "1 день 12:00" << RowColour::Normal;
+        QTest::addRow("2.5 days") << d(2, QTime(22, 0)) << ten << "2 дня 12:00" << RowColour::Normal;
+        QTest::addRow("4.5 days") << d(4, QTime(22, 0)) << ten << "4 дня 12:00" << RowColour::Normal;
+        QTest::addRow("5.5 days") << d(5, QTime(22, 0)) << ten << "5 дней 12:00" << RowColour::Normal;
+        QTest::addRow("21.5 days") << d(21, QTime(22, 0)) << ten << "21 дней 12:00" << RowColour::Normal;
         QTest::addRow("weekday reminder without weekdays")
-            << poDnyam(0, QTime(10, 0)) << ten << "" << TsvetSob::Obychnyi;
+            << addWeekly(0, QTime(10, 0)) << ten << "" << RowColour::Normal;
     }
     void timeLeft() {
         QFETCH(AListSob, r);
         QFETCH(QDateTime, now);
         QFETCH(QString, text);
-        QFETCH(TsvetSob, colour);
+        QFETCH(RowColour, colour);
         AppState s;
         s.ListSob.push_back(std::make_unique<AListSob>(r));
         FakeClock clock(now);
@@ -91,19 +91,19 @@ private Q_SLOTS:
         const AListSob& got = *s.ListSob.front();
         QCOMPARE(got.Ostal, OstalVremya(r, DateTimeToDays(now)));
         QCOMPARE(TekstOstal(got, VstroennayaTablica(0)), text);
-        QCOMPARE(TsvetStrokiSob(got), colour);
+        QCOMPARE(RowColourOf(got), colour);
     }
 
     // Weekday time left is the time to the next moment strictly after now, at most a week.
     void weekdayTimeLeftIsExact() {
-        const AListSob mon = poDnyam(2, QTime(10, 0));
+        const AListSob mon = addWeekly(2, QTime(10, 0));
         const double at = dni(kMonday, QTime(10, 0, 30));
         QVERIFY(qAbs(OstalVremya(mon, at) - (7 - 30 / 86400.0)) < 1e-9);
         QVERIFY(qAbs(OstalVremya(mon, dni(kMonday, QTime(9, 0))) - 1 / 24.0) < 1e-9);
         // At the moment itself the next one is a week away, never zero.
         QVERIFY(qAbs(OstalVremya(mon, dni(kMonday, QTime(10, 0))) - 7) < 1e-9);
         // Tuesday only, seen on Monday evening: tomorrow morning.
-        QVERIFY(qAbs(OstalVremya(poDnyam(4, QTime(8, 0)), dni(kMonday, QTime(20, 0))) - 0.5) < 1e-9);
+        QVERIFY(qAbs(OstalVremya(addWeekly(4, QTime(8, 0)), dni(kMonday, QTime(20, 0))) - 0.5) < 1e-9);
     }
 
     void timeField_data() {
@@ -130,11 +130,11 @@ private Q_SLOTS:
         QFETCH(QString, zeroed);
         QFETCH(int, minutes);
         QCOMPARE(NuliVremeniSob(typed), zeroed);
-        const auto t = ChitatVremya(NuliVremeniSob(typed));
+        const auto t = ParseTime(NuliVremeniSob(typed));
         QCOMPARE(t.has_value(), minutes >= 0);
         if (t) {
             QCOMPARE(qRound(*t * 1440), minutes);
-            QCOMPARE(TekstVremeni(*t), zeroed);
+            QCOMPARE(TimeText(*t), zeroed);
         }
     }
 
@@ -157,16 +157,17 @@ private Q_SLOTS:
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QFETCH(QDate, date);
-        QCOMPARE(ChitatDatu(text, locale), date.isValid() ? DateToDayNumber(date) : 0);
+        QCOMPARE(ParseDate(text, locale), date.isValid() ? DateToDayNumber(date) : 0);
         if (date.isValid() && !text.startsWith(QLatin1Char(' ')))
-            QCOMPARE(KorotkayaData(date, locale), text);
+            QCOMPARE(ShortDate(date, locale), text);
     }
 
     void listTexts() {
         const QStringList ru = VstroennayaTablica(0);
-        QCOMPARE(TekstVremSob(naDatu(QDate(2025, 5, 29), QTime(8, 30)), ru, kRu), QStringLiteral("08:30  29.05.2025"));
-        QCOMPARE(TekstVremSob(poDnyam(2 | 8 | 32, QTime(8, 30)), ru, kRu), QStringLiteral("08:30, Пн, Ср, Пт"));
-        QCOMPARE(TekstVremSob(poDnyam(128, QTime(0, 0)), ru, kRu), QStringLiteral("00:00, Вс"));
+        QCOMPARE(TekstVremSob(addDated(QDate(2025, 5, 29), QTime(8, 30)), ru, kRu),
+                 QStringLiteral("08:30  29.05.2025"));
+        QCOMPARE(TekstVremSob(addWeekly(2 | 8 | 32, QTime(8, 30)), ru, kRu), QStringLiteral("08:30, Пн, Ср, Пт"));
+        QCOMPARE(TekstVremSob(addWeekly(128, QTime(0, 0)), ru, kRu), QStringLiteral("00:00, Вс"));
     }
 };
 
