@@ -157,8 +157,33 @@ void ObrezatTeksty(AppState& s) {
         n.PassZapusk = NovyiPass(n.PassZapusk);
 }
 
-QString ParolVFail(const QString& plain, DataProtection& protection) {
-    const QByteArray sealed = protection.Protect(plain.left(kDlinaZapisi).toUtf8());
+namespace {
+
+// A text as the reader gives it back: no longer than a text field can describe, and ending at
+// its first zero unit.
+QString asReadBack(const QString& s) {
+    const QString t = s.left(kMaxTextUnits);
+    const qsizetype zero = t.indexOf(QChar(0));
+    return zero < 0 ? t : t.left(zero);
+}
+
+} // namespace
+
+QByteArray PrivyazkaParolya(const QString& login, const QString& domain, const QString& host) {
+    // Each part with its length in front, so that no two different triples give the same bytes.
+    QByteArray out("lorvu-mail account");
+    for (const QString& part : {login, domain, host}) {
+        const QByteArray utf8 = asReadBack(part).toUtf8();
+        char len[4];
+        qToLittleEndian<quint32>(quint32(utf8.size()), len);
+        out.append(len, 4);
+        out.append(utf8);
+    }
+    return out;
+}
+
+QString ParolVFail(const QString& plain, const QByteArray& binding, DataProtection& protection) {
+    const QByteArray sealed = protection.Protect(plain.left(kDlinaZapisi).toUtf8(), binding);
     const QString text = QString::fromLatin1(sealed.toBase64());
     // A stored text of 99 characters or fewer would read back as a plain password.
     if (text.size() <= kDlinaZapisi)
@@ -166,13 +191,13 @@ QString ParolVFail(const QString& plain, DataProtection& protection) {
     return text;
 }
 
-QString ParolIzFaila(const QString& stored, DataProtection& protection) {
+QString ParolIzFaila(const QString& stored, const QByteArray& binding, DataProtection& protection) {
     if (stored.size() <= kDlinaZapisi)
         return stored;
     const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
-    const auto plain = protection.Unprotect(decoded.decoded);
+    const auto plain = protection.Unprotect(decoded.decoded, binding);
     return plain ? QString::fromUtf8(*plain) : QString();
 }
 
@@ -221,7 +246,7 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
         w.text(em->Domain);
         w.text(em->UrlVhod);
         w.text(em->Login);
-        w.text(ParolVFail(em->Parol, protection));
+        w.text(ParolVFail(em->Parol, PrivyazkaParolya(em->Login, em->Domain, em->HostIMAP), protection));
         w.text(em->HostIMAP);
         w.int32(em->PortIMAP);
     }
@@ -286,7 +311,7 @@ bool readAccounts(Reader& r, AppState& s, DataProtection& protection) {
         if (!(r.text(em->Domain) && r.text(em->UrlVhod) && r.text(em->Login) && r.text(stored) &&
               r.text(em->HostIMAP) && r.int32(em->PortIMAP)))
             return false;
-        em->Parol = ParolIzFaila(stored, protection);
+        em->Parol = ParolIzFaila(stored, PrivyazkaParolya(em->Login, em->Domain, em->HostIMAP), protection);
         s.ListEm.push_back(std::move(em));
     }
     return true;

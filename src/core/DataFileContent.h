@@ -47,8 +47,14 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection);
 // throws: running out of memory ends the read like damage.
 ContentReadResult RazobratSoderzhimoe(const QByteArray& content, AppState& s, DataProtection& protection);
 
+// What an account's sealed password is bound to: its login, domain and host as the file keeps
+// them. A sealed password moved to a record with any of the three changed no longer opens.
+QByteArray PrivyazkaParolya(const QString& login, const QString& domain, const QString& host);
+
 // The account password as read from the file: a text of up to 99 characters is an older plain
-// password; a longer one is Base64 of protected bytes, empty when they cannot be unprotected.
-QString ParolIzFaila(const QString& stored, DataProtection& protection);
-// The stored form of an account password (cut to 99 characters, protected, Base64).
-QString ParolVFail(const QString& plain, DataProtection& protection);
+// password; a longer one is Base64 of protected bytes, empty when they cannot be unprotected
+// under `binding` (PrivyazkaParolya of the record it was read from).
+QString ParolIzFaila(const QString& stored, const QByteArray& binding, DataProtection& protection);
+// The stored form of an account password (cut to 99 characters, protected under `binding`,
+// Base64).
+QString ParolVFail(const QString& plain, const QByteArray& binding, DataProtection& protection);

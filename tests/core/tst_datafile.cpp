@@ -414,7 +414,7 @@ private Q_SLOTS:
 
         // Another user: another secret.
         MachineKeyProtection other(m_tmp.filePath(QStringLiteral("other/account.key")), m_machineId);
-        other.Protect("x");
+        other.Protect("x", {});
         QCOMPARE(parolWith(m_tmp.filePath(QStringLiteral("other/account.key")), m_machineId), QString());
         // The same secret on another computer.
         writeAll(m_tmp.filePath(QStringLiteral("machine-id-2")), "0123456789abcdef0123456789abcdef\n");
@@ -422,6 +422,104 @@ private Q_SLOTS:
         // No secret at all: nothing opens, and none is made by reading.
         QCOMPARE(parolWith(m_tmp.filePath(QStringLiteral("none/account.key")), m_machineId), QString());
         QVERIFY(!QFileInfo::exists(m_tmp.filePath(QStringLiteral("none/account.key"))));
+    }
+
+    // A sealed password opens only for the login, domain and host it was sealed for.
+    void passwordBoundToItsAccount_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("opened");
+        QTest::addRow("the same account") << "olena"
+                                          << "ukr.net"
+                                          << "imap.ukr.net"
+                                          << "Kennwort-7";
+        QTest::addRow("another login") << "ivan"
+                                       << "ukr.net"
+                                       << "imap.ukr.net" << QString();
+        QTest::addRow("another domain") << "olena"
+                                        << "i.ua"
+                                        << "imap.ukr.net" << QString();
+        QTest::addRow("another host") << "olena"
+                                      << "ukr.net"
+                                      << "imap.evil.test" << QString();
+        QTest::addRow("the same letters split otherwise") << "olenau"
+                                                          << "kr.net"
+                                                          << "imap.ukr.net" << QString();
+        QTest::addRow("host in another case") << "olena"
+                                              << "ukr.net"
+                                              << "IMAP.ukr.net" << QString();
+    }
+    void passwordBoundToItsAccount() {
+        QFETCH(QString, login);
+        QFETCH(QString, domain);
+        QFETCH(QString, host);
+        QFETCH(QString, opened);
+        auto prot = protection();
+        const QString stored = ParolVFail(
+            QStringLiteral("Kennwort-7"),
+            PrivyazkaParolya(QStringLiteral("olena"), QStringLiteral("ukr.net"), QStringLiteral("imap.ukr.net")), prot);
+        QCOMPARE(ParolIzFaila(stored, PrivyazkaParolya(login, domain, host), prot), opened);
+    }
+
+    // In the file: the record whose host was changed by hand reads with an empty password, like
+    // one sealed elsewhere; its neighbour, untouched, still opens.
+    void passwordMovedToAnotherHost() {
+        AppState s;
+        for (const char* host : {"imap.aaaa.test", "imap.bbbb.test"}) {
+            auto em = s.NovEm();
+            em->Login = QStringLiteral("olena");
+            em->Domain = QStringLiteral("ukr.net");
+            em->HostIMAP = QString::fromLatin1(host);
+            em->Parol = QStringLiteral("Kennwort-") + em->HostIMAP;
+            s.ListEm.push_back(std::move(em));
+        }
+        auto prot = protection();
+        QVERIFY(ZapisDannyh(s, file(), prot));
+        QByteArray content = contentOf(file());
+        const QString from = QStringLiteral("imap.aaaa.test"), to = QStringLiteral("imap.cccc.test");
+        const QByteArray fromBytes(reinterpret_cast<const char*>(from.utf16()), from.size() * 2);
+        QVERIFY(content.contains(fromBytes));
+        content.replace(fromBytes, QByteArray(reinterpret_cast<const char*>(to.utf16()), to.size() * 2));
+        QByteArray stream;
+        QCOMPARE(LzssCompress(content, 4, stream), int(LzssOk));
+        writeAll(file(QStringLiteral("moved.kvd")), stream);
+
+        AppState r;
+        QCOMPARE(ReadDataFile(file(QStringLiteral("moved.kvd")), r, prot).status, DataFileReadResult::Read);
+        QCOMPARE(r.ListEm.size(), size_t(2));
+        QCOMPARE(r.ListEm[0]->HostIMAP, to);
+        QCOMPARE(r.ListEm[0]->Parol, QString());
+        QCOMPARE(r.ListEm[1]->Parol, QStringLiteral("Kennwort-imap.bbbb.test"));
+    }
+
+    // Passwords sealed before they were bound to their accounts (the fixture was saved by that
+    // version of the program, with the key and machine identifier beside it) still open, and the
+    // next save writes them bound.
+    void passwordsSealedUnboundStillOpen() {
+        const QString keyFile = m_tmp.filePath(QStringLiteral("unbound/account.key"));
+        QDir().mkpath(QFileInfo(keyFile).absolutePath());
+        QVERIFY(QFile::copy(QStringLiteral(LORVU_TEST_DATA "/PasswordsSealedUnbound.key"), keyFile));
+        MachineKeyProtection prot(keyFile, QStringLiteral(LORVU_TEST_DATA "/PasswordsSealedUnbound.machine-id"));
+        AppState r;
+        QCOMPARE(ReadDataFile(QStringLiteral(LORVU_TEST_DATA "/PasswordsSealedUnbound.kvd"), r, prot).status,
+                 DataFileReadResult::Read);
+        QCOMPARE(r.ListEm.size(), size_t(2));
+        QCOMPARE(r.ListEm[0]->Parol, QStringLiteral("Sekret-Olena"));
+        QCOMPARE(r.ListEm[1]->Parol, QStringLiteral("Sekret-Ivan"));
+
+        QVERIFY(ZapisDannyh(r, file(QStringLiteral("rebound.kvd")), prot));
+        QByteArray content = contentOf(file(QStringLiteral("rebound.kvd")));
+        const QString from = QStringLiteral("imap.ukr.net"), to = QStringLiteral("imap.ukr.com");
+        content.replace(QByteArray(reinterpret_cast<const char*>(from.utf16()), from.size() * 2),
+                        QByteArray(reinterpret_cast<const char*>(to.utf16()), to.size() * 2));
+        QByteArray stream;
+        QCOMPARE(LzssCompress(content, 4, stream), int(LzssOk));
+        writeAll(file(QStringLiteral("rebound-moved.kvd")), stream);
+        AppState again;
+        QCOMPARE(ReadDataFile(file(QStringLiteral("rebound-moved.kvd")), again, prot).status, DataFileReadResult::Read);
+        QCOMPARE(again.ListEm[0]->Parol, QString());
+        QCOMPARE(again.ListEm[1]->Parol, QStringLiteral("Sekret-Ivan"));
     }
 
     void storedPasswordForm_data() {
@@ -680,8 +778,10 @@ private Q_SLOTS:
         QVERIFY(ZapisDannyh(s, file(), prot));
         class ExhaustedProtection : public DataProtection {
         public:
-            QByteArray Protect(const QByteArray&) override { throw std::bad_alloc(); }
-            std::optional<QByteArray> Unprotect(const QByteArray&) override { throw std::bad_alloc(); }
+            QByteArray Protect(const QByteArray&, const QByteArray&) override { throw std::bad_alloc(); }
+            std::optional<QByteArray> Unprotect(const QByteArray&, const QByteArray&) override {
+                throw std::bad_alloc();
+            }
         } exhausted;
         AppState r;
         ContentReadResult res;
