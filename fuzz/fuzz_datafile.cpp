@@ -7,8 +7,8 @@ namespace {
 // Opens nothing, like a data file from another computer.
 class NoProtection : public DataProtection {
 public:
-    QByteArray Protect(const QByteArray& plain) override { return plain; }
-    std::optional<QByteArray> Unprotect(const QByteArray&) override { return std::nullopt; }
+    QByteArray Protect(const QByteArray& plain, const QByteArray&) override { return plain; }
+    std::optional<QByteArray> Unprotect(const QByteArray&, const QByteArray&) override { return std::nullopt; }
 };
 
 } // namespace

@@ -62,7 +62,8 @@ int run(const QStringList& args) {
                                         "the header is damaged",
                                         "a match reaches before the start",
                                         "a match runs past the size",
-                                        ""};
+                                        "",
+                                        "not enough memory for its size"};
             throw ToolError{QStringLiteral("%1 cannot be decompressed: %2").arg(rest[0], QLatin1String(why[r]))};
         }
         writeOutput(rest[1], data);

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #ifndef LORVU_DIRECTORY_HOST
 #define LORVU_DIRECTORY_HOST ""
 #endif
@@ -15,23 +17,25 @@ constexpr int kStolbHost = 30;
 constexpr int kStolbPort = 70;
 } // namespace
 
-std::vector<AListImap> RazborImap(const QString& text) {
+std::vector<AListImap> RazborImap(const QString& text, qsizetype limit) {
     std::vector<AListImap> out;
     qsizetype pos = 0;
     const qsizetype n = text.size();
-    while (pos < n) {
+    while (pos < n && qsizetype(out.size()) < limit) {
         qsizetype end = pos;
         while (end < n && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
             ++end;
         const QStringView line = QStringView(text).mid(pos, end - pos);
-        AListImap e;
-        e.Url = line.mid(0, kStolbHost - 1).trimmed().toString();
-        if (line.size() >= kStolbHost)
-            e.UrlImap = line.mid(kStolbHost - 1, kStolbPort - kStolbHost).trimmed().toString();
-        bool ok = false;
-        const int port = line.size() >= kStolbPort ? line.mid(kStolbPort - 1).trimmed().toInt(&ok) : 0;
-        e.PortImap = ok ? port : kPortImapPoUmolch;
-        out.push_back(std::move(e));
+        if (!line.trimmed().isEmpty()) {
+            AListImap e;
+            e.Url = line.mid(0, kStolbHost - 1).trimmed().toString();
+            if (line.size() >= kStolbHost)
+                e.UrlImap = line.mid(kStolbHost - 1, kStolbPort - kStolbHost).trimmed().toString();
+            bool ok = false;
+            const int port = line.size() >= kStolbPort ? line.mid(kStolbPort - 1).trimmed().toInt(&ok) : 0;
+            e.PortImap = ok ? port : kPortImapPoUmolch;
+            out.push_back(std::move(e));
+        }
         // CR LF, LF and CR all end a line; a break at the very end opens no further line.
         if (end < n && text[end] == QLatin1Char('\r') && end + 1 < n && text[end + 1] == QLatin1Char('\n'))
             ++end;
@@ -57,8 +61,10 @@ QString PutVstroennogoImap(const AppState& st) {
     return DobavSlash(st.PapkaProg) + ImyaFailaImap;
 }
 
-static void dobavit(AppState& st, std::vector<AListImap> entries) {
-    for (auto& e : entries)
+// Appends the entries of a directory text, never past what the data file can keep.
+static void dobavit(AppState& st, const QString& text) {
+    const qsizetype room = std::max<qsizetype>(0, kMaxImapEntries - qsizetype(st.ListImap.size()));
+    for (auto& e : RazborImap(text, room))
         st.ListImap.push_back(std::make_unique<AListImap>(std::move(e)));
 }
 
@@ -74,7 +80,7 @@ bool ZagruzkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn& g
             *error = r.error;
         return false;
     }
-    dobavit(st, RazborImap(DecodeHttpBody(r.body, r.contentType)));
+    dobavit(st, DecodeHttpBody(r.body, r.contentType));
     return true;
 }
 
@@ -85,7 +91,7 @@ bool ChtenieImapIzFaila(AppState& st, const QString& path, QString* error) {
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    dobavit(st, RazborImap(QString::fromUtf8(f.readAll())));
+    dobavit(st, QString::fromUtf8(f.readAll()));
     return true;
 }
 

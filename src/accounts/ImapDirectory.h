@@ -4,6 +4,7 @@
 // the fallback, so that a first start without network still offers domains.
 #pragma once
 
+#include "DataFileContent.h"
 #include "HttpsGet.h"
 #include "State.h"
 
@@ -13,8 +14,10 @@
 // The port of an entry whose port field is missing or unreadable.
 constexpr qint32 kPortImapPoUmolch = 993;
 
-// One entry per line, in order; an empty line gives an entry too (empty domain and host, 993).
-std::vector<AListImap> RazborImap(const QString& text);
+// One entry per line, in order, at most `limit` of them (the rest of the text is not looked at).
+// A blank line (empty or only blanks) gives no entry: a directory of nothing but line breaks
+// would otherwise fill the list with millions of empty domains.
+std::vector<AListImap> RazborImap(const QString& text, qsizetype limit = kMaxImapEntries);
 
 // The name of the directory file, both on the web host and beside the program.
 inline const QString ImyaFailaImap = QStringLiteral("lorvumailimap.txt");
@@ -31,7 +34,8 @@ QString PutVstroennogoImap(const AppState& st);
 
 using HttpsGetFn = std::function<HttpsResponse(const HttpsRequest&)>;
 
-// Downloads the directory and appends its entries to ListImap. On any failure ListImap is left
+// Downloads the directory and appends its entries to ListImap, up to kMaxImapEntries in all (what
+// the data file can keep). On any failure ListImap is left
 // as it was and the reason is put in *error (when given); nothing is shown to the user.
 bool ZagruzkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn& get = HttpsGet,
                   QString* error = nullptr);

@@ -13,14 +13,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A stored file is a few kilobytes; anything near this is not ours.
-constexpr qint64 kMaxFileSize = 64ll << 20;
-constexpr quint32 kMaxContentSize = 256u << 20;
+// The compressor keeps a stream only when it is shorter than its content, so no file of ours is
+// larger than the largest content the reader takes.
+constexpr qint64 kMaxFileSize = kMaxContentSize;
 
 QString systemText(int err) {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -39,17 +40,24 @@ void ensureFolder(const QString& folder) {
         fail(QStringLiteral("Cannot create folder"), folder, errno);
 }
 
-// Keeps a copy of a file the reader could not take whole, since the next save replaces it.
+// Keeps a copy of a file the reader could not take whole, since the next save replaces it. A file
+// above the reader's size limit is not one the program wrote, and it is not read into memory for
+// a copy either.
 void keepCopy(const QString& path) {
     QFile src(path);
-    if (!src.open(QIODevice::ReadOnly))
+    if (!src.open(QIODevice::ReadOnly) || src.size() > kMaxFileSize)
         return;
-    const QByteArray bytes = src.readAll();
+    QByteArray bytes;
+    try {
+        bytes = src.readAll();
+    } catch (const std::bad_alloc&) {
+        return; // best effort, like a copy that cannot be written
+    }
     for (int i = 1; i <= 99; ++i) {
         const QString name = path + QStringLiteral(".bad") + (i == 1 ? QString() : QString::number(i));
         QFile dst(name);
         if (dst.exists()) {
-            if (dst.open(QIODevice::ReadOnly) && dst.readAll() == bytes)
+            if (dst.size() == bytes.size() && dst.open(QIODevice::ReadOnly) && dst.readAll() == bytes)
                 return; // this very file was kept before
             continue;
         }
@@ -138,11 +146,16 @@ DataFileReadResult ReadDataFile(const QString& path, AppState& s, DataProtection
         res.status = DataFileReadResult::Damaged;
         return res;
     }
-    const QByteArray stream = f.readAll();
-    f.close();
-
     QByteArray content;
-    const int r = LzssUncompress(stream, content, kMaxContentSize);
+    int r = LzssBadHeader;
+    try {
+        const QByteArray stream = f.readAll();
+        f.close();
+        r = LzssUncompress(stream, content, kMaxContentSize);
+    } catch (const std::bad_alloc&) {
+        r = LzssBadHeader; // no memory for a file within the limits: it cannot be read here
+    }
+
     if (r == LzssBadSignature) {
         res.status = DataFileReadResult::NoSignature;
         return res;

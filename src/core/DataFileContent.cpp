@@ -4,7 +4,10 @@
 // A text is a 16-bit length F = 4 x (code units), then the units, one zero unit and zero filler
 // up to F bytes; F = 0 is the empty text. Counts are "entries minus one", so -1 is an empty list.
 // The reader checks every length against what is left and stops at the first field that does
-// not fit: the fields before it stay, and a record is appended only when it is whole.
+// not fit: the fields before it stay, and a record is appended only when it is whole. A count is
+// checked before its list is read: every record takes at least its fixed fields and empty texts,
+// so a count whose records cannot fit in what is left (or above the list's limit) is damage, and
+// no record of that list is made.
 #include "DataFileContent.h"
 
 #include "StartPassword.h"
@@ -13,12 +16,18 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
 
 // The longest text a 16-bit F can describe.
 constexpr qsizetype kMaxTextUnits = 0xFFFF / 4;
+
+// The fewest bytes one record takes: its fixed fields, and 2 for each text (all of them empty).
+constexpr qsizetype kMinImapRecord = 2 + 2 + 4;
+constexpr qsizetype kMinAccountRecord = 5 * 2 + 4;
+constexpr qsizetype kMinReminderRecord = 2 + 8 + 4 + 1;
 
 class Writer {
 public:
@@ -106,6 +115,16 @@ public:
         return true;
     }
 
+    // A list count ("entries minus one") into the number of entries to read, refusing one above
+    // `limit` or one whose records cannot fit in the bytes left.
+    bool count(qsizetype& entries, qint32 limit, qsizetype minRecord) {
+        qint32 c = 0;
+        if (!int32(c))
+            return false;
+        entries = c < 0 ? 0 : qsizetype(c) + 1;
+        return entries <= limit && need(entries * minRecord);
+    }
+
 private:
     bool need(qsizetype n) const { return m_pos >= 0 && n <= m_b.size() - m_pos; }
     const QByteArray& m_b;
@@ -138,8 +157,33 @@ void ObrezatTeksty(AppState& s) {
         n.PassZapusk = NovyiPass(n.PassZapusk);
 }
 
-QString ParolVFail(const QString& plain, DataProtection& protection) {
-    const QByteArray sealed = protection.Protect(plain.left(kDlinaZapisi).toUtf8());
+namespace {
+
+// A text as the reader gives it back: no longer than a text field can describe, and ending at
+// its first zero unit.
+QString asReadBack(const QString& s) {
+    const QString t = s.left(kMaxTextUnits);
+    const qsizetype zero = t.indexOf(QChar(0));
+    return zero < 0 ? t : t.left(zero);
+}
+
+} // namespace
+
+QByteArray PrivyazkaParolya(const QString& login, const QString& domain, const QString& host) {
+    // Each part with its length in front, so that no two different triples give the same bytes.
+    QByteArray out("lorvu-mail account");
+    for (const QString& part : {login, domain, host}) {
+        const QByteArray utf8 = asReadBack(part).toUtf8();
+        char len[4];
+        qToLittleEndian<quint32>(quint32(utf8.size()), len);
+        out.append(len, 4);
+        out.append(utf8);
+    }
+    return out;
+}
+
+QString ParolVFail(const QString& plain, const QByteArray& binding, DataProtection& protection) {
+    const QByteArray sealed = protection.Protect(plain.left(kDlinaZapisi).toUtf8(), binding);
     const QString text = QString::fromLatin1(sealed.toBase64());
     // A stored text of 99 characters or fewer would read back as a plain password.
     if (text.size() <= kDlinaZapisi)
@@ -147,18 +191,27 @@ QString ParolVFail(const QString& plain, DataProtection& protection) {
     return text;
 }
 
-QString ParolIzFaila(const QString& stored, DataProtection& protection) {
+QString ParolIzFaila(const QString& stored, const QByteArray& binding, DataProtection& protection) {
     if (stored.size() <= kDlinaZapisi)
         return stored;
     const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return {};
-    const auto plain = protection.Unprotect(decoded.decoded);
+    const auto plain = protection.Unprotect(decoded.decoded, binding);
     return plain ? QString::fromUtf8(*plain) : QString();
 }
 
 QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
     const TNastr& n = s.Nastr;
+    // A list above its limit would make a file that the next start refuses.
+    if (s.ListImap.size() > size_t(kMaxImapEntries) || s.ListEm.size() > size_t(kMaxAccounts) ||
+        s.ListSob.size() > size_t(kMaxReminders))
+        throw std::runtime_error(QStringLiteral("The file holds at most %1 directory entries, %2 accounts and %3 "
+                                                "reminders.")
+                                     .arg(kMaxImapEntries)
+                                     .arg(kMaxAccounts)
+                                     .arg(kMaxReminders)
+                                     .toStdString());
     const QByteArray tag = VersFaila.toLatin1();
     Writer w;
     w.byte(quint8(tag.size() + 1));
@@ -193,7 +246,7 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
         w.text(em->Domain);
         w.text(em->UrlVhod);
         w.text(em->Login);
-        w.text(ParolVFail(em->Parol, protection));
+        w.text(ParolVFail(em->Parol, PrivyazkaParolya(em->Login, em->Domain, em->HostIMAP), protection));
         w.text(em->HostIMAP);
         w.int32(em->PortIMAP);
     }
@@ -233,6 +286,73 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
     return w.take();
 }
 
+namespace {
+
+bool readImap(Reader& r, AppState& s) {
+    qsizetype n = 0;
+    if (!r.count(n, kMaxImapEntries, kMinImapRecord))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        auto im = std::make_unique<AListImap>();
+        if (!(r.text(im->Url) && r.text(im->UrlImap) && r.int32(im->PortImap)))
+            return false;
+        s.ListImap.push_back(std::move(im));
+    }
+    return true;
+}
+
+bool readAccounts(Reader& r, AppState& s, DataProtection& protection) {
+    qsizetype n = 0;
+    if (!r.count(n, kMaxAccounts, kMinAccountRecord))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        auto em = s.NovEm();
+        QString stored;
+        if (!(r.text(em->Domain) && r.text(em->UrlVhod) && r.text(em->Login) && r.text(stored) &&
+              r.text(em->HostIMAP) && r.int32(em->PortIMAP)))
+            return false;
+        em->Parol = ParolIzFaila(stored, PrivyazkaParolya(em->Login, em->Domain, em->HostIMAP), protection);
+        s.ListEm.push_back(std::move(em));
+    }
+    return true;
+}
+
+bool readReminders(Reader& r, AppState& s) {
+    qsizetype n = 0;
+    if (!r.count(n, kMaxReminders, kMinReminderRecord))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        auto sob = std::make_unique<AListSob>();
+        quint8 mask = 0;
+        if (!(r.text(sob->Name) && r.float64(sob->Time) && r.int32(sob->Date) && r.byte(mask)))
+            return false;
+        DnNedelIzMaski(*sob, mask);
+        s.ListSob.push_back(std::move(sob));
+    }
+    return true;
+}
+
+// The fields after the header; false at the first one that is damaged or missing.
+bool readFields(Reader& r, bool v219a, AppState& s, DataProtection& protection) {
+    TNastr& t = s.Nastr;
+    // Each step reads straight into the state, so everything before a damaged field stays.
+    const bool settings = r.byte(t.SkinIndex) && r.int32(t.ProvEmSek) && r.flag(t.IspZvuk) && r.text(t.FZvuk) &&
+                          r.int32(t.ShirOknaZvuk) && r.int32(t.VisOknaZvuk) && r.byte(t.VidOknaZvuk) &&
+                          r.int32(t.VremPokVspOkn) && r.flag(t.VTray) && r.flag(t.OtobrTextEm) && r.flag(t.AutoZagr) &&
+                          r.flag(t.PovtorZvuk) && r.int32(t.PovtorZvukI) && r.text(t.KompId) && r.flag(t.ProvVseSrazu);
+    if (!settings || !readImap(r, s) || !readAccounts(r, s, protection) || !readReminders(r, s))
+        return false;
+    const bool rest = r.int32(t.ZaSkolkPredupr) && r.flag(t.PokSegodSob) && r.flag(t.UdalProshSob) &&
+                      r.flag(t.IspZvukN) && r.text(t.FZvukN) && r.flag(t.PovtorZvukN) && r.int32(t.PovtorZvukIN) &&
+                      r.byte(t.Lang) && r.text(t.FileLang) && r.flag(t.ZapuskPass) && r.text(t.PassZapusk);
+    if (!rest)
+        return false;
+    // 2.19a ends its settings here; the protection switches keep their defaults.
+    return v219a || (r.flag(t.OtklSystBezop) && r.flag(t.VklSystBezop) && r.int32(t.DataPass));
+}
+
+} // namespace
+
 ContentReadResult RazobratSoderzhimoe(const QByteArray& content, AppState& s, DataProtection& protection) {
     ContentReadResult res;
     if (content.size() < 2)
@@ -246,57 +366,12 @@ ContentReadResult RazobratSoderzhimoe(const QByteArray& content, AppState& s, Da
     if (!res.known)
         return res;
 
-    TNastr& t = s.Nastr;
     Reader r(content, 1 + qsizetype(quint8(content[0])));
-    // Each step reads straight into the state, so everything before a damaged field stays.
-    const bool settings = r.byte(t.SkinIndex) && r.int32(t.ProvEmSek) && r.flag(t.IspZvuk) && r.text(t.FZvuk) &&
-                          r.int32(t.ShirOknaZvuk) && r.int32(t.VisOknaZvuk) && r.byte(t.VidOknaZvuk) &&
-                          r.int32(t.VremPokVspOkn) && r.flag(t.VTray) && r.flag(t.OtobrTextEm) && r.flag(t.AutoZagr) &&
-                          r.flag(t.PovtorZvuk) && r.int32(t.PovtorZvukI) && r.text(t.KompId) && r.flag(t.ProvVseSrazu);
-    if (!settings)
-        return res;
-
-    qint32 count = 0;
-    if (!r.int32(count))
-        return res;
-    for (qint64 i = 0; count >= 0 && i <= count; ++i) {
-        auto im = std::make_unique<AListImap>();
-        if (!(r.text(im->Url) && r.text(im->UrlImap) && r.int32(im->PortImap)))
-            return res;
-        s.ListImap.push_back(std::move(im));
+    try {
+        res.complete = readFields(r, v219a, s, protection);
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory left reads like a damaged one: what came first stays.
+        res.complete = false;
     }
-
-    if (!r.int32(count))
-        return res;
-    for (qint64 i = 0; count >= 0 && i <= count; ++i) {
-        auto em = s.NovEm();
-        QString stored;
-        if (!(r.text(em->Domain) && r.text(em->UrlVhod) && r.text(em->Login) && r.text(stored) &&
-              r.text(em->HostIMAP) && r.int32(em->PortIMAP)))
-            return res;
-        em->Parol = ParolIzFaila(stored, protection);
-        s.ListEm.push_back(std::move(em));
-    }
-
-    if (!r.int32(count))
-        return res;
-    for (qint64 i = 0; count >= 0 && i <= count; ++i) {
-        auto sob = std::make_unique<AListSob>();
-        quint8 mask = 0;
-        if (!(r.text(sob->Name) && r.float64(sob->Time) && r.int32(sob->Date) && r.byte(mask)))
-            return res;
-        DnNedelIzMaski(*sob, mask);
-        s.ListSob.push_back(std::move(sob));
-    }
-
-    const bool rest = r.int32(t.ZaSkolkPredupr) && r.flag(t.PokSegodSob) && r.flag(t.UdalProshSob) &&
-                      r.flag(t.IspZvukN) && r.text(t.FZvukN) && r.flag(t.PovtorZvukN) && r.int32(t.PovtorZvukIN) &&
-                      r.byte(t.Lang) && r.text(t.FileLang) && r.flag(t.ZapuskPass) && r.text(t.PassZapusk);
-    if (!rest)
-        return res;
-    // 2.19a ends its settings here; the protection switches keep their defaults.
-    if (!v219a && !(r.flag(t.OtklSystBezop) && r.flag(t.VklSystBezop) && r.int32(t.DataPass)))
-        return res;
-    res.complete = true;
     return res;
 }

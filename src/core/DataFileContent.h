@@ -15,6 +15,17 @@ inline constexpr int kDlinaKompId = 29; // the computer identifier
 inline constexpr int kDlinaImap = 49;   // directory texts
 inline constexpr int kDlinaZapisi = 99; // account texts, the account password, reminder names
 
+// Most entries each list may hold in the file. Far above what anyone keeps, and low enough that
+// a small hostile file cannot make the reader build millions of records: a count above its limit
+// is damage, and a save of a longer list is refused rather than written unreadable.
+inline constexpr qint32 kMaxImapEntries = 10000;
+inline constexpr qint32 kMaxAccounts = 1000;
+inline constexpr qint32 kMaxReminders = 10000;
+
+// The largest uncompressed content the reader takes. The lists at their limits with every text
+// at its longest come to about 12 MiB.
+inline constexpr quint32 kMaxContentSize = 32u << 20;
+
 struct ContentReadResult {
     QString version;       // the tag found in the header (empty when there is no header)
     bool known = false;    // "2.19a" or "2.19b"; with any other tag nothing was read
@@ -26,15 +37,24 @@ struct ContentReadResult {
 void ObrezatTeksty(AppState& s);
 
 // The content as ZapisDannyh writes it, from the state as it is (call ObrezatTeksty first).
-// Account passwords go in protected; throws std::runtime_error when protection fails.
+// Account passwords go in protected; throws std::runtime_error when protection fails or a list
+// is longer than its limit.
 QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection);
 
 // Reads a content into Nastr and appends its entries to ListImap, ListEm and ListSob. Never reads
-// past the end of `content`; a record cut off by the end is not appended.
+// past the end of `content`; a record cut off by the end is not appended. A list whose count is
+// above its limit, or more than the rest of the content can hold, is not read at all. Never
+// throws: running out of memory ends the read like damage.
 ContentReadResult RazobratSoderzhimoe(const QByteArray& content, AppState& s, DataProtection& protection);
 
+// What an account's sealed password is bound to: its login, domain and host as the file keeps
+// them. A sealed password moved to a record with any of the three changed no longer opens.
+QByteArray PrivyazkaParolya(const QString& login, const QString& domain, const QString& host);
+
 // The account password as read from the file: a text of up to 99 characters is an older plain
-// password; a longer one is Base64 of protected bytes, empty when they cannot be unprotected.
-QString ParolIzFaila(const QString& stored, DataProtection& protection);
-// The stored form of an account password (cut to 99 characters, protected, Base64).
-QString ParolVFail(const QString& plain, DataProtection& protection);
+// password; a longer one is Base64 of protected bytes, empty when they cannot be unprotected
+// under `binding` (PrivyazkaParolya of the record it was read from).
+QString ParolIzFaila(const QString& stored, const QByteArray& binding, DataProtection& protection);
+// The stored form of an account password (cut to 99 characters, protected under `binding`,
+// Base64).
+QString ParolVFail(const QString& plain, const QByteArray& binding, DataProtection& protection);

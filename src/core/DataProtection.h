@@ -1,7 +1,7 @@
 // Protection of the account passwords stored in the data file: bytes sealed so that only this
-// user on this computer can open them again. The data file sees only this interface; the real
-// form lives in src/platform (a key kept in the user's private folder), tests give it a key in a
-// test folder.
+// user on this computer can open them again, and only for the account they were sealed for. The
+// data file sees only this interface; the real form lives in src/platform (a key kept in the
+// user's private folder), tests give it a key in a test folder.
 #pragma once
 
 #include <QByteArray>
@@ -11,10 +11,11 @@
 class DataProtection {
 public:
     virtual ~DataProtection() = default;
-    // The sealed form of `plain`. Throws std::runtime_error with the system's text when the key
-    // cannot be made or read.
-    virtual QByteArray Protect(const QByteArray& plain) = 0;
+    // The sealed form of `plain`, bound to `binding` (what the bytes belong to; it is not stored).
+    // Throws std::runtime_error with the system's text when the key cannot be made or read.
+    virtual QByteArray Protect(const QByteArray& plain, const QByteArray& binding) = 0;
     // The plain bytes, or nothing when `sealed` was not made by this user's key on this computer
-    // (or is damaged, or there is no key).
-    virtual std::optional<QByteArray> Unprotect(const QByteArray& sealed) = 0;
+    // for this same binding (or is damaged, or there is no key). A form sealed before bindings
+    // existed opens under any binding.
+    virtual std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray& binding) = 0;
 };

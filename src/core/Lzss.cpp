@@ -13,6 +13,7 @@
 #include "Lzss.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -381,7 +382,12 @@ int LzssUncompress(const QByteArray& stream, QByteArray& data, quint32 maxSize) 
         return r;
     if (size > maxSize)
         return LzssBadHeader;
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    QByteArray out;
+    try {
+        out = QByteArray(qsizetype(size), Qt::Uninitialized);
+    } catch (const std::bad_alloc&) {
+        return LzssNoMemory;
+    }
     if (int r = u.Uncompress(s, quint32(stream.size()), reinterpret_cast<quint8*>(out.data()), size); r != LzssOk)
         return r;
     data = std::move(out);

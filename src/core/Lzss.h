@@ -22,7 +22,13 @@ enum LzssResult : int {
     LzssBadDistance = 5,    // a match reaches before the start of the output
     LzssBadLength = 6,      // a match runs past the size given in the header
     LzssOutputTooSmall = 7, // the caller's buffer is smaller than the header's size
+    LzssNoMemory = 8,       // LzssUncompress could not allocate the header's size
 };
+
+// The largest size LzssUncompress allocates unless its caller allows more. A header may ask for
+// up to 4 GiB, and long matches let a stream of a few kilobytes ask for a gigabyte honestly;
+// every data file decompresses to far less than this.
+inline constexpr quint32 kLzssDefaultMaxSize = 32u << 20;
 
 class HS_LZSS_Compress {
 public:
@@ -104,6 +110,7 @@ private:
 };
 
 // Whole-buffer helpers over the two classes. LzssCompress gives LzssOk or LzssRefused;
-// LzssUncompress refuses, besides damage, a header size above maxSize (an allocation limit).
+// LzssUncompress refuses, besides damage, a header size above maxSize (an allocation limit) and
+// gives LzssNoMemory instead of throwing when the allocation fails.
 int LzssCompress(const QByteArray& data, int level, QByteArray& stream);
-int LzssUncompress(const QByteArray& stream, QByteArray& data, quint32 maxSize = 256u << 20);
+int LzssUncompress(const QByteArray& stream, QByteArray& data, quint32 maxSize = kLzssDefaultMaxSize);

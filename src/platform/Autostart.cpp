@@ -105,10 +105,18 @@ bool XdgAutostartEntry::UdalitYarlyk() {
     return QFile::remove(path);
 }
 
-void YarlykAvto(bool AutoZagr, AutostartEntry& entry, const QString& exePath, const QString& PapkaProg) {
+bool XdgAutostartEntry::canName(const QString& path) {
+    // A name that really holds U+FFFD exists under that name; one decoded from bad bytes does not.
+    return !path.contains(QChar::ReplacementCharacter) || QFileInfo::exists(path);
+}
+
+YarlykResult YarlykAvto(bool AutoZagr, AutostartEntry& entry, const QString& exePath, const QString& PapkaProg) {
     // A start-up entry that cannot be written is not worth a message: the setting is kept anyway.
-    if (AutoZagr)
-        entry.SozdatYarlyk(exePath, PapkaProg, QStringLiteral("Lorvu Mail"));
-    else
-        entry.UdalitYarlyk();
+    // An entry that would be written but never start is another matter: the user must know.
+    if (!AutoZagr)
+        return entry.UdalitYarlyk() ? YarlykResult::Done : YarlykResult::Failed;
+    if (!XdgAutostartEntry::canName(exePath) || !XdgAutostartEntry::canName(PapkaProg))
+        return YarlykResult::UnnamedPath;
+    return entry.SozdatYarlyk(exePath, PapkaProg, QStringLiteral("Lorvu Mail")) ? YarlykResult::Done
+                                                                                 : YarlykResult::Failed;
 }

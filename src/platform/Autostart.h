@@ -35,6 +35,10 @@ public:
     static QString quoteExecArg(const QString& arg);
     // A plain string value with the Desktop Entry string escapes.
     static QString escapeString(const QString& value);
+    // Whether a Desktop Entry can name `path`. The entry is UTF-8 text, so a path whose name on disk
+    // is not valid UTF-8 (Qt turns such bytes into U+FFFD) cannot be written into it: the session
+    // would look for another file and the program would silently not start.
+    static bool canName(const QString& path);
 
     static inline const QString FileName = QStringLiteral("lorvu-mail.desktop");
 
@@ -42,5 +46,13 @@ private:
     QString m_configHome;
 };
 
-// Creates the entry when `AutoZagr` is on, removes it when off; every failure is ignored.
-void YarlykAvto(bool AutoZagr, AutostartEntry& entry, const QString& exePath, const QString& PapkaProg);
+enum class YarlykResult {
+    Done,
+    Failed,       // the entry could not be written or removed; the caller ignores it
+    UnnamedPath,  // the program's path cannot stand in an entry; nothing was written
+};
+
+// Creates the entry when `AutoZagr` is on, removes it when off. Refuses to write an entry that
+// could not start the program (see XdgAutostartEntry::canName) and says so; every other failure
+// is the caller's to ignore.
+YarlykResult YarlykAvto(bool AutoZagr, AutostartEntry& entry, const QString& exePath, const QString& PapkaProg);

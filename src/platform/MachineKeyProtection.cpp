@@ -1,5 +1,7 @@
-// Sealed form: "LVP1", a 12-byte nonce, the AES-256-GCM ciphertext and its 16-byte tag, with the
-// magic as additional data. The plaintext is the length (16 bits, little-endian) and the bytes,
+// Sealed form: "LVP2", a 12-byte nonce, the AES-256-GCM ciphertext and its 16-byte tag, with the
+// magic followed by the caller's binding as additional data, so that sealed bytes moved to another
+// binding fail their tag. The older form "LVP1" is the same with the magic alone as additional
+// data; it is still opened (under any binding) and never written. The plaintext is the length (16 bits, little-endian) and the bytes,
 // zero-padded to a multiple of 64 bytes: the length of a password does not show, and every sealed
 // form is at least 96 bytes, whose Base64 text is always longer than the 99 characters that mark
 // an older plain password in the data file.
@@ -31,7 +33,8 @@ constexpr int kSecretBytes = 32;
 constexpr int kNonceBytes = 12;
 constexpr int kTagBytes = 16;
 constexpr int kBlock = 64;
-const QByteArray kMagic("LVP1");
+const QByteArray kMagic("LVP2");
+const QByteArray kMagicUnbound("LVP1"); // sealed before passwords were bound to their accounts
 const QByteArray kInfo("lorvu-mail account passwords");
 
 [[noreturn]] void failErrno(const char* what, const QString& path) {
@@ -143,7 +146,7 @@ QByteArray MachineKeyProtection::key(bool create) {
     return m_key;
 }
 
-QByteArray MachineKeyProtection::Protect(const QByteArray& plain) {
+QByteArray MachineKeyProtection::Protect(const QByteArray& plain, const QByteArray& binding) {
     if (plain.size() > 0xFFFF)
         throw std::runtime_error("the text to protect is too long");
     const QByteArray k = key(true);
@@ -160,6 +163,7 @@ QByteArray MachineKeyProtection::Protect(const QByteArray& plain) {
     out += nonce;
     QByteArray ct(pt.size(), Qt::Uninitialized);
     QByteArray tag(kTagBytes, Qt::Uninitialized);
+    const QByteArray aad = kMagic + binding;
     CipherCtx c;
     int len = 0, fin = 0;
     auto u = [](const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); };
@@ -167,7 +171,7 @@ QByteArray MachineKeyProtection::Protect(const QByteArray& plain) {
         c.p && EVP_EncryptInit_ex(c.p, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(c.p, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
         EVP_EncryptInit_ex(c.p, nullptr, nullptr, u(k), u(nonce)) == 1 &&
-        EVP_EncryptUpdate(c.p, nullptr, &len, u(kMagic), int(kMagic.size())) == 1 &&
+        EVP_EncryptUpdate(c.p, nullptr, &len, u(aad), int(aad.size())) == 1 &&
         EVP_EncryptUpdate(c.p, reinterpret_cast<unsigned char*>(ct.data()), &len, u(pt), int(pt.size())) == 1 &&
         EVP_EncryptFinal_ex(c.p, reinterpret_cast<unsigned char*>(ct.data()) + len, &fin) == 1 &&
         EVP_CIPHER_CTX_ctrl(c.p, EVP_CTRL_GCM_GET_TAG, kTagBytes, tag.data()) == 1;
@@ -178,8 +182,15 @@ QByteArray MachineKeyProtection::Protect(const QByteArray& plain) {
     return out;
 }
 
-std::optional<QByteArray> MachineKeyProtection::Unprotect(const QByteArray& sealed) {
-    if (sealed.size() < kMagic.size() + kNonceBytes + kBlock + kTagBytes || !sealed.startsWith(kMagic))
+std::optional<QByteArray> MachineKeyProtection::Unprotect(const QByteArray& sealed, const QByteArray& binding) {
+    if (sealed.size() < kMagic.size() + kNonceBytes + kBlock + kTagBytes)
+        return std::nullopt;
+    QByteArray aad;
+    if (sealed.startsWith(kMagic))
+        aad = kMagic + binding;
+    else if (sealed.startsWith(kMagicUnbound))
+        aad = kMagicUnbound;
+    else
         return std::nullopt;
     QByteArray k;
     try {
@@ -199,7 +210,7 @@ std::optional<QByteArray> MachineKeyProtection::Unprotect(const QByteArray& seal
         c.p && EVP_DecryptInit_ex(c.p, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(c.p, EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
         EVP_DecryptInit_ex(c.p, nullptr, nullptr, u(k), u(nonce)) == 1 &&
-        EVP_DecryptUpdate(c.p, nullptr, &len, u(kMagic), int(kMagic.size())) == 1 &&
+        EVP_DecryptUpdate(c.p, nullptr, &len, u(aad), int(aad.size())) == 1 &&
         EVP_DecryptUpdate(c.p, reinterpret_cast<unsigned char*>(pt.data()), &len, u(ct), int(ct.size())) == 1 &&
         EVP_CIPHER_CTX_ctrl(c.p, EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) == 1 &&
         EVP_DecryptFinal_ex(c.p, reinterpret_cast<unsigned char*>(pt.data()) + len, &fin) == 1;

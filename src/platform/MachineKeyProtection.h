@@ -20,8 +20,8 @@ public:
     // (or /var/lib/dbus/machine-id when that is missing).
     static MachineKeyProtection ForCurrentUser();
 
-    QByteArray Protect(const QByteArray& plain) override;
-    std::optional<QByteArray> Unprotect(const QByteArray& sealed) override;
+    QByteArray Protect(const QByteArray& plain, const QByteArray& binding) override;
+    std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray& binding) override;
 
 private:
     // The derived key; with create set, a missing secret is made first. Throws std::runtime_error.

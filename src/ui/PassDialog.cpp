@@ -14,7 +14,9 @@ PassDialog::PassDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PasswordDialog"));
     setWindowTitle(QStringLiteral("Введите пароль"));
     setModal(true);
-    m_label = new QLabel(QStringLiteral("Пароль:"), this);
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText); // its text comes from the language table
+    m_label->setText(QStringLiteral("Пароль:"));
     m_label->setObjectName(QStringLiteral("PasswordDialog_Label"));
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("PasswordDialog_Field"));

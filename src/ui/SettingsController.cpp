@@ -324,7 +324,8 @@ void SettingsController::StilOkna(quint8 skinIndex) {
 
 void SettingsController::YarlykAvto(bool AutoZagr) {
     const QString exe = m_hooks.exePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_hooks.exePath;
-    ::YarlykAvto(AutoZagr, m_autostart, exe, m_st.PapkaProg);
+    if (::YarlykAvto(AutoZagr, m_autostart, exe, m_st.PapkaProg) == YarlykResult::UnnamedPath)
+        m_dialogs.SoobVnimanie(kTekstAvtozagruzkaNeUtf8, true);
 }
 
 void SettingsController::ZapisDannyh() {

@@ -25,6 +25,14 @@ class QTimer;
 class QWidget;
 class UserDialogs;
 
+// Shown when the start-up entry is refused because the program's folder name is not valid UTF-8;
+// like the data file's message it is the same in every language.
+inline const QString kTekstAvtozagruzkaNeUtf8 = QStringLiteral(
+    "Не могу поместить программу в автозагрузку: имя её папки не в кодировке UTF-8, и система не "
+    "сможет её запустить. Переименуйте папку и примените настройки снова.\n"
+    "The program cannot start with the session: the name of its folder is not valid UTF-8. "
+    "Rename the folder and apply the settings again.");
+
 class SettingsController : public QObject, public SettingsEffects {
     Q_OBJECT
 public:

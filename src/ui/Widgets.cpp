@@ -1,10 +1,15 @@
 // The control builders; see the header.
 #include "Widgets.h"
 
+#include <QTextDocument>
+
 namespace Widgets {
 
 QLabel* label(const char* name, const QString& text, QWidget* parent) {
-    return named(new QLabel(text, parent), name);
+    auto* l = named(new QLabel(parent), name);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
 }
 
 QCheckBox* check(const char* name, const QString& text, QWidget* parent) {
@@ -32,10 +37,14 @@ QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QStri
     auto* b = named(new QToolButton(parent), name);
     b->setIcon(Pictures::button(picture));
     b->setIconSize(QSize(20, 20));
-    b->setToolTip(hint);
+    b->setToolTip(plainToolTip(hint));
     b->setAutoRaise(false);
     b->setFixedSize(30, 28);
     return b;
+}
+
+QString plainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
 }
 
 } // namespace Widgets

@@ -18,6 +18,7 @@ template <class T> T* named(T* w, const char* name) {
     return w;
 }
 
+// A label of plain text: its captions come from language files, whose lines are never markup.
 QLabel* label(const char* name, const QString& text, QWidget* parent);
 QCheckBox* check(const char* name, const QString& text, QWidget* parent);
 QLineEdit* edit(const char* name, QWidget* parent);
@@ -25,5 +26,9 @@ QSpinBox* spin(const char* name, int min, int max, int value, QWidget* parent);
 QPushButton* button(const char* name, const QString& text, QWidget* parent);
 // An image button: a picture and a hint, no caption.
 QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QString& hint, QWidget* parent);
+
+// A hint that shows exactly as written. Qt renders a tool tip as rich text whenever it looks like
+// markup, so such a text is handed over as the HTML of its plain form.
+QString plainToolTip(const QString& text);
 
 } // namespace Widgets

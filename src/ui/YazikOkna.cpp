@@ -1,9 +1,11 @@
 // The window's receiver of language texts; see the header. A target that the window does not
-// have is skipped: the other targets of the line still get their texts.
+// have is skipped: the other targets of the line still get their texts. A language file is text
+// from anywhere, so every line is shown as plain text, never interpreted as markup.
 #include "YazikOkna.h"
 
 #include "PackTexts.h"
 #include "TAAForm1.h"
+#include "Widgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -32,14 +34,16 @@ void YazikOkna::ustanovit(const YazikCel& cel, const QString& text) {
         return;
     case YazikCelVid::Hint:
         if (auto* w = m_form.findChild<QWidget*>(cel.object))
-            w->setToolTip(text);
+            w->setToolTip(Widgets::plainToolTip(text));
         return;
     case YazikCelVid::Caption:
         break;
     }
     QObject* o = m_form.findChild<QObject*>(cel.object);
-    if (auto* l = qobject_cast<QLabel*>(o))
+    if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setTextFormat(Qt::PlainText);
         l->setText(text);
+    }
     else if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(o))

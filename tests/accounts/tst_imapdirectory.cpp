@@ -97,11 +97,15 @@ private Q_SLOTS:
         QTest::addRow("domain longer than its column is cut")
             << QString(35, 'd') << QStringList{QString(29, 'd') + "|dddddd|993"};
         QTest::addRow("three lines, CR LF") << kThreeLines << kThreeEntries;
-        QTest::addRow("an empty line in the middle") << "a\n\nb" << QStringList{"a||993", "||993", "b||993"};
+        QTest::addRow("an empty line in the middle gives no entry") << "a\n\nb" << QStringList{"a||993", "b||993"};
+        QTest::addRow("a line of blanks gives no entry")
+            << "a\n" + QString(80, ' ') + "\n\t \nb" << QStringList{"a||993", "b||993"};
+        QTest::addRow("a port alone is an entry") << QString(69, ' ') + "143" << QStringList{"||143"};
+        QTest::addRow("nothing but line breaks") << QString("\r\n").repeated(100000) << QStringList{};
         QTest::addRow("LF, CR and CR LF all end lines, the last break opens no line")
             << "a\rb\nc\r\nd\n"
             << QStringList{"a||993", "b||993", "c||993", "d||993"};
-        QTest::addRow("two breaks at the end make one empty entry") << "a\n\n" << QStringList{"a||993", "||993"};
+        QTest::addRow("two breaks at the end make no empty entry") << "a\n\n" << QStringList{"a||993"};
         QTest::addRow("empty text") << "" << QStringList{};
         QTest::addRow("repeated domains are all kept") << "a\na" << QStringList{"a||993", "a||993"};
     }
@@ -109,6 +113,31 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
         QCOMPARE(entries(RazborImap(text)), expected);
+    }
+
+    // However long the text, the directory keeps no more entries than the data file can hold,
+    // also when it is appended to entries already there.
+    void entriesAreCapped() {
+        const QString line = col("d.test", 29) + col("imap.d.test", 40) + "993\n";
+        const QString text = line.repeated(kMaxImapEntries + 5);
+        QCOMPARE(qsizetype(RazborImap(text).size()), qsizetype(kMaxImapEntries));
+        QCOMPARE(RazborImap(text, 2).size(), size_t(2));
+
+        AppState st;
+        for (int i = 0; i < 3; ++i)
+            st.ListImap.push_back(std::make_unique<AListImap>());
+        auto get = [&](const HttpsRequest&) {
+            HttpsResponse r;
+            r.ok = true;
+            r.body = text.toUtf8();
+            r.contentType = QStringLiteral("text/plain");
+            return r;
+        };
+        HttpsRequest req;
+        req.url = QStringLiteral("https://directory.test/download/lorvumailimap.txt");
+        QVERIFY(ZagruzkaImap(st, req, get));
+        QCOMPARE(qsizetype(st.ListImap.size()), qsizetype(kMaxImapEntries));
+        QCOMPARE(st.ListImap.back()->Url, QStringLiteral("d.test"));
     }
 
     void decoding_data() {

@@ -38,6 +38,25 @@ QByteArray contentOf(const QString& path) {
     return content;
 }
 
+QByteArray int32le(qint32 v) {
+    char b[4];
+    qToLittleEndian<qint32>(v, b);
+    return QByteArray(b, 4);
+}
+
+// The header and the settings of a default state with its texts empty: what comes before the
+// three lists. A record of zero bytes is a valid record with empty texts.
+QByteArray beforeTheLists() {
+    AppState s;
+    s.Nastr.FZvuk.clear();
+    s.TekKompId.clear();
+    MachineKeyProtection unused(QStringLiteral("/nonexistent/key"), QStringLiteral("/nonexistent/id"));
+    return SobratSoderzhimoe(s, unused).left(7 + 32);
+}
+
+// The fields after the reminders, all zero, up to the last one 2.19b reads.
+const QByteArray kAfterTheLists(26, '\0');
+
 // A state with every stored field away from its default and every list holding entries.
 void fillState(AppState& s) {
     TNastr& n = s.Nastr;
@@ -395,7 +414,7 @@ private Q_SLOTS:
 
         // Another user: another secret.
         MachineKeyProtection other(m_tmp.filePath(QStringLiteral("other/account.key")), m_machineId);
-        other.Protect("x");
+        other.Protect("x", {});
         QCOMPARE(parolWith(m_tmp.filePath(QStringLiteral("other/account.key")), m_machineId), QString());
         // The same secret on another computer.
         writeAll(m_tmp.filePath(QStringLiteral("machine-id-2")), "0123456789abcdef0123456789abcdef\n");
@@ -403,6 +422,104 @@ private Q_SLOTS:
         // No secret at all: nothing opens, and none is made by reading.
         QCOMPARE(parolWith(m_tmp.filePath(QStringLiteral("none/account.key")), m_machineId), QString());
         QVERIFY(!QFileInfo::exists(m_tmp.filePath(QStringLiteral("none/account.key"))));
+    }
+
+    // A sealed password opens only for the login, domain and host it was sealed for.
+    void passwordBoundToItsAccount_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("opened");
+        QTest::addRow("the same account") << "olena"
+                                          << "ukr.net"
+                                          << "imap.ukr.net"
+                                          << "Kennwort-7";
+        QTest::addRow("another login") << "ivan"
+                                       << "ukr.net"
+                                       << "imap.ukr.net" << QString();
+        QTest::addRow("another domain") << "olena"
+                                        << "i.ua"
+                                        << "imap.ukr.net" << QString();
+        QTest::addRow("another host") << "olena"
+                                      << "ukr.net"
+                                      << "imap.evil.test" << QString();
+        QTest::addRow("the same letters split otherwise") << "olenau"
+                                                          << "kr.net"
+                                                          << "imap.ukr.net" << QString();
+        QTest::addRow("host in another case") << "olena"
+                                              << "ukr.net"
+                                              << "IMAP.ukr.net" << QString();
+    }
+    void passwordBoundToItsAccount() {
+        QFETCH(QString, login);
+        QFETCH(QString, domain);
+        QFETCH(QString, host);
+        QFETCH(QString, opened);
+        auto prot = protection();
+        const QString stored = ParolVFail(
+            QStringLiteral("Kennwort-7"),
+            PrivyazkaParolya(QStringLiteral("olena"), QStringLiteral("ukr.net"), QStringLiteral("imap.ukr.net")), prot);
+        QCOMPARE(ParolIzFaila(stored, PrivyazkaParolya(login, domain, host), prot), opened);
+    }
+
+    // In the file: the record whose host was changed by hand reads with an empty password, like
+    // one sealed elsewhere; its neighbour, untouched, still opens.
+    void passwordMovedToAnotherHost() {
+        AppState s;
+        for (const char* host : {"imap.aaaa.test", "imap.bbbb.test"}) {
+            auto em = s.NovEm();
+            em->Login = QStringLiteral("olena");
+            em->Domain = QStringLiteral("ukr.net");
+            em->HostIMAP = QString::fromLatin1(host);
+            em->Parol = QStringLiteral("Kennwort-") + em->HostIMAP;
+            s.ListEm.push_back(std::move(em));
+        }
+        auto prot = protection();
+        QVERIFY(ZapisDannyh(s, file(), prot));
+        QByteArray content = contentOf(file());
+        const QString from = QStringLiteral("imap.aaaa.test"), to = QStringLiteral("imap.cccc.test");
+        const QByteArray fromBytes(reinterpret_cast<const char*>(from.utf16()), from.size() * 2);
+        QVERIFY(content.contains(fromBytes));
+        content.replace(fromBytes, QByteArray(reinterpret_cast<const char*>(to.utf16()), to.size() * 2));
+        QByteArray stream;
+        QCOMPARE(LzssCompress(content, 4, stream), int(LzssOk));
+        writeAll(file(QStringLiteral("moved.kvd")), stream);
+
+        AppState r;
+        QCOMPARE(ReadDataFile(file(QStringLiteral("moved.kvd")), r, prot).status, DataFileReadResult::Read);
+        QCOMPARE(r.ListEm.size(), size_t(2));
+        QCOMPARE(r.ListEm[0]->HostIMAP, to);
+        QCOMPARE(r.ListEm[0]->Parol, QString());
+        QCOMPARE(r.ListEm[1]->Parol, QStringLiteral("Kennwort-imap.bbbb.test"));
+    }
+
+    // Passwords sealed before they were bound to their accounts (the fixture was saved by that
+    // version of the program, with the key and machine identifier beside it) still open, and the
+    // next save writes them bound.
+    void passwordsSealedUnboundStillOpen() {
+        const QString keyFile = m_tmp.filePath(QStringLiteral("unbound/account.key"));
+        QDir().mkpath(QFileInfo(keyFile).absolutePath());
+        QVERIFY(QFile::copy(QStringLiteral(LORVU_TEST_DATA "/PasswordsSealedUnbound.key"), keyFile));
+        MachineKeyProtection prot(keyFile, QStringLiteral(LORVU_TEST_DATA "/PasswordsSealedUnbound.machine-id"));
+        AppState r;
+        QCOMPARE(ReadDataFile(QStringLiteral(LORVU_TEST_DATA "/PasswordsSealedUnbound.kvd"), r, prot).status,
+                 DataFileReadResult::Read);
+        QCOMPARE(r.ListEm.size(), size_t(2));
+        QCOMPARE(r.ListEm[0]->Parol, QStringLiteral("Sekret-Olena"));
+        QCOMPARE(r.ListEm[1]->Parol, QStringLiteral("Sekret-Ivan"));
+
+        QVERIFY(ZapisDannyh(r, file(QStringLiteral("rebound.kvd")), prot));
+        QByteArray content = contentOf(file(QStringLiteral("rebound.kvd")));
+        const QString from = QStringLiteral("imap.ukr.net"), to = QStringLiteral("imap.ukr.com");
+        content.replace(QByteArray(reinterpret_cast<const char*>(from.utf16()), from.size() * 2),
+                        QByteArray(reinterpret_cast<const char*>(to.utf16()), to.size() * 2));
+        QByteArray stream;
+        QCOMPARE(LzssCompress(content, 4, stream), int(LzssOk));
+        writeAll(file(QStringLiteral("rebound-moved.kvd")), stream);
+        AppState again;
+        QCOMPARE(ReadDataFile(file(QStringLiteral("rebound-moved.kvd")), again, prot).status, DataFileReadResult::Read);
+        QCOMPARE(again.ListEm[0]->Parol, QString());
+        QCOMPARE(again.ListEm[1]->Parol, QStringLiteral("Sekret-Ivan"));
     }
 
     void storedPasswordForm_data() {
@@ -555,6 +672,128 @@ private Q_SLOTS:
         QVERIFY(thrown.contains(path));
         QCOMPARE(readAll(path), oldBytes);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Posl.kvd")});
+    }
+
+    // A count is refused before any record of its list is made when it is above the list's limit
+    // or when its records cannot fit in what is left of the content.
+    void hostileCounts_data() {
+        QTest::addColumn<QByteArray>("lists");
+        QTest::addColumn<int>("imap");
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<int>("reminders");
+        QTest::addColumn<bool>("complete");
+        const QByteArray none = int32le(-1);
+        auto records = [](int n, int size) { return QByteArray(qsizetype(n) * size, '\0'); };
+        QTest::addRow("a million accounts declared, ten there")
+            << none + int32le(999999) + records(10, 14) << 0 << 0 << 0 << false;
+        QTest::addRow("a hundred directory entries declared, fifty there")
+            << int32le(99) + records(50, 8) + none + none + kAfterTheLists << 0 << 0 << 0 << false;
+        QTest::addRow("reminders declared one byte short")
+            << none + none + int32le(2) + records(3, 15).chopped(1) << 0 << 0 << 0 << false;
+        QTest::addRow("accounts above the limit, every record there")
+            << none + int32le(kMaxAccounts) + records(kMaxAccounts + 1, 14) + none + kAfterTheLists << 0 << 0 << 0
+            << false;
+        QTest::addRow("directory above the limit, every record there")
+            << int32le(kMaxImapEntries) + records(kMaxImapEntries + 1, 8) + none + none + kAfterTheLists << 0 << 0
+            << 0 << false;
+        QTest::addRow("every list at its limit")
+            << int32le(kMaxImapEntries - 1) + records(kMaxImapEntries, 8) + int32le(kMaxAccounts - 1) +
+                   records(kMaxAccounts, 14) + int32le(kMaxReminders - 1) + records(kMaxReminders, 15) + kAfterTheLists
+            << int(kMaxImapEntries) << int(kMaxAccounts) << int(kMaxReminders) << true;
+        QTest::addRow("counts that fit exactly")
+            << int32le(0) + records(1, 8) + int32le(2) + records(3, 14) + int32le(1) + records(2, 15) + kAfterTheLists
+            << 1 << 3 << 2 << true;
+        QTest::addRow("a count below -1 is an empty list") << int32le(-7) + none + none + kAfterTheLists << 0 << 0 << 0
+                                                           << true;
+    }
+    void hostileCounts() {
+        QFETCH(QByteArray, lists);
+        QFETCH(int, imap);
+        QFETCH(int, accounts);
+        QFETCH(int, reminders);
+        QFETCH(bool, complete);
+        AppState s;
+        auto prot = protection();
+        const auto res = RazobratSoderzhimoe(beforeTheLists() + lists, s, prot);
+        QVERIFY(res.known);
+        QCOMPARE(res.complete, complete);
+        QCOMPARE(int(s.ListImap.size()), imap);
+        QCOMPARE(int(s.ListEm.size()), accounts);
+        QCOMPARE(int(s.ListSob.size()), reminders);
+    }
+
+    // A list the next start would refuse is not saved: the save fails like a full disk, and the
+    // old file stays.
+    void saveRefusesListsAboveTheLimits() {
+        AppState old;
+        old.Nastr.ProvEmSek = 777;
+        auto prot = protection();
+        const QString path = file(QStringLiteral("limits.kvd"));
+        QVERIFY(ZapisDannyh(old, path, prot));
+        const QByteArray oldBytes = readAll(path);
+
+        AppState s;
+        for (int i = 0; i <= kMaxReminders; ++i)
+            s.ListSob.push_back(std::make_unique<AListSob>());
+        QString thrown;
+        try {
+            ZapisDannyh(s, path, prot);
+        } catch (const DataFileError& e) {
+            thrown = e.text();
+        }
+        QVERIFY2(thrown.contains(QString::number(kMaxReminders)), qPrintable(thrown));
+        QCOMPARE(readAll(path), oldBytes);
+
+        s.ListSob.pop_back();
+        QVERIFY(ZapisDannyh(s, path, prot));
+        AppState r;
+        QCOMPARE(ReadDataFile(path, r, prot).status, DataFileReadResult::Read);
+        QCOMPARE(int(r.ListSob.size()), kMaxReminders);
+    }
+
+    // A file above the reader's size limit is neither read nor copied aside (a sparse file, so the
+    // test itself costs no disk).
+    void oversizedFileIsNotCopied() {
+        const QString path = file(QStringLiteral("huge.kvd"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("LZSS");
+        QVERIFY(f.resize(qint64(kMaxContentSize) + 1));
+        f.close();
+        AppState s;
+        FakeDialogs dialogs;
+        auto prot = protection();
+        QCOMPARE(ChtenieDannyh(s, path, prot, dialogs).status, DataFileReadResult::Damaged);
+        QCOMPARE(dialogs.boxes.size(), 1);
+        QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bad")));
+        QFile::remove(path);
+    }
+
+    // Running out of memory in the middle of the accounts ends the read like damage: the reader
+    // returns, and what came before stays.
+    void outOfMemoryEndsTheReadQuietly() {
+        AppState s;
+        fillState(s);
+        auto prot = protection();
+        QVERIFY(ZapisDannyh(s, file(), prot));
+        class ExhaustedProtection : public DataProtection {
+        public:
+            QByteArray Protect(const QByteArray&, const QByteArray&) override { throw std::bad_alloc(); }
+            std::optional<QByteArray> Unprotect(const QByteArray&, const QByteArray&) override {
+                throw std::bad_alloc();
+            }
+        } exhausted;
+        AppState r;
+        ContentReadResult res;
+        try {
+            res = RazobratSoderzhimoe(contentOf(file()), r, exhausted);
+        } catch (...) {
+            QFAIL("the reader let an exception out");
+        }
+        QVERIFY(res.known && !res.complete);
+        QCOMPARE(r.ListImap.size(), size_t(2));
+        QCOMPARE(r.ListEm.size(), size_t(0));
+        QCOMPARE(r.Nastr.SkinIndex, quint8(7));
     }
 
     void startupReadOfBadFiles_data() {

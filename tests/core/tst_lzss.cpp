@@ -6,6 +6,11 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 // Builds streams by hand, MSB first, so the tests can say exactly which token is damaged.
@@ -270,6 +275,67 @@ private Q_SLOTS:
         QByteArray out;
         QCOMPARE(LzssUncompress(stream, out, 99999), int(LzssBadHeader));
         QCOMPARE(LzssUncompress(stream, out, 100000), int(LzssOk));
+    }
+
+    // A valid stream of under 2 KB can honestly ask for tens of megabytes through its longest
+    // matches; unless the caller allows more, a size past the default limit is not allocated.
+    void defaultSizeLimit() {
+        auto stream = [](quint32 size) {
+            BitWriter w;
+            // W = 2 and L = 16: the minimum match is 3 and one match yields up to 65538 bytes.
+            w.header(size, 2, 16);
+            for (char c : {'a', 'b', 'c'})
+                w.literal(c);
+            for (quint32 left = size - 3; left > 0;) {
+                const quint32 len = std::min<quint32>(left, 65538);
+                w.match(3, int(len), 2, 16, 3);
+                left -= len;
+            }
+            return w.finish();
+        };
+        const QByteArray over = stream(kLzssDefaultMaxSize + 1);
+        QVERIFY(over.size() < 2048);
+        QByteArray out;
+        QCOMPARE(LzssUncompress(over, out), int(LzssBadHeader));
+        QVERIFY(out.isEmpty());
+        QCOMPARE(LzssUncompress(over, out, kLzssDefaultMaxSize + 1), int(LzssOk));
+        QCOMPARE(out.size(), qsizetype(kLzssDefaultMaxSize) + 1);
+        QVERIFY(out.startsWith("abcabc"));
+        QCOMPARE(LzssUncompress(stream(kLzssDefaultMaxSize), out), int(LzssOk));
+    }
+
+    // A size the caller allows but the memory cannot give is a result, not an exception: a child
+    // under an address-space limit asks for nearly 4 GiB.
+    void allocationFailureIsAResult() {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves more address space than the limit here allows");
+#endif
+        BitWriter w;
+        const quint32 size = 0xFFFFFFF0u;
+        w.header(size, 2, 16);
+        for (char c : {'a', 'b', 'c'})
+            w.literal(c);
+        for (quint32 left = size - 3; left > 0;) {
+            const quint32 len = std::min<quint32>(left, 65538);
+            w.match(3, int(len), 2, 16, 3);
+            left -= len;
+        }
+        const QByteArray stream = w.finish();
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            std::signal(SIGABRT, SIG_DFL); // an escaped exception ends the child at once
+            struct rlimit lim {};
+            ::getrlimit(RLIMIT_AS, &lim);
+            lim.rlim_cur = rlim_t(1) << 31;
+            ::setrlimit(RLIMIT_AS, &lim);
+            QByteArray out;
+            ::_exit(LzssUncompress(stream, out, 0xFFFFFFFFu) == LzssNoMemory && out.isEmpty() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY2(WIFEXITED(status), "the decoder let the allocation failure out");
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     // Every prefix of a stream is refused or still yields exactly the input (a cut in the end

@@ -23,8 +23,8 @@ const QDate kMonday(2026, 12, 14);
 // Account passwords are not involved here; the file is read back without any.
 class NoProtection : public DataProtection {
 public:
-    QByteArray Protect(const QByteArray& plain) override { return plain; }
-    std::optional<QByteArray> Unprotect(const QByteArray& sealed) override { return sealed; }
+    QByteArray Protect(const QByteArray& plain, const QByteArray&) override { return plain; }
+    std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray&) override { return sealed; }
 };
 
 struct Page {

@@ -21,6 +21,10 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The controls of both settings panels, named as the window names them.
@@ -73,7 +77,8 @@ struct Rig {
             };
         h.NovyiPass = [](const QString& t) { return t.isEmpty() ? QString() : QStringLiteral("hash:") + t; };
         h.PrimYazik = [this] { calls << QStringLiteral("PrimYazik"); };
-        h.exePath = QStringLiteral("/opt/lorvu/lorvu-mail");
+        if (h.exePath.isEmpty())
+            h.exePath = QStringLiteral("/opt/lorvu/lorvu-mail");
         ctl = std::make_unique<SettingsController>(form.get(), st, dialogs, autostart, h);
     }
     template <typename T> T* c(const char* name) { return form->findChild<T*>(QLatin1String(name)); }
@@ -209,6 +214,52 @@ private Q_SLOTS:
         QCOMPARE(r.calls, QStringList({"ZapisDannyh"}));
         QCOMPARE(r.st.Nastr.PassZapusk, QStringLiteral("hash:neu"));
         QCOMPARE(r.dialogs.beeps, 2);
+    }
+
+    // A program folder whose name is not valid UTF-8 cannot be named in the entry: the apply
+    // writes none and tells the user, and still saves. A folder whose name really holds U+FFFD is
+    // fine.
+    void autostartRefusedForAFolderNotInUtf8_data() {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<bool>("refused");
+        QTest::addRow("a byte that is not UTF-8") << QByteArray("Lorvu \xff Mail") << true;
+        QTest::addRow("Latin-1 letters") << QByteArray("Programm\xe4") << true;
+        QTest::addRow("a real U+FFFD") << QByteArray("Lorvu \xef\xbf\xbd Mail") << false;
+        QTest::addRow("Cyrillic in UTF-8") << QByteArray("\xd0\x9f\xd0\xbe\xd1\x87\xd1\x82\xd0\xb0") << false;
+    }
+    void autostartRefusedForAFolderNotInUtf8() {
+        QFETCH(QByteArray, folder);
+        QFETCH(bool, refused);
+        QTemporaryDir root;
+        const QByteArray dir = QFile::encodeName(root.path()) + '/' + folder;
+        QVERIFY(::mkdir(dir.constData(), 0755) == 0);
+        const QByteArray exe = dir + "/lorvu-mail";
+        const int fd = ::open(exe.constData(), O_WRONLY | O_CREAT, 0755);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        // QTemporaryDir cannot name these either, so they go by their bytes.
+        struct Cleanup {
+            QByteArray exe, dir;
+            ~Cleanup() {
+                ::unlink(exe.constData());
+                ::rmdir(dir.constData());
+            }
+        } cleanup{exe, dir};
+
+        SettingsController::Hooks h;
+        h.exePath = QFile::decodeName(exe); // as the program learns its own path
+        Rig r(h);
+        r.st.PapkaProg = QFile::decodeName(dir);
+        r.ctl->ZapolnNastr();
+        r.c<QCheckBox>("Check_AutoZagr")->setChecked(true);
+        r.c<QPushButton>("Button_Prim")->click();
+        QCOMPARE(QFile::exists(r.autostart.entryPath()), !refused);
+        QCOMPARE(r.calls, QStringList{"ZapisDannyh"});
+        QCOMPARE(r.dialogs.boxes.size(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(r.dialogs.boxes[0].text, kTekstAvtozagruzkaNeUtf8);
+            QVERIFY(r.dialogs.boxes[0].warning);
+        }
     }
 
     void failedSaveShowsTheErrorAndLeavesTheTimerOff() {

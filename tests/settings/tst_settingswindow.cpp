@@ -32,8 +32,8 @@ namespace {
 // real sealed one.
 class PlainProtection : public DataProtection {
 public:
-    QByteArray Protect(const QByteArray& plain) override { return QByteArray(100, 'x') + plain; }
-    std::optional<QByteArray> Unprotect(const QByteArray& sealed) override { return sealed.mid(100); }
+    QByteArray Protect(const QByteArray& plain, const QByteArray&) override { return QByteArray(100, 'x') + plain; }
+    std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray&) override { return sealed.mid(100); }
 };
 
 // Mode 0555 and, for root, who passes over modes, the immutable flag as well.

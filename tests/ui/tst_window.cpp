@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 namespace {
@@ -301,6 +302,65 @@ private Q_SLOTS:
         QCOMPARE(f.Panel_Nastr->Label_lang->text(), QStringLiteral("Язык / Language")); // never translated
         QCOMPARE(f.GroupBox_Sobty->ListView_Sobty->model()->headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("L51"));
+    }
+
+    // A language file's lines are shown as written, markup and all: on every label, caption and
+    // hint the window sets from the table.
+    void languageLinesAreNeverMarkup() {
+        Start st;
+        TAAForm1& f = st.create();
+        QStringList lines;
+        for (int i = 0; i < 90; ++i)
+            lines << QStringLiteral("<b>L%1</b>").arg(i);
+        // Lines that must fit fewer than ten characters get the shortest markup Qt still detects.
+        for (int i : {54, 55, 56, 57, 58, 59, 60, 64})
+            lines[i] = QStringLiteral("<b>");
+        QByteArray bytes("\xFF\xFE", 2);
+        for (QChar c : lines.join("\r\n")) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        QFile file(st.prog.filePath("markup.lng"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        f.state().Nastr.FileLang = QStringLiteral("markup.lng");
+        f.PrimYazikOkna();
+        QVERIFY(st.dialogs.boxes.isEmpty());
+        QCOMPARE(f.GroupBox_NastrEm->Label_PNDomain->text(), QStringLiteral("<b>L16</b>"));
+
+        // What a user would read: the label's or the hint's text as Qt renders it.
+        auto shown = [](const QString& text, bool rich) {
+            QTextDocument d;
+            if (rich)
+                d.setHtml(text);
+            else
+                d.setPlainText(text);
+            return d.toPlainText().trimmed();
+        };
+        int labels = 0, hints = 0;
+        for (const QLabel* l : f.findChildren<QLabel*>()) {
+            if (!lines.contains(l->text()))
+                continue;
+            ++labels;
+            const bool rich = l->textFormat() == Qt::RichText ||
+                              (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+            QVERIFY2(shown(l->text(), rich) == l->text(), qPrintable(l->objectName()));
+        }
+        for (const QWidget* w : f.findChildren<QWidget*>()) {
+            const QString tip = w->toolTip();
+            if (!tip.contains(QStringLiteral("<b>")) && !tip.contains(QStringLiteral("&lt;b&gt;")))
+                continue;
+            ++hints;
+            QVERIFY2(lines.contains(shown(tip, Qt::mightBeRichText(tip))), qPrintable(w->objectName()));
+        }
+        QVERIFY(labels >= 20); // the table's labels, the links page's eleven descriptions among them
+        QVERIFY(hints >= 9);
+        QCOMPARE(shown(f.GroupBox_NastrEm->Button_Dobav->toolTip(), true), QStringLiteral("<b>L21</b>"));
+        const auto* passLabel = f.PasswordDialog->findChild<QLabel*>(QStringLiteral("PasswordDialog_Label"));
+        QVERIFY(passLabel);
+        QCOMPARE(passLabel->text(), QStringLiteral("<b>L20</b>:"));
+        QCOMPARE(passLabel->textFormat(), Qt::PlainText);
     }
 
     // Every target of the language list, and the controls the other parts wire, exist by name.
