@@ -5,14 +5,17 @@
 // methods at the end; they do nothing until those parts are wired in.
 #pragma once
 
+#include "AccessGate.h"
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
 #include "Clock.h"
 #include "DataProtection.h"
 #include "EventsGroup.h"
+#include "KompId.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
 #include "MailSettingsPanel.h"
+#include "NetworkDate.h"
 #include "PassDialog.h"
 #include "ReminderSettingsPanel.h"
 #include "RemindersController.h"
@@ -35,6 +38,7 @@
 class AccountsController;
 class AutostartEntry;
 class CheckRunner;
+class MachineFacts;
 class MailController;
 class SettingsController;
 class SoundPlayer;
@@ -52,6 +56,9 @@ struct FormServices {
     CheckRunner* runner = nullptr;        // the mail check worker; empty: the IMAP worker
     SoundPlayer* player = nullptr;        // notification sounds; empty: the desktop player
     AutostartEntry* autostart = nullptr;  // empty: the XDG autostart entry
+    MachineFacts* facts = nullptr;        // the computer identifier's sources; empty: this machine's
+    ProbeSerialsStep probeStep;           // the disk identity probe's step of the identifier; empty: none
+    std::function<qint32()> networkDate;  // the network date query; empty: the built-in time servers
 };
 
 class TAAForm1 : public QMainWindow {
@@ -139,11 +146,15 @@ protected:
     void changeEvent(QEvent* e) override;
 
 public:
-    // Hooks into parts that are wired in separately (TAAForm1Hooks.cpp). Each does nothing yet.
+    // The protection (TAAForm1Protection.cpp).
     QString GetKompId();
-    qint32 PoluchDataSeti();
+    void ZaprositDataSeti(); // starts the network date query on its worker
+    qint32 PoluchDataSeti(); // the network date, waiting for the query when it is still running
+    bool ProvZapusk();       // the start-up password check; false when the program ends
+    bool DostupOk();         // the mail-check gate
+
+    // Hooks into parts that are wired in separately (TAAForm1Hooks.cpp).
     void ChtenieDannyh();
-    bool ProvZapusk(); // the start-up password check; clears PervPaint, passes for now
     void ZapolnNastr();
     void OstanovConect();
     void ProvPochtu(bool vse);
@@ -164,6 +175,7 @@ private:
     void openInProgramFolder(const QString& fileName);
     void derzhatNaEkrane(); // after a size change: keep the window on its screen
     void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
+    void wireProtection();  // the mail-check gate (TAAForm1Protection.cpp)
 
     AppState m_state;
     FormServices m_services;
@@ -181,6 +193,9 @@ private:
     std::unique_ptr<CheckRunner> m_ownRunner;
     std::unique_ptr<SoundPlayer> m_ownPlayer;
     MailController* m_pochta = nullptr;
+    std::unique_ptr<MachineFacts> m_ownFacts;
+    NetworkDateQuery m_dataSeti;
+    AccessGate m_gate;
     bool m_pervayaOtrisovkaZaprosena = false;
     bool m_pervayaOtrisovkaSdelana = false;
     bool m_zavershen = false;
