@@ -19,6 +19,13 @@ QChar digitLetter(int digit, qsizetype position) {
     return QChar(u'A' + (7 * digit + 11 * column + 3) % 26);
 }
 
+QString text(const QString& s) {
+    return s;
+}
+QString text(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
+
 QString errorText(const std::exception_ptr& e) {
     try {
         std::rethrow_exception(e);
@@ -85,24 +92,27 @@ QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep) {
 }
 
 QList<KompIdSource> KompIdSources(MachineFacts& facts) {
-    auto source = [](const char* tag, const char* name, auto&& rawText) {
+    // `raw` gives what the machine reported, `value` the text that NormIdPart reduces.
+    auto source = [](const char* tag, const char* name, auto&& raw, auto&& value) {
         KompIdSource s{QLatin1String(tag), QLatin1String(name), {}, {}};
         try {
-            s.raw = rawText();
-            s.candidate = s.tag + NormIdPart(s.raw);
+            const auto reported = raw();
+            s.raw = text(reported);
+            s.candidate = s.tag + NormIdPart(value(reported));
         } catch (...) {
-            s.raw = errorText(std::current_exception());
+            s.raw += QStringLiteral(" (") + errorText(std::current_exception()) + QLatin1Char(')');
         }
         return s;
     };
-    const KompIdSource b = source("B", "storage serial", [&] { return StorageSerialValue(facts.storageSerial()); });
-    const KompIdSource k = source("K", "ATA identify serial", [&] { return SmartSerialValue(facts.ataIdentify()); });
-    const KompIdSource p = source("P", "processor", [&] { return GetCpuText(facts); });
-    const KompIdSource m = source("M", "network adapter", [&] { return GetMacText(facts); });
+    auto same = [](const QString& v) { return v; };
+    const KompIdSource b = source("B", "storage serial", [&] { return facts.storageSerial(); }, StorageSerialValue);
+    const KompIdSource k = source("K", "ATA identify serial", [&] { return SmartSerialValue(facts.ataIdentify()); }, same);
+    const KompIdSource p = source("P", "processor", [&] { return GetCpuText(facts); }, same);
+    const KompIdSource m = source("M", "network adapter", [&] { return GetMacText(facts); }, same);
     const QString pv = p.candidate.mid(1), mv = m.candidate.mid(1);
     KompIdSource o{QStringLiteral("O"), QStringLiteral("processor and adapter"), pv + QLatin1Char(' ') + mv, {}};
     if (pv.size() > 4 && mv.size() > 4)
         o.candidate = QLatin1Char('O') + pv.left(4) + mv.left(4);
-    const KompIdSource s = source("S", "BIOS date and processor", [&] { return GetBiosText(facts); });
+    const KompIdSource s = source("S", "BIOS date and processor", [&] { return GetBiosText(facts); }, same);
     return {b, k, o, p, m, s};
 }

@@ -27,8 +27,8 @@ QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep = {});
 struct KompIdSource {
     QString tag;       // "B", "K", "P", "M", "O", "S"
     QString name;      // plain English name of the source
-    QString raw;       // the source's text before NormIdPart, or the error it raised
-    QString candidate; // tag + NormIdPart(raw); empty when the source failed or does not apply
+    QString raw;       // what the machine reported (followed by the error when the source failed)
+    QString candidate; // the tag and the normalised value; empty when the source failed or does not apply
 };
 
 // Every source of GetKompId in its order, whether or not the search would reach it. The disk
