@@ -47,8 +47,8 @@ int kompid(const QStringList& args) {
         const QList<KompIdSource> list = KompIdSources(facts);
         for (qsizetype i = 0; i < list.size(); ++i) {
             const KompIdSource& s = list[i];
-            print(QStringLiteral("%1 %2: raw \"%3\" candidate \"%4\"")
-                      .arg(s.tag, s.name, printable(s.raw), s.candidate));
+            print(
+                QStringLiteral("%1 %2: raw \"%3\" candidate \"%4\"").arg(s.tag, s.name, printable(s.raw), s.candidate));
             if (s.tag == QLatin1String("B"))
                 for (const QString& line : probeLines())
                     print(line);

@@ -105,14 +105,19 @@ QList<KompIdSource> KompIdSources(MachineFacts& facts) {
         return s;
     };
     auto same = [](const QString& v) { return v; };
-    const KompIdSource b = source("B", "storage serial", [&] { return facts.storageSerial(); }, StorageSerialValue);
-    const KompIdSource k = source("K", "ATA identify serial", [&] { return SmartSerialValue(facts.ataIdentify()); }, same);
-    const KompIdSource p = source("P", "processor", [&] { return GetCpuText(facts); }, same);
-    const KompIdSource m = source("M", "network adapter", [&] { return GetMacText(facts); }, same);
+    const KompIdSource b = source(
+        "B", "storage serial", [&] { return facts.storageSerial(); }, StorageSerialValue);
+    const KompIdSource k = source(
+        "K", "ATA identify serial", [&] { return SmartSerialValue(facts.ataIdentify()); }, same);
+    const KompIdSource p = source(
+        "P", "processor", [&] { return GetCpuText(facts); }, same);
+    const KompIdSource m = source(
+        "M", "network adapter", [&] { return GetMacText(facts); }, same);
     const QString pv = p.candidate.mid(1), mv = m.candidate.mid(1);
     KompIdSource o{QStringLiteral("O"), QStringLiteral("processor and adapter"), pv + QLatin1Char(' ') + mv, {}};
     if (pv.size() > 4 && mv.size() > 4)
         o.candidate = QLatin1Char('O') + pv.left(4) + mv.left(4);
-    const KompIdSource s = source("S", "BIOS date and processor", [&] { return GetBiosText(facts); }, same);
+    const KompIdSource s = source(
+        "S", "BIOS date and processor", [&] { return GetBiosText(facts); }, same);
     return {b, k, o, p, m, s};
 }

@@ -17,7 +17,10 @@ QString trimLow(const QString& s) {
 }
 
 bool allHex(const QString& s) {
-    return std::all_of(s.begin(), s.end(), [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 0x80; });
+    return std::all_of(s.begin(), s.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+    });
 }
 
 QString hex8(quint32 v) {

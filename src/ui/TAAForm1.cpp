@@ -179,7 +179,7 @@ void TAAForm1::FormCreate() {
         m_state.PapkaProg.chop(1);
     // The time servers may take seconds to answer or not answer at all; the query runs meanwhile
     // and only a start-up check that needs the date waits for it.
-    ZaprositDataSeti();
+    startNetworkDate();
     m_state.TekKompId = GetKompId();
     NuliVremeniSob();
     guarded([this] {

@@ -148,7 +148,7 @@ protected:
 public:
     // The protection (TAAForm1Protection.cpp).
     QString GetKompId();
-    void ZaprositDataSeti(); // starts the network date query on its worker
+    void startNetworkDate(); // starts the network date query on its worker
     qint32 PoluchDataSeti(); // the network date, waiting for the query when it is still running
     bool ProvZapusk();       // the start-up password check; false when the program ends
     bool DostupOk();         // the mail-check gate

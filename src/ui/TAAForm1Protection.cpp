@@ -53,7 +53,7 @@ QString TAAForm1::GetKompId() {
     return ::GetKompId(*facts, m_services.probeStep);
 }
 
-void TAAForm1::ZaprositDataSeti() {
+void TAAForm1::startNetworkDate() {
     std::function<qint32()> query = m_services.networkDate;
     if (!query)
         query = [] { return ::PoluchDataSeti(TimeServers::builtIn()); };
@@ -77,7 +77,8 @@ bool TAAForm1::ProvZapusk() {
         Accounts->obnovitStroki();
         m_reminders->obnovitStroki();
     };
-    WindowStartupEffects fx(*this, *m_dialogs, quit, [this] { return PoluchDataSeti(); }, refresh);
+    WindowStartupEffects fx(
+        *this, *m_dialogs, quit, [this] { return PoluchDataSeti(); }, refresh);
     return ::ProvZapusk(m_state, clock, fx) != StartupOutcome::End;
 }
 

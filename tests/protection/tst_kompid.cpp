@@ -99,7 +99,8 @@ void TestKompId::storageSerial_data() {
     QTest::addColumn<bool>("throws");
     QTest::addRow("empty counts as hexadecimal") << QByteArray() << QString() << false;
     QTest::addRow("text pairs swapped") << QByteArray(" WD-WCC4E12 ") << QStringLiteral("DWW-CCE421") << false;
-    QTest::addRow("odd text loses its last character") << QByteArray("ABCDEFGHX") << QStringLiteral("BADCFEHG") << false;
+    QTest::addRow("odd text loses its last character")
+        << QByteArray("ABCDEFGHX") << QStringLiteral("BADCFEHG") << false;
     QTest::addRow("hex in groups of four, bytes swapped") << QByteArray("41424344") << QStringLiteral("BADC") << false;
     QTest::addRow("hex decoded then trimmed") << QByteArray("2020415a") << QStringLiteral("ZA") << false;
     QTest::addRow("odd hex gives nothing") << QByteArray("4142434") << QString() << false;
@@ -129,10 +130,10 @@ void TestKompId::sources_data() {
     // The address in hexadecimal, reversed character by character.
     const QString macValue = NormIdPart(QStringLiteral("FEDCBAE36100"));
     const QString cpuValue = NormIdPart(cpuTextFor(0x000906EA));
-    QTest::addRow("storage serial of eight") << QByteArray("ZYXWVUTS") << QByteArray() << 0x906EAu << mac << QString()
-                                             << QStringLiteral("BYZWXUVST");
-    QTest::addRow("seven-character serial goes on to K")
-        << QByteArray("ABCDEFG") << QByteArray("KLMNOPQRST") << 0u << QByteArray() << QString() << QStringLiteral("KMNOPQRST");
+    QTest::addRow("storage serial of eight")
+        << QByteArray("ZYXWVUTS") << QByteArray() << 0x906EAu << mac << QString() << QStringLiteral("BYZWXUVST");
+    QTest::addRow("seven-character serial goes on to K") << QByteArray("ABCDEFG") << QByteArray("KLMNOPQRST") << 0u
+                                                         << QByteArray() << QString() << QStringLiteral("KMNOPQRST");
     QTest::addRow("hex serial multiple of four") << QByteArray("4241444346454847") << QByteArray() << 0u << QByteArray()
                                                  << QString() << QStringLiteral("BABCDEFGH");
     QTest::addRow("O from processor and adapter") << QByteArray() << QByteArray() << 0x906EAu << mac << QString()
@@ -141,9 +142,11 @@ void TestKompId::sources_data() {
                              << QLatin1Char('P') + cpuValue;
     QTest::addRow("M alone") << QByteArray() << QByteArray() << 0u << mac << QString() << QLatin1Char('M') + macValue;
     QTest::addRow("short processor text takes the prefix")
-        << QByteArray() << QByteArray() << 0x123u << QByteArray() << QString() << QLatin1Char('P') + NormIdPart(kCpuPrefix + QStringLiteral("321123"));
-    QTest::addRow("S from the BIOS date") << QByteArray() << QByteArray() << 0u << QByteArray() << QStringLiteral("06/23/2017")
-                                          << QLatin1Char('S') + NormIdPart(ToBase26(6232017) + ToBase26(6232017));
+        << QByteArray() << QByteArray() << 0x123u << QByteArray() << QString()
+        << QLatin1Char('P') + NormIdPart(kCpuPrefix + QStringLiteral("321123"));
+    QTest::addRow("S from the BIOS date")
+        << QByteArray() << QByteArray() << 0u << QByteArray() << QStringLiteral("06/23/2017")
+        << QLatin1Char('S') + NormIdPart(ToBase26(6232017) + ToBase26(6232017));
     QTest::addRow("S with signature") << QByteArray() << QByteArray() << 0x1u << QByteArray::fromHex("0000000000")
                                       << QStringLiteral("06/23/2017") << QStringLiteral("SYZBBHDXY");
     QTest::addRow("S fallback number") << QByteArray() << QByteArray() << 0u << QByteArray() << QStringLiteral("n/a")

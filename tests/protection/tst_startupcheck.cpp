@@ -145,7 +145,7 @@ void TestStartupCheck::decisionTable_data() {
     QTest::addColumn<bool>("vkl");
     QTest::addColumn<bool>("zapuskPass");
     QTest::addColumn<bool>("passwordSet");
-    QTest::addColumn<bool>("otherPc");   // D
+    QTest::addColumn<bool>("otherPc");    // D
     QTest::addColumn<int>("dataPassAgo"); // days before today
     QTest::addColumn<int>("netAgo");      // network date, days before today; -1: no server
     QTest::addColumn<QString>("typed");
@@ -270,7 +270,7 @@ void TestStartupCheck::wipeLeavesTheDescribedFile() {
     QVERIFY(back.Nastr.VklSystBezop);
     QCOMPARE(back.Nastr.DataPass, m_today);
     QCOMPARE(back.Nastr.KompId, QStringLiteral("BSTOREDID")); // the old identifier, not this PC's
-    QCOMPARE(back.Nastr.ProvEmSek, 300);                       // the other settings stay
+    QCOMPARE(back.Nastr.ProvEmSek, 300);                      // the other settings stay
 }
 
 void TestStartupCheck::wrongPasswordLeavesTheFileAlone() {

@@ -19,8 +19,18 @@
 // 2026-03-10 12:00 UTC: the same calendar day in every time zone from UTC-11 to UTC+11.
 inline const qint64 kServerMs = QDateTime(QDate(2026, 3, 10), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
 
-enum class Answer { Good, Garbage, GarbageThenGood, KissOfDeath, WrongMode, WrongVersion, Version3, ZeroTransmit,
-                    ForeignOriginate, Silence };
+enum class Answer {
+    Good,
+    Garbage,
+    GarbageThenGood,
+    KissOfDeath,
+    WrongMode,
+    WrongVersion,
+    Version3,
+    ZeroTransmit,
+    ForeignOriginate,
+    Silence
+};
 
 // A UDP server on 127.0.0.1 that answers one request the way it is told to.
 class Responder {
@@ -112,4 +122,3 @@ private:
     QByteArray m_last;
     std::thread m_thread;
 };
-

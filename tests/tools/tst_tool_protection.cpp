@@ -42,9 +42,10 @@ private Q_SLOTS:
         QCOMPARE(r.code, 0);
         const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 7);
-        const QStringList tags{QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("O"), QStringLiteral("P"),
-                               QStringLiteral("M"), QStringLiteral("S")};
-        const QRegularExpression shape(QStringLiteral("^([A-Z]) [a-zA-Z ]+: raw \"[^\"]*\" candidate \"([A-Z]{0,9})\"$"));
+        const QStringList tags{QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("O"),
+                               QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("S")};
+        const QRegularExpression shape(
+            QStringLiteral("^([A-Z]) [a-zA-Z ]+: raw \"[^\"]*\" candidate \"([A-Z]{0,9})\"$"));
         for (int i = 0; i < tags.size(); ++i) {
             const QRegularExpressionMatch m = shape.match(lines[i]);
             QVERIFY2(m.hasMatch(), qPrintable(lines[i]));
@@ -73,8 +74,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addRow("kompid with a stray argument") << QStringList{QStringLiteral("kompid"), QStringLiteral("-x")};
         QTest::addRow("sntp without host") << QStringList{QStringLiteral("sntp")};
-        QTest::addRow("sntp port 0") << QStringList{QStringLiteral("sntp"), QStringLiteral("localhost"), QStringLiteral("0")};
-        QTest::addRow("sntp port text") << QStringList{QStringLiteral("sntp"), QStringLiteral("localhost"), QStringLiteral("ntp")};
+        QTest::addRow("sntp port 0") << QStringList{QStringLiteral("sntp"), QStringLiteral("localhost"),
+                                                    QStringLiteral("0")};
+        QTest::addRow("sntp port text") << QStringList{QStringLiteral("sntp"), QStringLiteral("localhost"),
+                                                       QStringLiteral("ntp")};
     }
     void usageErrors() {
         QFETCH(QStringList, args);

@@ -69,8 +69,9 @@ class TestStartupXvfb : public QObject {
         program.start(exe, {});
         if (!program.waitForStarted())
             return false;
-        const QByteArray dialog = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QStringLiteral("^Введите пароль$")});
+        const QByteArray dialog =
+            xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral("^Введите пароль$")});
         if (dialog.isEmpty())
             return false;
         const QString id = QString::fromLatin1(dialog.split('\n').first());
@@ -86,9 +87,9 @@ private Q_SLOTS:
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("Xvfb and xdotool are needed");
         // Xvfb picks a free display and writes its number to the descriptor given.
-        m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp")});
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                      QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(m_xvfb.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine(), 10000);
         m_display = QLatin1Char(':') + QString::fromLatin1(m_xvfb.readLine().trimmed());
@@ -125,10 +126,14 @@ private Q_SLOTS:
         QProcess program;
         QVERIFY(startAndType(program, exe, home, QStringLiteral("secret")));
         // The dialog goes away and the main window stays on the screen.
-        QTRY_VERIFY_WITH_TIMEOUT(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                          QStringLiteral("^Введите пароль$")}, 5000).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("^Введите пароль$")},
+                                         5000)
+                                     .isEmpty(),
+                                 15000);
         QVERIFY(!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral("^Lorvu Mail$")}).isEmpty());
+                          QStringLiteral("^Lorvu Mail$")})
+                     .isEmpty());
         QVERIFY(!program.waitForFinished(1000)); // still running
         program.terminate();
         QVERIFY(program.waitForFinished(10000));
