@@ -4,6 +4,7 @@
 #include "Autostart.h"
 #include "SoundFileDialog.h"
 #include "StartPassword.h"
+#include "StartupCheck.h"
 #include "UserDialogs.h"
 #include "Yazik.h"
 
@@ -241,8 +242,9 @@ void SettingsController::Check_OtklSystBezopClick() {
         m_hooks.Check_OtklSystBezopClick();
         return;
     }
-    // A save after this keeps the identifier the data were read with.
-    m_st.TekKompId = m_st.Nastr.KompId;
+    // A save after this keeps the identifier the data were read with (this computer's on a first
+    // start, when no file gave one).
+    KeepFileIdentifier(m_st);
     protectionControls();
 }
 
@@ -251,7 +253,7 @@ void SettingsController::Check_VklSystBezopClick() {
         m_hooks.Check_VklSystBezopClick();
         return;
     }
-    m_st.TekKompId = m_st.Nastr.KompId;
+    KeepFileIdentifier(m_st);
     protectionControls();
 }
 

@@ -77,6 +77,7 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
                                       this);
     connectComponents();
     wireMail();
+    wireProtection();
     wireReminders();
     sozdatNastroiki();
 
@@ -178,13 +179,15 @@ void TAAForm1::FormCreate() {
                                                        : m_services.papkaProg;
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
         m_state.PapkaProg.chop(1);
+    // The time servers may take seconds to answer or not answer at all; the query runs meanwhile
+    // and only a start-up check that needs the date waits for it.
+    startNetworkDate();
     m_state.TekKompId = GetKompId();
     m_reminders->NuliVremeniSob();
     guarded([this] {
         ChitatYazikTxt(m_state);
         guarded([this] { PrimYazikOkna(); });
     });
-    m_state.DataSeti = PoluchDataSeti();
     guarded([this] { ChtenieDannyh(); });
     guarded([this] { m_reminders->obnovitStroki(); });
     m_state.PervPaint = true;

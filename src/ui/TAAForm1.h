@@ -5,15 +5,18 @@
 // methods at the end; they do nothing until those parts are wired in.
 #pragma once
 
+#include "AccessGate.h"
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
 #include "Clock.h"
 #include "DataProtection.h"
 #include "EventsGroup.h"
 #include "HttpsGet.h"
+#include "KompId.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
 #include "MailSettingsPanel.h"
+#include "NetworkDate.h"
 #include "PassDialog.h"
 #include "ReminderSettingsPanel.h"
 #include "RemindersController.h"
@@ -37,6 +40,7 @@
 class AccountsController;
 class AutostartEntry;
 class CheckRunner;
+class MachineFacts;
 class MailController;
 class SettingsController;
 class SoundPlayer;
@@ -55,6 +59,9 @@ struct FormServices {
     SoundPlayer* player = nullptr;        // notification sounds; empty: the desktop player
     AutostartEntry* autostart = nullptr;  // empty: the XDG autostart entry
     std::optional<HttpsRequest> directoryRequest; // the server directory download; empty: ZaprosImap()
+    MachineFacts* facts = nullptr;        // the computer identifier's sources; empty: this machine's
+    ProbeSerialsStep probeStep;           // the disk identity probe's step of the identifier; empty: none
+    std::function<qint32()> networkDate;  // the network date query; empty: the built-in time servers
 };
 
 class TAAForm1 : public QMainWindow {
@@ -141,11 +148,15 @@ protected:
     void changeEvent(QEvent* e) override;
 
 public:
-    // Hooks into parts that are wired in separately (TAAForm1Hooks.cpp). Each does nothing yet.
+    // The protection (TAAForm1Protection.cpp).
     QString GetKompId();
-    qint32 PoluchDataSeti();
+    void startNetworkDate(); // starts the network date query on its worker
+    qint32 PoluchDataSeti(); // the network date, waiting for the query when it is still running
+    bool ProvZapusk();       // the start-up password check; false when the program ends
+    bool DostupOk();         // the mail-check gate
+
+    // Hooks into parts that are wired in separately (TAAForm1Hooks.cpp).
     void ChtenieDannyh();
-    bool ProvZapusk(); // the start-up password check; clears PervPaint, passes for now
     void ZapolnNastr();
     void OstanovConect();
     void ProvPochtu(bool vse);
@@ -167,6 +178,7 @@ private:
     void trayHostChanged(bool available); // a tray host appeared or went away
     void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
     void ZagruzkaImapVFone(); // the directory download, off the main thread
+    void wireProtection();  // the mail-check gate (TAAForm1Protection.cpp)
 
     AppState m_state;
     FormServices m_services;
@@ -184,6 +196,9 @@ private:
     std::unique_ptr<CheckRunner> m_ownRunner;
     std::unique_ptr<SoundPlayer> m_ownPlayer;
     MailController* m_pochta = nullptr;
+    std::unique_ptr<MachineFacts> m_ownFacts;
+    NetworkDateQuery m_dataSeti;
+    AccessGate m_gate;
     bool m_pervayaOtrisovkaZaprosena = false;
     bool m_pervayaOtrisovkaSdelana = false;
     bool m_zavershen = false;

@@ -1,28 +1,14 @@
-// The window's hooks into the parts that are wired in separately: the computer identifier, the
-// network date, the data file, the start-up check, the settings fill, mail checking, the tray
-// blinking and the reminders. Until a part is wired in, its hook does nothing (the start-up
-// check passes), so the window runs on its own.
+// The window's hooks into the parts that are wired in separately: the data file, mail checking,
+// the tray blinking and the reminders. The protection's hooks (the computer identifier, the
+// network date, the start-up check) are in TAAForm1Protection.cpp.
 #include "TAAForm1.h"
 
 #include "AccountsController.h"
 #include "DataFile.h"
 #include "MailController.h"
 
-QString TAAForm1::GetKompId() {
-    return {};
-}
-
-qint32 TAAForm1::PoluchDataSeti() {
-    return 0;
-}
-
 void TAAForm1::ChtenieDannyh() {
     ::ChtenieDannyh(m_state, FailDannyh(m_state.PapkaProg), protection(), *m_dialogs);
-}
-
-bool TAAForm1::ProvZapusk() {
-    m_state.PervPaint = false;
-    return true;
 }
 
 void TAAForm1::OstanovConect() {

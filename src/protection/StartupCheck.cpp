@@ -1,0 +1,100 @@
+// The start-up check; the rules are in the header.
+#include "StartupCheck.h"
+
+#include "DataFile.h"
+#include "StartPassword.h"
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+void emptyLists(AppState& st, StartupEffects& fx) {
+    st.ListEm.clear();
+    st.ListImap.clear();
+    st.ListSob.clear();
+    fx.listsEmptied();
+}
+
+// A save inside the check: its failure is shown, and the check goes on to its end, so a wrong
+// password still ends the program and a right one still starts it.
+void save(StartupEffects& fx) {
+    try {
+        fx.ZapisDannyh();
+    } catch (const DataFileError& e) {
+        fx.showError(e.text());
+    } catch (const std::exception& e) {
+        fx.showError(QString::fromUtf8(e.what()));
+    }
+}
+
+StartupOutcome end(StartupEffects& fx) {
+    fx.disableApply();
+    fx.terminate();
+    return StartupOutcome::End;
+}
+
+// The wipe of the switched-off mode: what remains is a file with no accounts, reminders,
+// directory or password, in normal mode, re-arming on, dated today, with the identifier it had.
+void wipe(AppState& st, qint32 today, StartupEffects& fx) {
+    emptyLists(st, fx);
+    TNastr& n = st.Nastr;
+    st.TekKompId = n.KompId;
+    n.PassZapusk.clear();
+    n.DataPass = today;
+    n.OtklSystBezop = false;
+    n.VklSystBezop = true;
+    save(fx);
+}
+
+} // namespace
+
+StartupOutcome ProvZapusk(AppState& st, const Clock& clock, StartupEffects& fx) {
+    if (!st.PervPaint)
+        return StartupOutcome::NotFirst;
+    st.PervPaint = false;
+    TNastr& n = st.Nastr;
+    const double now = NowDays(clock);
+    const auto today = qint32(std::floor(now));
+    const bool D = n.KompId != st.TekKompId;
+    const bool P = !n.PassZapusk.isEmpty();
+    auto ask = [&] {
+        fx.StandZvuk();
+        st.VvedPass = fx.askPassword().trimmed();
+        return SverkaPass(st.VvedPass, n.PassZapusk);
+    };
+
+    if (!n.OtklSystBezop) {
+        if (P && (D || n.ZapuskPass)) {
+            if (!ask()) {
+                emptyLists(st, fx);
+                return end(fx);
+            }
+            n.DataPass = today;
+        }
+        return StartupOutcome::Start;
+    }
+
+    if (!n.VklSystBezop || !P)
+        return StartupOutcome::Start;
+    const bool weekAway = D && double(n.DataPass) + 7 < now;
+    if (!weekAway) {
+        st.DataSeti = fx.networkDate();
+        if (today == st.DataSeti)
+            return StartupOutcome::Start;
+    }
+    if (!ask()) {
+        wipe(st, today, fx);
+        return end(fx);
+    }
+    if (n.DataPass != today) {
+        n.DataPass = today;
+        save(fx);
+    }
+    return StartupOutcome::Start;
+}
+
+void KeepFileIdentifier(AppState& st) {
+    if (!st.Nastr.KompId.isEmpty())
+        st.TekKompId = st.Nastr.KompId;
+}

@@ -1,0 +1,92 @@
+// lorvu-mail-tool kompid and sntp, run as the real executable: the identifier of this machine on
+// two runs, each source with its raw value and candidate, one SNTP query against a local server,
+// and the usage errors.
+#include "Clock.h"
+#include "SntpResponder.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run tool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+} // namespace
+
+class TestToolProtection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void kompidIsStable() {
+        const Run a = tool({QStringLiteral("kompid")});
+        const Run b = tool({QStringLiteral("kompid")});
+        QCOMPARE(a.code, 0);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Z]{1,9}\n$")).match(QString::fromLatin1(a.out)).hasMatch());
+        QCOMPARE(b.out, a.out);
+    }
+
+    void kompidSources() {
+        const Run r = tool({QStringLiteral("kompid"), QStringLiteral("--sources")});
+        QCOMPARE(r.code, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 7);
+        const QStringList tags{QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("O"),
+                               QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("S")};
+        const QRegularExpression shape(
+            QStringLiteral("^([A-Z]) [a-zA-Z ]+: raw \"[^\"]*\" candidate \"([A-Z]{0,9})\"$"));
+        for (int i = 0; i < tags.size(); ++i) {
+            const QRegularExpressionMatch m = shape.match(lines[i]);
+            QVERIFY2(m.hasMatch(), qPrintable(lines[i]));
+            QCOMPARE(m.captured(1), tags[i]);
+            if (!m.captured(2).isEmpty())
+                QVERIFY(m.captured(2).startsWith(tags[i]));
+        }
+        // The identifier is the last line, the same as without --sources, and one of the candidates.
+        QCOMPARE(lines.last() + QLatin1Char('\n'), QString::fromLatin1(tool({QStringLiteral("kompid")}).out));
+        QVERIFY(r.out.contains("candidate \"" + lines.last().toLatin1() + "\""));
+    }
+
+    void sntpAgainstLocalServer() {
+        Responder good{Answer::Good};
+        const Run r = tool({QStringLiteral("sntp"), QStringLiteral("127.0.0.1"), QString::number(good.port())});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray::number(DateToDayNumber(QDate(2026, 3, 10))) + '\n');
+
+        Responder kod{Answer::KissOfDeath};
+        const Run k = tool({QStringLiteral("sntp"), QStringLiteral("127.0.0.1"), QString::number(kod.port())});
+        QCOMPARE(k.code, 0);
+        QCOMPARE(k.out, QByteArray("0\n"));
+    }
+
+    void usageErrors_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addRow("kompid with a stray argument") << QStringList{QStringLiteral("kompid"), QStringLiteral("-x")};
+        QTest::addRow("sntp without host") << QStringList{QStringLiteral("sntp")};
+        QTest::addRow("sntp port 0") << QStringList{QStringLiteral("sntp"), QStringLiteral("localhost"),
+                                                    QStringLiteral("0")};
+        QTest::addRow("sntp port text") << QStringList{QStringLiteral("sntp"), QStringLiteral("localhost"),
+                                                       QStringLiteral("ntp")};
+    }
+    void usageErrors() {
+        QFETCH(QStringList, args);
+        const Run r = tool(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.startsWith("usage: lorvu-mail-tool"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestToolProtection)
+#include "tst_tool_protection.moc"
