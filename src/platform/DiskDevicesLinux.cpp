@@ -175,4 +175,6 @@ std::optional<QList<WmiObject>> DiskDevicesLinux::wmiQuery(const QString& wql) {
     return QList<WmiObject>();
 }
 
-void DiskDevicesLinux::sleepMs(int ms) { QThread::msleep(ms); }
+void DiskDevicesLinux::sleepMs(int ms) {
+    QThread::msleep(ms);
+}

@@ -47,7 +47,7 @@ private:
     struct Handle {
         QString disk; // empty for a SCSI host
         int host = -1;
-        int fd = -1;  // -1 when opened without rights
+        int fd = -1;                        // -1 when opened without rights
         std::optional<QByteArray> identify; // cached by smartGetVersion
     };
     Handle* find(int handle);

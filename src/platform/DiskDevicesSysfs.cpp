@@ -61,7 +61,9 @@ QString decodeUdevText(const QString& text) {
 WmiProperty text(const char* name, const QString& value) {
     return {QString::fromLatin1(name), value.isEmpty() ? QVariant() : QVariant(value), 8};
 }
-WmiProperty uint32(const char* name, quint32 value) { return {QString::fromLatin1(name), QVariant(value), 19}; }
+WmiProperty uint32(const char* name, quint32 value) {
+    return {QString::fromLatin1(name), QVariant(value), 19};
+}
 WmiProperty uint64(const char* name, quint64 value) {
     return {QString::fromLatin1(name), QVariant(QString::number(value)), 21};
 }
@@ -195,8 +197,8 @@ QList<WmiObject> DiskDevicesSysfs::diskDriveObjects(int n) const {
         text("Model", model(disk)),
         text("SerialNumber", serial(disk)),
         text("FirmwareRevision", revision(disk)),
-        text("MediaType", g.mediaType == 11 ? QStringLiteral("Removable Media")
-                                            : QStringLiteral("Fixed hard disk media")),
+        text("MediaType",
+             g.mediaType == 11 ? QStringLiteral("Removable Media") : QStringLiteral("Fixed hard disk media")),
         uint32("BytesPerSector", g.bytesPerSector),
         uint32("SectorsPerTrack", g.sectorsPerTrack),
         uint32("TracksPerCylinder", g.tracksPerCylinder),
@@ -222,8 +224,8 @@ bool DiskDevicesSysfs::hostExists(int host) const {
 QStringList DiskDevicesSysfs::hostUnits(int host) const {
     QStringList units;
     const QString prefix = QStringLiteral("%1:").arg(host);
-    for (const QString& name : QDir(m_sys + QStringLiteral("/class/scsi_device")).entryList(QDir::AllEntries |
-                                                                                           QDir::NoDotAndDotDot))
+    for (const QString& name :
+         QDir(m_sys + QStringLiteral("/class/scsi_device")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         if (name.startsWith(prefix) && name.count(QLatin1Char(':')) == 3)
             units.append(name);
     std::sort(units.begin(), units.end(), naturalLess);
@@ -251,9 +253,12 @@ ScsiAdapterBusInfo DiskDevicesSysfs::hostInquiry(int host) const {
         if (e.inquiryData.size() < 36) { // older kernels: rebuild the standard fields
             e.inquiryData = QByteArray(36, '\0');
             e.inquiryData[0] = char(readText(device + QStringLiteral("type")).toInt());
-            e.inquiryData.replace(8, 8, readText(device + QStringLiteral("vendor")).toLatin1().leftJustified(8, ' ', true));
-            e.inquiryData.replace(16, 16, readText(device + QStringLiteral("model")).toLatin1().leftJustified(16, ' ', true));
-            e.inquiryData.replace(32, 4, readText(device + QStringLiteral("rev")).toLatin1().leftJustified(4, ' ', true));
+            e.inquiryData.replace(8, 8,
+                                  readText(device + QStringLiteral("vendor")).toLatin1().leftJustified(8, ' ', true));
+            e.inquiryData.replace(16, 16,
+                                  readText(device + QStringLiteral("model")).toLatin1().leftJustified(16, ' ', true));
+            e.inquiryData.replace(32, 4,
+                                  readText(device + QStringLiteral("rev")).toLatin1().leftJustified(4, ' ', true));
         }
         info.buses[bus].append(e);
     }
@@ -263,9 +268,8 @@ ScsiAdapterBusInfo DiskDevicesSysfs::hostInquiry(int host) const {
 QString DiskDevicesSysfs::hostDisk(int host, int unit) const {
     QStringList disks;
     for (const QString& u : hostUnits(host)) {
-        const QStringList block =
-            QDir(m_sys + QStringLiteral("/class/scsi_device/%1/device/block").arg(u)).entryList(QDir::Dirs |
-                                                                                              QDir::NoDotAndDotDot);
+        const QStringList block = QDir(m_sys + QStringLiteral("/class/scsi_device/%1/device/block").arg(u))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         if (!block.isEmpty())
             disks.append(block.first());
     }

@@ -17,7 +17,9 @@ struct DiskProbeState {
 DiskProbeState& probeState();
 
 // Raises a DiskProbeError with one of the probes' messages.
-[[noreturn]] inline void fail(const char* message) { throw DiskProbeError(message); }
+[[noreturn]] inline void fail(const char* message) {
+    throw DiskProbeError(message);
+}
 
 // Closes a device on every path out of a probe.
 class OpenDevice {

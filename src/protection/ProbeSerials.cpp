@@ -5,7 +5,6 @@
 
 namespace {
 
-
 constexpr TGetInfoMethod Methods[] = {gimAuto, gimNT, gimScsi, gim9x, gimByName, gimASPI, gimZeroRights, gimWMI};
 
 QString methodName(TGetInfoMethod method) {

@@ -19,7 +19,9 @@ THDDInfo::THDDInfo(DiskDevices& devices, QObject* owner) : QObject(owner), m_dev
         ScanAspiDevices();
 }
 
-QList<TScsiAddr> THDDInfo::AspiAddresses() { return probeState().aspiAddresses; }
+QList<TScsiAddr> THDDInfo::AspiAddresses() {
+    return probeState().aspiAddresses;
+}
 
 void THDDInfo::setDrive(TDrive drive) {
     fDrive = drive;
@@ -134,4 +136,6 @@ TDriveType scsiDriveType(quint16 peripheralType, TDriveType otherwise) {
     return t == dtUnknown ? otherwise : t;
 }
 
-TDriveType ataDriveType(quint16 flags) { return typeFromAta(flags); }
+TDriveType ataDriveType(quint16 flags) {
+    return typeFromAta(flags);
+}

@@ -7,7 +7,9 @@
 
 namespace {
 
-QString physicalDrive(int n) { return QStringLiteral("PhysicalDrive%1").arg(n); }
+QString physicalDrive(int n) {
+    return QStringLiteral("PhysicalDrive%1").arg(n);
+}
 
 // "PhysicalDrive<digit>" gives the digit; any other name 255.
 int driveIndexOf(const QString& name) {
@@ -31,7 +33,9 @@ void writeText(quint8* field, const QByteArray& text, int max) {
     std::copy_n(text.constData(), std::min<qsizetype>(text.size(), max), field);
 }
 
-bool modelFieldEmpty() { return probeState().identify.byte(IdentifyBuffer::ModelAt) == 0; }
+bool modelFieldEmpty() {
+    return probeState().identify.byte(IdentifyBuffer::ModelAt) == 0;
+}
 
 } // namespace
 

@@ -6,7 +6,9 @@
 
 namespace {
 
-QString physicalDriveKey(int n) { return QStringLiteral("'\\\\\\\\.\\\\PHYSICALDRIVE%1'").arg(n); }
+QString physicalDriveKey(int n) {
+    return QStringLiteral("'\\\\\\\\.\\\\PHYSICALDRIVE%1'").arg(n);
+}
 
 QString scalarText(const QVariant& value, int cimType) {
     switch (cimType) {
