@@ -63,6 +63,7 @@ private Q_SLOTS:
     void byName();
     void zeroRights_data();
     void zeroRights();
+    void geometryWithoutSectorSize();
     void wmi_data();
     void wmi();
 };
@@ -444,6 +445,23 @@ void TestHddInfo::zeroRights() {
         QCOMPARE(probe.SPT(), quint16(63));
         QCOMPARE(probe.BPT(), quint16(512 * 63));
     }
+}
+
+// A device that reports a geometry without a sector size (an empty card reader) has no sector count.
+void TestHddInfo::geometryWithoutSectorSize() {
+    DiskDevicesFake devices;
+    Device d;
+    d.readWrite = false;
+    d.descriptor = StorageDescriptor{0, "Card Reader", "1.00", "000000000819"};
+    d.geometry = DriveGeometry{0, 11, 0, 0, 0, 0};
+    devices.devices.insert("PhysicalDrive1", d);
+    THDDInfo probe(devices);
+    probe.setMethod(gimZeroRights);
+    probe.setDrive(dPrimarySlave);
+    QCOMPARE(probe.LBASectors(), 0u);
+    QCOMPARE(probe.Size(), qint64(0));
+    QCOMPARE(int(probe.HDDType()), int(dtRemovable));
+    QCOMPARE(probe.Model(), QString("Card Reader"));
 }
 
 void TestHddInfo::wmi_data() {
