@@ -17,7 +17,7 @@ struct DiskProbeState {
 DiskProbeState& probeState();
 
 // Raises a DiskProbeError with one of the probes' messages.
-[[noreturn]] inline void fail(const char* message) {
+[[noreturn]] inline void raiseProbeError(const char* message) {
     throw DiskProbeError(message);
 }
 
@@ -27,7 +27,7 @@ public:
     OpenDevice(DiskDevices& devices, const QString& name, DiskDevices::Access access)
         : m_devices(devices), m_handle(devices.open(name, access)) {
         if (m_handle == DiskDevices::NoHandle)
-            fail("Can't create device handle!");
+            raiseProbeError("Can't create device handle!");
     }
     ~OpenDevice() { m_devices.close(m_handle); }
     OpenDevice(const OpenDevice&) = delete;

@@ -48,16 +48,16 @@ void THDDInfo::GetDevInfo9x(int n) {
     const quint16 driveHead = base + 6, command = base + 7;
     quint8 status = 0;
     if (!waitStatus(command, status, StatusReady, true))
-        fail("No device!");
+        raiseProbeError("No device!");
     m_devices.writePortByte(driveHead, n % 2 ? 0xB0 : 0xA0);
     if (!waitStatus(command, status, StatusReady, false))
-        fail("No device!");
+        raiseProbeError("No device!");
     m_devices.writePortByte(command, 0xEC); // IDENTIFY DEVICE
     if (!waitStatus(command, status, StatusReady, false))
-        fail("No device!");
+        raiseProbeError("No device!");
     m_devices.writePortByte(command, 0xA1); // IDENTIFY PACKET DEVICE
     if (!waitStatus(command, status, StatusReady | StatusDataRequest, true))
-        fail("No device!");
+        raiseProbeError("No device!");
     s.identify.zero(256);
     for (int w = 0; w < 256; ++w)
         s.identify.setWord(w, m_devices.readPortWord(base).value_or(0));
@@ -101,7 +101,7 @@ void THDDInfo::AspiInfoByDevNo(int d) {
     if (fcanonical)
         address = {quint8(d / 2), quint8(d % 2), 0};
     else if (d < 0 || d >= list.size())
-        fail("Wrong devno!");
+        raiseProbeError("Wrong devno!");
     else
         address = list.at(d);
     GetDevInfoASPI(address.Ha, address.Target, address.Lun);
@@ -110,7 +110,7 @@ void THDDInfo::AspiInfoByDevNo(int d) {
 void THDDInfo::GetDevInfoASPI(quint8 ha, quint8 target, quint8 lun) {
     DiskProbeState& s = probeState();
     if (!s.aspiEntryPoints)
-        fail("ASPI not Supported!");
+        raiseProbeError("ASPI not Supported!");
     if (!m_devices.createCompletionEvent())
         return;
     struct EventCloser {
@@ -121,7 +121,7 @@ void THDDInfo::GetDevInfoASPI(quint8 ha, quint8 target, quint8 lun) {
     if (reply.status == 0)
         reply = m_devices.waitForCompletion();
     if (reply.status != AspiComplete)
-        fail("ASPI error!");
+        raiseProbeError("ASPI error!");
     const QByteArray inquiry = reply.data.leftJustified(59, '\0', true);
     s.identify.zero(256);
     s.identify.copyFrom(inquiry.mid(8, 24), 24, IdentifyBuffer::ModelAt);
@@ -139,7 +139,7 @@ void THDDInfo::readInquiryData() {
     OpenDevice device(m_devices, fScsiName, DiskDevices::Access::ReadWrite);
     const std::optional<ScsiAdapterBusInfo> info = m_devices.scsiInquiryData(device.handle());
     if (!info)
-        fail("DeviceIoControl filed!");
+        raiseProbeError("DeviceIoControl filed!");
     probeState().inquiryData = *info;
 }
 
@@ -156,7 +156,7 @@ void THDDInfo::setScsiPort(int port) {
             if (!adapters.contains(a.Ha))
                 adapters.append(a.Ha);
         if (port >= adapters.size())
-            fail("Wrong port number!");
+            raiseProbeError("Wrong port number!");
         QSet<quint8> targets;
         for (const TScsiAddr& a : probeState().aspiAddresses)
             if (a.Ha == adapters.at(port))
@@ -173,7 +173,7 @@ void THDDInfo::setScsiBus(int bus) {
     if (bus < 0 || bus == fScsiBus)
         return;
     if (bus >= fScsiBusCount)
-        fail("Wrong bus number!");
+        raiseProbeError("Wrong bus number!");
     if (fisNT) {
         readInquiryData();
         const auto& buses = probeState().inquiryData.buses;
@@ -196,7 +196,7 @@ void THDDInfo::setScsiDevice(int device) {
     if (device < 0 || device == fScsiDevice)
         return;
     if (device >= fScsiDevCount)
-        fail("Wrong device number!");
+        raiseProbeError("Wrong device number!");
     if (fisNT)
         fillScsiInfoNT(device);
     else
@@ -209,7 +209,7 @@ void THDDInfo::fillScsiInfoNT(int device) {
     const auto& buses = probeState().inquiryData.buses;
     // The chain may have shrunk since ScsiDevCount was taken.
     if (fScsiBus >= buses.size() || device >= buses.at(fScsiBus).size())
-        fail("Wrong device number!");
+        raiseProbeError("Wrong device number!");
     const ScsiInquiryEntry& e = buses.at(fScsiBus).at(device);
     fScsiInfo.PathId = e.pathId;
     fScsiInfo.TargetId = e.targetId;

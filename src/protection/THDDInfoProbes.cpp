@@ -45,9 +45,9 @@ void THDDInfo::readSmartIdentify(int handle, int driveNumber) {
     command.driveNumber = quint8(driveNumber);
     const std::optional<SmartReply> reply = m_devices.smartIdentify(handle, command);
     if (!reply)
-        fail("DeviceIoControl filed!");
+        raiseProbeError("DeviceIoControl filed!");
     if (reply->driverError != 0)
-        fail("DeviceIoControl returned error!");
+        raiseProbeError("DeviceIoControl returned error!");
     QByteArray data = reply->identify.leftJustified(IdentifyBuffer::Size, '\0', true);
     SwapIdentStrings(reinterpret_cast<quint8*>(data.data()));
     probeState().identify.copyFrom(data, IdentifyBuffer::Size);
@@ -57,7 +57,7 @@ void THDDInfo::GetDevInfoNT(int n) {
     probeState().scsiStyle = false;
     OpenDevice device(m_devices, physicalDrive(n), DiskDevices::Access::ReadWrite);
     if (!m_devices.smartGetVersion(device.handle()))
-        fail("DeviceIoControl filed!");
+        raiseProbeError("DeviceIoControl filed!");
     readSmartIdentify(device.handle(), n);
 }
 
@@ -102,10 +102,10 @@ void THDDInfo::GetDevInfoScsi(int n) {
     }
     std::optional<ScsiAdapterBusInfo> info = m_devices.scsiInquiryData(device.handle());
     if (!info)
-        fail("DeviceIoControl filed!");
+        raiseProbeError("DeviceIoControl filed!");
     s.inquiryData = *info;
     if (info->buses.isEmpty() || info->buses.at(0).size() < unit + 1)
-        fail("SCSI_GET_INQUIRY_DATA failed!");
+        raiseProbeError("SCSI_GET_INQUIRY_DATA failed!");
     storeInquiryEntry(info->buses.at(0).at(unit));
 }
 
@@ -127,12 +127,12 @@ void THDDInfo::GetDevInfoNTScsibyName(const QString& name) {
     const int index = driveIndexOf(name);
     if (index > 3) {
         if (modelFieldEmpty())
-            fail("GetDevInfoNTScsibyName filed!");
+            raiseProbeError("GetDevInfoNTScsibyName filed!");
         return;
     }
     if (!m_devices.smartGetVersion(device.handle())) {
         if (modelFieldEmpty())
-            fail("GetDevInfoNTScsibyName filed!");
+            raiseProbeError("GetDevInfoNTScsibyName filed!");
         return;
     }
     readSmartIdentify(device.handle(), index);
@@ -146,7 +146,7 @@ void THDDInfo::GetDevInfoZeroRights(int n, const QString& name) {
     s.identify.zero();
     const std::optional<StorageDescriptor> descriptor = m_devices.storageDescriptor(device.handle());
     if (!descriptor)
-        fail("GetDevInfoZeroRights filed!");
+        raiseProbeError("GetDevInfoZeroRights filed!");
     s.identify.setWord(0, descriptor->deviceType);
     int at = 0;
     writePrintable(s.identify.field(IdentifyBuffer::ModelAt), at, inquiryText(descriptor->productId, 0, 40), 40);
@@ -159,7 +159,7 @@ void THDDInfo::GetDevInfoZeroRights(int n, const QString& name) {
     const std::optional<DriveGeometry> geometry = m_devices.driveGeometry(device.handle());
     if (!geometry) {
         if (modelFieldEmpty())
-            fail("GetDevInfoZeroRights filed!");
+            raiseProbeError("GetDevInfoZeroRights filed!");
         return;
     }
     s.scsiStyle = false;

@@ -93,7 +93,7 @@ void THDDInfo::GetDevInfoWMI(int n) {
     const auto drives =
         m_devices.wmiQuery(QStringLiteral("SELECT * FROM Win32_DIskDrive WHERE DeviceID = ") + physicalDriveKey(n));
     if (!drives || drives->isEmpty())
-        fail("GetDevInfoWMI filed!");
+        raiseProbeError("GetDevInfoWMI filed!");
     for (const WmiProperty& property : drives->first())
         storeWmiProperty(property);
     if (s.identify.byte(IdentifyBuffer::SerialAt) != 0)
@@ -101,7 +101,7 @@ void THDDInfo::GetDevInfoWMI(int n) {
     const auto media = m_devices.wmiQuery(QStringLiteral("SELECT SerialNumber FROM Win32_PhysicalMedia  WHERE Tag = ") +
                                           physicalDriveKey(n));
     if (!media)
-        fail("GetDevInfoWMI filed!");
+        raiseProbeError("GetDevInfoWMI filed!");
     if (media->isEmpty())
         return;
     QString serial;
