@@ -76,16 +76,22 @@ void CheckScheduler::ProvPochtu(bool vse) {
 }
 
 void CheckScheduler::ZapuskConect(const AListEm& em) {
-    // The record may go away while the previous check is being stopped; the worker gets a copy.
-    const AListEm kopiya = em;
+    // Stopping hands the previous check's result over, which may raise this very account's mark or
+    // (in principle) remove the record, so the worker is built from the record as it stands after
+    // the stop, found again by its Id. A copy taken before would start from the old mark: the same
+    // letters reported twice, and the old mark written back when the new check fails early.
+    const quint64 id = em.Id;
     OstanovConect();
+    const AListEm* now = m_s.NaitiEm(id);
+    if (!now)
+        return;
     if (!DostupOk())
         return;
     if (!m_s.IdetSob)
-        m_alert.UstPodskazku(kopiya.Login);
+        m_alert.UstPodskazku(now->Login);
     m_s.PotokIdet = true;
     try {
-        m_runner.start(kopiya, m_s.Nastr.OtobrTextEm, [this](const CheckResult& r) {
+        m_runner.start(*now, m_s.Nastr.OtobrTextEm, [this](const CheckResult& r) {
             if (m_peredacha)
                 m_peredacha(m_s, r);
             m_s.PotokIdet = false;
