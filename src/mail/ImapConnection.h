@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ImapReader.h"
+#include "ImapTransport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,7 +44,7 @@ struct ImapTimeouts {
     int readMs = 60000; // longest silence while we wait for the server
 };
 
-class TlsConnection {
+class TlsConnection : public ImapTransport {
 public:
     TlsConnection(const ImapAbort& abort, ImapTimeouts timeouts);
     ~TlsConnection();
@@ -52,9 +53,9 @@ public:
 
     // Connects and completes the TLS handshake; throws ImapError.
     void open(const QString& host, quint16 port);
-    void write(const QByteArray& data);
+    void write(const QByteArray& data) override;
     // Reads what is there (at least one byte), waiting up to the read time-out; throws on EOF.
-    QByteArray read();
+    QByteArray read() override;
     void close();
 
     qint64 bytesReceived() const { return m_received; }
@@ -92,7 +93,7 @@ public:
     };
     using Untagged = std::function<void(ImapResponse&)>;
 
-    ImapSession(TlsConnection& conn, ImapLimits limits = {}) : m_conn(conn), m_reader(limits) {}
+    ImapSession(ImapTransport& conn, ImapLimits limits = {}) : m_conn(conn), m_reader(limits) {}
 
     // The greeting: OK or PREAUTH (returned), BYE thrown.
     ImapResponse greeting();
@@ -108,7 +109,7 @@ public:
 private:
     ImapResponse nextResponse();
 
-    TlsConnection& m_conn;
+    ImapTransport& m_conn;
     ImapReader m_reader;
     int m_tagNo = 0;
 };

@@ -89,10 +89,33 @@ struct Letter {
     ZagolovokPisma z;
     double markAfter = 0; // the mark once this letter is taken
     QByteArrayList sections;
+    QByteArrayList structureHeaders;       // per section: its MIME header as the structure gives it
+    std::map<QByteArray, QByteArray> mimes;  // section -> BODY[section.MIME] as it came (NIL: empty)
+    std::map<QByteArray, QByteArray> bodies; // section -> BODY[section]
     std::map<QByteArray, QString> texts; // section -> decoded text (null when not a text part)
     bool structureKnown = false;
     bool textsDone = false;
 };
+
+// Decodes the letter's texts once a body has come for every section. A MIME header that came as
+// NIL or empty, or is still missing when `final`, is taken from the structure, so the text is the
+// same whatever a server answers for the MIME header of a single-part letter.
+void decodeTexts(Letter& l, bool final) {
+    if (l.textsDone)
+        return;
+    for (const QByteArray& s : l.sections)
+        if (!l.bodies.count(s) || (!final && !l.mimes.count(s)))
+            return;
+    for (qsizetype i = 0; i < l.sections.size(); ++i) {
+        const QByteArray& s = l.sections[i];
+        const auto mime = l.mimes.find(s);
+        const QByteArray header = mime != l.mimes.end() && !mime->second.trimmed().isEmpty()
+                                      ? mime->second
+                                      : l.structureHeaders.value(i);
+        l.texts[s] = TekstChasti(header, l.bodies[s]);
+    }
+    l.textsDone = true;
+}
 
 void sleepStart(int ms, const ImapAbort& abort) {
     if (ms > 0 && !abort.sleep(ms))
@@ -103,6 +126,26 @@ void sleepStart(int ms, const ImapAbort& abort) {
 
 CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& options, const ImapAbort& abort,
                        CheckStats* stats) {
+    TlsConnection conn(abort, options.timeouts);
+    const CheckResult result = ProverkaEm(
+        conn,
+        [&] {
+            sleepStart(options.startDelayMs, abort);
+            if (em.PortIMAP <= 0 || em.PortIMAP > 65535)
+                throw ImapError{QStringLiteral("the IMAP port %1 is not a port number").arg(em.PortIMAP)};
+            conn.open(em.HostIMAP, quint16(em.PortIMAP));
+        },
+        em, otobrTextEm, options, stats);
+    conn.close();
+    if (stats) {
+        stats->bytesReceived = conn.bytesReceived();
+        stats->bytesSent = conn.bytesSent();
+    }
+    return result;
+}
+
+CheckResult ProverkaEm(ImapTransport& link, const std::function<void()>& connect, const AListEm& em, bool otobrTextEm,
+                       const CheckOptions& options, CheckStats* stats) {
     static const SystemClock systemClock;
     const Clock& clock = options.clock ? *options.clock : systemClock;
 
@@ -110,18 +153,14 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
     result.EmId = em.Id;
     result.ProvEm = em.ProvEm;
 
-    TlsConnection conn(abort, options.timeouts);
-    ImapSession imap(conn, options.limits);
+    ImapSession imap(link, options.limits);
     std::vector<Letter> taken;
     PodschetPisem podschet(em.ProvEm, clock);
     bool headersDone = false;
     qint32 deliveredSoFar = 0; // letters whose header arrived, for a check that fails while reading them
 
     try {
-        sleepStart(options.startDelayMs, abort);
-        if (em.PortIMAP <= 0 || em.PortIMAP > 65535)
-            throw ImapError{QStringLiteral("the IMAP port %1 is not a port number").arg(em.PortIMAP)};
-        conn.open(em.HostIMAP, quint16(em.PortIMAP));
+        connect();
 
         const ImapResponse hello = imap.greeting();
         if (hello.status != "PREAUTH") {
@@ -208,7 +247,7 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
                     return;
                 const ImapToken* bs = item(f, "BODYSTRUCTURE");
                 Letter* l = byUid[f.uid];
-                l->structureKnown = bs && TekstovyeSekcii(*bs, l->sections);
+                l->structureKnown = bs && TekstovyeSekcii(*bs, l->sections, &l->structureHeaders);
             });
             // Letters with the same text sections share one fetch.
             std::map<QByteArrayList, std::vector<quint32>> groups;
@@ -232,19 +271,19 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
                     if (!fetchItems(r, f) || !byUid.count(f.uid))
                         return;
                     Letter* l = byUid[f.uid];
-                    if (l->sections != sections)
+                    if (l->sections != sections || l->textsDone)
                         return;
+                    // The items of one letter may come spread over several responses.
                     for (const QByteArray& s : sections) {
-                        const ImapToken* mime = item(f, "BODY[" + s + ".MIME]");
-                        const ImapToken* body = item(f, "BODY[" + s + "]");
-                        if (!mime || !body)
-                            return; // not complete in this response; a later one may carry the rest
+                        if (const ImapToken* mime = item(f, "BODY[" + s + ".MIME]"))
+                            l->mimes[s] = stringValue(mime);
+                        if (const ImapToken* body = item(f, "BODY[" + s + "]"))
+                            l->bodies[s] = stringValue(body);
                     }
-                    for (const QByteArray& s : sections)
-                        l->texts[s] = TekstChasti(stringValue(item(f, "BODY[" + s + ".MIME]")),
-                                                  stringValue(item(f, "BODY[" + s + "]")));
-                    l->textsDone = true;
+                    decodeTexts(*l, false);
                 });
+                for (quint32 uid : groupUids)
+                    decodeTexts(*byUid[uid], true); // MIME headers the server never sent
             }
             for (Letter& l : taken)
                 if (!l.textsDone)
@@ -262,7 +301,6 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
     } catch (const std::bad_alloc&) {
         result.Error = QStringLiteral("out of memory");
     }
-    conn.close();
 
     // What was gathered goes back, completed or not: the letters taken whose texts are complete, in
     // order up to the first that is not, and the mark as it stood after the last of them. A failure
@@ -286,10 +324,7 @@ CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& 
             result.ProvEm = l.markAfter;
         }
     }
-    if (stats) {
-        stats->bytesReceived = conn.bytesReceived();
-        stats->bytesSent = conn.bytesSent();
+    if (stats)
         stats->commands = imap.commandsSent();
-    }
     return result;
 }

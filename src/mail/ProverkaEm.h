@@ -13,6 +13,8 @@
 #include "Clock.h"
 #include "ImapConnection.h"
 
+#include <functional>
+
 struct CheckOptions {
     int startDelayMs = 300;
     ImapTimeouts timeouts;
@@ -30,6 +32,11 @@ struct CheckStats {
 // with what was gathered before it. `abort` may be raised from another thread at any time.
 CheckResult ProverkaEm(const AListEm& em, bool otobrTextEm, const CheckOptions& options, const ImapAbort& abort,
                        CheckStats* stats = nullptr);
+
+// The same check over a transport that `connect` opens; a throw from `connect` fails the check
+// like any other failure. Tests drive it with recorded transcripts.
+CheckResult ProverkaEm(ImapTransport& link, const std::function<void()>& connect, const AListEm& em, bool otobrTextEm,
+                       const CheckOptions& options, CheckStats* stats = nullptr);
 
 // The counting rule, shared by every way of getting the letters. Letters are offered in the order
 // the server listed them; each one delivered counts; one dated strictly after the mark is taken and
