@@ -1,9 +1,14 @@
-// The byte stream an IMAP session talks over. The check uses a TLS connection; tests replay
-// recorded transcripts through the same seam, so the whole exchange can be checked byte for byte
-// without a server.
+// The byte stream an IMAP session talks over, and the error every part of a check throws. The
+// check uses a TLS connection; tests replay recorded transcripts through the same seam, so the
+// whole exchange can be checked byte for byte without a server.
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+struct ImapError {
+    QString message;
+};
 
 class ImapTransport {
 public:

@@ -11,7 +11,8 @@
 
 #include "CheckRunner.h"
 #include "Clock.h"
-#include "ImapConnection.h"
+#include "ImapSession.h"
+#include "TlsConnection.h"
 
 #include <functional>
 

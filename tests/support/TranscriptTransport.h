@@ -5,7 +5,7 @@
 // before them has been sent. A mismatch ends the session with an error the test can read.
 #pragma once
 
-#include "ImapConnection.h"
+#include "ImapTransport.h"
 
 #include <QFile>
 #include <QStringList>
