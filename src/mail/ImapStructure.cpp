@@ -89,7 +89,7 @@ bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, QB
 
 } // namespace
 
-bool TekstovyeSekcii(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders) {
+bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders) {
     sections.clear();
     if (mimeHeaders)
         mimeHeaders->clear();

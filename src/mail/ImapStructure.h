@@ -13,4 +13,4 @@
 // what decodes the part when the server answers its BODY[section.MIME] with NIL, nothing or an
 // empty string, as it may for a letter that is not multipart (RFC 3501 section 6.4.5 defines MIME
 // only for the parts of a multipart).
-bool TekstovyeSekcii(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders = nullptr);
+bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders = nullptr);

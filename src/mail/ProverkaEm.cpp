@@ -1,7 +1,7 @@
 #include "ProverkaEm.h"
 
 #include "ImapStructure.h"
-#include "TekstPisma.h"
+#include "MimeText.h"
 
 #include <algorithm>
 #include <map>
@@ -18,7 +18,7 @@ bool PodschetPisem::dobavit(double dt) {
     return true;
 }
 
-AListPism SdelatPismo(const AListEm& em, const ZagolovokPisma& z, const QString& body) {
+AListPism SdelatPismo(const AListEm& em, const LetterHeader& z, const QString& body) {
     AListPism p;
     p.DT = z.DT;
     p.Domain = em.Domain;
@@ -86,7 +86,7 @@ const QByteArray kHeaderFields = "BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT CON
 
 struct Letter {
     quint32 uid = 0;
-    ZagolovokPisma z;
+    LetterHeader z;
     double markAfter = 0; // the mark once this letter is taken
     QByteArrayList sections;
     QByteArrayList structureHeaders;       // per section: its MIME header as the structure gives it
@@ -112,7 +112,7 @@ void decodeTexts(Letter& l, bool final) {
         const QByteArray header = mime != l.mimes.end() && !mime->second.trimmed().isEmpty()
                                       ? mime->second
                                       : l.structureHeaders.value(i);
-        l.texts[s] = TekstChasti(header, l.bodies[s]);
+        l.texts[s] = textOfPart(header, l.bodies[s]);
     }
     l.textsDone = true;
 }
@@ -198,7 +198,7 @@ CheckResult ProverkaEm(ImapTransport& link, const std::function<void()>& connect
         if (!unseen.empty()) {
             // Letters are offered in the order of the search result; a letter the server does not
             // deliver (expunged meanwhile) is neither counted nor taken.
-            std::map<quint32, ZagolovokPisma> delivered;
+            std::map<quint32, LetterHeader> delivered;
             const std::set<quint32> unseenSet(unseen.begin(), unseen.end());
             imap.command(
                 "UID FETCH " + UidSet(unseen) + " (UID " + kHeaderFields + ")",
@@ -214,7 +214,7 @@ CheckResult ProverkaEm(ImapTransport& link, const std::function<void()>& connect
                         return;
                     if (!delivered.count(f.uid))
                         ++deliveredSoFar;
-                    delivered[f.uid] = RazborZagolovka(h->text);
+                    delivered[f.uid] = parseLetterHeader(h->text);
                 },
                 true);
             for (quint32 uid : unseen) {
@@ -247,7 +247,7 @@ CheckResult ProverkaEm(ImapTransport& link, const std::function<void()>& connect
                     return;
                 const ImapToken* bs = item(f, "BODYSTRUCTURE");
                 Letter* l = byUid[f.uid];
-                l->structureKnown = bs && TekstovyeSekcii(*bs, l->sections, &l->structureHeaders);
+                l->structureKnown = bs && textSections(*bs, l->sections, &l->structureHeaders);
             });
             // Letters with the same text sections share one fetch.
             std::map<QByteArrayList, std::vector<quint32>> groups;
@@ -318,7 +318,7 @@ CheckResult ProverkaEm(ImapTransport& link, const std::function<void()>& connect
                     if (!t.isNull())
                         texts.append(t);
                 }
-                body = SobratTekst(texts);
+                body = alertText(texts);
             }
             result.Pisma.append(SdelatPismo(em, l.z, body));
             result.ProvEm = l.markAfter;

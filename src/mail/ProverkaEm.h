@@ -57,7 +57,7 @@ private:
 };
 
 // A letter record from its header facts and its text, with the account's fields copied in.
-AListPism SdelatPismo(const AListEm& em, const struct ZagolovokPisma& z, const QString& body);
+AListPism SdelatPismo(const AListEm& em, const struct LetterHeader& z, const QString& body);
 
 // The compact form of a UID set: "3:5,9,11:12" (RFC 3501 section 9, sequence-set).
 QByteArray UidSet(std::vector<quint32> uids);

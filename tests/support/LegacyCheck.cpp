@@ -1,6 +1,6 @@
 #include "LegacyCheck.h"
 
-#include "TekstPisma.h"
+#include "MimeText.h"
 
 CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions& options, CheckStats* stats) {
     static const SystemClock systemClock;
@@ -45,10 +45,10 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
                 },
                 true);
             if (delivered) {
-                const ZagolovokPisma z = RazborZagolovka(ZagolovokIzPisma(letter));
+                const LetterHeader z = parseLetterHeader(headerOfLetter(letter));
                 if (podschet.dobavit(z.DT))
                     result.Pisma.append(
-                        SdelatPismo(em, z, otobrTextEm ? SobratTekst(TekstyChastei(letter)) : QString()));
+                        SdelatPismo(em, z, otobrTextEm ? alertText(textPartsOfLetter(letter)) : QString()));
             }
             QByteArrayList flags;
             imap.command("UID FETCH " + u + " (FLAGS)", [&](ImapResponse& r) {
