@@ -5,7 +5,7 @@
 #include "DovecotServer.h"
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"
-#include "ProverkaEm.h"
+#include "AccountCheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
                     r = LegacyCheck(em, text, options, &stats);
                 } else {
                     ImapAbort abort;
-                    r = ProverkaEm(em, text, options, abort, &stats);
+                    r = AccountCheck::run(em, text, options, abort, &stats);
                 }
                 const qint64 ms = t.elapsed();
                 if (!r.Completed) {

@@ -2,7 +2,7 @@
 // maintainers who want to see what a server gives us, and for the end-to-end tests.
 #include "ToolCommand.h"
 
-#include "ProverkaEm.h"
+#include "AccountCheck.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -68,7 +68,7 @@ int runCheck(const QStringList& argsIn) {
     em.Parol = QString::fromUtf8(pw);
 
     ImapAbort abort;
-    const CheckResult r = ProverkaEm(em, text, options, abort);
+    const CheckResult r = AccountCheck::run(em, text, options, abort);
 
     QJsonArray letters;
     for (const AListPism& p : r.Pisma)

@@ -5,7 +5,7 @@ TThread_Conect::TThread_Conect(const AListEm& em, bool otobrTextEm, CheckOptions
       m_abort(std::make_shared<ImapAbort>()) {}
 
 void TThread_Conect::run() {
-    m_result = ProverkaEm(m_em, m_otobrTextEm, m_options, *m_abort);
+    m_result = AccountCheck::run(m_em, m_otobrTextEm, m_options, *m_abort);
 }
 
 ImapCheckRunner::ImapCheckRunner(CheckOptions options, QObject* parent) : QObject(parent), m_options(options) {}

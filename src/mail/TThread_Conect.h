@@ -5,7 +5,7 @@
 #pragma once
 
 #include "CheckRunner.h"
-#include "ProverkaEm.h"
+#include "AccountCheck.h"
 
 #include <QObject>
 #include <QPointer>

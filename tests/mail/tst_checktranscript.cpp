@@ -1,7 +1,7 @@
 // The whole check replayed against recorded server answers: the exact bytes the check sends, and
 // the letters it makes from answers that a live Dovecot does not give (a part's MIME header as NIL,
 // as an empty string, or not sent at all, with parameters NIL and names in capitals).
-#include "ProverkaEm.h"
+#include "AccountCheck.h"
 #include "TranscriptTransport.h"
 
 #include <QtTest>
@@ -35,7 +35,7 @@ private Q_SLOTS:
         TranscriptTransport server(QStringLiteral(LORVU_TEST_DATA "/") + file);
         CheckOptions o;
         o.startDelayMs = 0;
-        const CheckResult r = ProverkaEm(server, [] {}, account(), true, o);
+        const CheckResult r = AccountCheck::run(server, [] {}, account(), true, o);
         QVERIFY2(server.mismatch.isEmpty(), qPrintable(server.mismatch));
         QVERIFY2(r.Completed, qPrintable(r.Error));
         QVERIFY(server.finished());

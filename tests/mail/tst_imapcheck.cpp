@@ -5,7 +5,7 @@
 #include "DovecotServer.h"
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"
-#include "ProverkaEm.h"
+#include "AccountCheck.h"
 #include "SilentListener.h"
 #include "TThread_Conect.h"
 
@@ -83,7 +83,7 @@ class TestImapCheck : public QObject {
     }
     static CheckResult check(const AListEm& em, bool text, const CheckOptions& o) {
         ImapAbort abort;
-        return ProverkaEm(em, text, o, abort);
+        return AccountCheck::run(em, text, o, abort);
     }
     void fillMixedMailbox() {
         QVERIFY(m_server->clear(kUser));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         em.ProvEm = mark;
         CheckStats ours;
         ImapAbort abort;
-        const CheckResult r = ProverkaEm(em, text, quick(), abort, &ours);
+        const CheckResult r = AccountCheck::run(em, text, quick(), abort, &ours);
         QVERIFY2(r.Completed, qPrintable(r.Error));
         QCOMPARE(m_server->flags(kUser), before);
 
