@@ -252,7 +252,7 @@ CheckResult AccountCheck::result(bool completed, const QString& error) const {
     for (const Letter& l : m_taken) {
         if (!l.textsDone)
             break;
-        r.Pisma.append(makeLetter(m_em, l.header, bodyOf(l)));
+        r.Letters.append(makeLetter(m_em, l.header, bodyOf(l)));
         r.ProvEm = l.markAfter;
     }
     return r;

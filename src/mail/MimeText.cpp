@@ -1,3 +1,4 @@
+// MIME decoding through GMime and the alert text rules; see MimeText.h.
 #include "MimeText.h"
 
 #include "Clock.h"
@@ -92,6 +93,37 @@ QByteArray headerOfLetter(const QByteArray& letter) {
     return letter;
 }
 
+namespace {
+
+// The sender's display name, the subject and the date (as local time) of a parsed header.
+void readFields(GMimeMessage* m, LetterHeader& z) {
+    z.Subject = trimBlanks(fromUtf8(g_mime_message_get_subject(m)));
+    if (InternetAddressList* from = g_mime_message_get_from(m)) {
+        if (internet_address_list_length(from) > 0) {
+            InternetAddress* a = internet_address_list_get_address(from, 0);
+            if (INTERNET_ADDRESS_IS_GROUP(a)) {
+                InternetAddressList* members = internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a));
+                if (members && internet_address_list_length(members) > 0)
+                    a = internet_address_list_get_address(members, 0);
+            }
+            z.Name = trimBlanks(fromUtf8(internet_address_get_name(a)));
+        }
+    }
+    if (GDateTime* date = g_mime_message_get_date(m)) {
+        GDateTime* local = g_date_time_to_local(date);
+        if (local) {
+            const QDateTime dt(
+                QDate(g_date_time_get_year(local), g_date_time_get_month(local), g_date_time_get_day_of_month(local)),
+                QTime(g_date_time_get_hour(local), g_date_time_get_minute(local), g_date_time_get_second(local)));
+            g_date_time_unref(local);
+            if (dt.isValid())
+                z.DT = DateTimeToDays(dt);
+        }
+    }
+}
+
+} // namespace
+
 LetterHeader parseLetterHeader(const QByteArray& header) {
     initGmime();
     QByteArray block = header;
@@ -124,30 +156,7 @@ LetterHeader parseLetterHeader(const QByteArray& header) {
             std::swap(msg.p, again.p);
     }
 
-    GMimeMessage* m = GMIME_MESSAGE(msg.p);
-    z.Subject = trimBlanks(fromUtf8(g_mime_message_get_subject(m)));
-    if (InternetAddressList* from = g_mime_message_get_from(m)) {
-        if (internet_address_list_length(from) > 0) {
-            InternetAddress* a = internet_address_list_get_address(from, 0);
-            if (INTERNET_ADDRESS_IS_GROUP(a)) {
-                InternetAddressList* members = internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a));
-                if (members && internet_address_list_length(members) > 0)
-                    a = internet_address_list_get_address(members, 0);
-            }
-            z.Name = trimBlanks(fromUtf8(internet_address_get_name(a)));
-        }
-    }
-    if (GDateTime* date = g_mime_message_get_date(m)) {
-        GDateTime* local = g_date_time_to_local(date);
-        if (local) {
-            const QDateTime dt(
-                QDate(g_date_time_get_year(local), g_date_time_get_month(local), g_date_time_get_day_of_month(local)),
-                QTime(g_date_time_get_hour(local), g_date_time_get_minute(local), g_date_time_get_second(local)));
-            g_date_time_unref(local);
-            if (dt.isValid())
-                z.DT = DateTimeToDays(dt);
-        }
-    }
+    readFields(GMIME_MESSAGE(msg.p), z);
     return z;
 }
 

@@ -2,8 +2,8 @@
 // row they select, sorting by column with the remembered direction, reordering by drop, the web
 // mail address, and that a check running on a copy of an account is never disturbed by edits.
 #include "AccountEditor.h"
+#include "CheckHandover.h"
 #include "Fakes.h"
-#include "PriemRezultata.h"
 #include "YazikTablicy.h"
 
 #include <QtTest>
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(em.PortIMAP, 143);
         QCOMPARE(em.KolEm, 0); // an edited account starts its check history afresh
         QCOMPARE(em.ProvEm, 0.0);
-        QCOMPARE(&em, rec); // overwritten in place ...
+        QCOMPARE(&em, rec);   // overwritten in place ...
         QVERIFY(em.Id != id); // ... as another mailbox for the checks
         QVERIFY(fx.dialogs.boxes.isEmpty());
 
@@ -274,7 +274,7 @@ private Q_SLOTS:
         r.KolEm = 4;
         r.ProvEm = 46000.5;
         r.Completed = true;
-        PriemRezultata(fx.st, r);
+        applyCheckResult(fx.st, r);
         for (const auto& em : fx.st.ListEm) {
             QCOMPARE(em->KolEm, 0);
             QCOMPARE(em->ProvEm, 0.0);

@@ -88,7 +88,8 @@ private Q_SLOTS:
         MailHarness h;
         AListEm& em = h.dobavEm(QStringLiteral("slow"));
         h.runner.durationMs[QStringLiteral("slow")] = -1; // a server that never answers
-        h.runner.mailboxes[QStringLiteral("slow")] = {{MailHarness::pismo(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0))), 0}};
+        h.runner.mailboxes[QStringLiteral("slow")] = {
+            {MailHarness::pismo(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0))), 0}};
         h.s.MaxSchetPotok = 3;
 
         const qint64 t0 = h.clock.tickMs();
@@ -124,7 +125,7 @@ private Q_SLOTS:
     void intervalStaysUsable() {
         QFETCH(int, provEmSek);
         QFETCH(int, ms);
-        QCOMPARE(CheckScheduler::IntervalProverki(provEmSek), ms);
+        QCOMPARE(CheckScheduler::checkIntervalMs(provEmSek), ms);
     }
 
     void closedGate() {
@@ -170,7 +171,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("handedOver"); // what the stop handed over
         QTest::addRow("button during the text fetch") << 1 << qint64(500) << false << QStringList{"one"};
         QTest::addRow("stop during LOGOUT") << 1 << qint64(900) << false << QStringList{"one", "two"};
-        QTest::addRow("stop during LOGOUT, the next check fails") << 1 << qint64(900) << true << QStringList{"one", "two"};
+        QTest::addRow("stop during LOGOUT, the next check fails")
+            << 1 << qint64(900) << true << QStringList{"one", "two"};
         QTest::addRow("a pass inside a pass") << 2 << qint64(500) << false << QStringList{"one"};
     }
     void checkRestartedMidway() {
@@ -181,12 +183,14 @@ private Q_SLOTS:
         MailHarness h;
         const QDateTime t(QDate(2026, 12, 14), QTime(9, 0));
         AListEm& a = h.dobavEm(QStringLiteral("a"));
-        h.runner.mailboxes[QStringLiteral("a")] = {{MailHarness::pismo(a, t, {}, QStringLiteral("one")), 300},
-                                                   {MailHarness::pismo(a, t.addSecs(60), {}, QStringLiteral("two")), 800}};
+        h.runner.mailboxes[QStringLiteral("a")] = {
+            {MailHarness::pismo(a, t, {}, QStringLiteral("one")), 300},
+            {MailHarness::pismo(a, t.addSecs(60), {}, QStringLiteral("two")), 800}};
         QStringList expected{"one", "two"};
         if (accounts == 2) {
             AListEm& b = h.dobavEm(QStringLiteral("b"));
-            h.runner.mailboxes[QStringLiteral("b")] = {{MailHarness::pismo(b, t.addSecs(120), {}, QStringLiteral("three")), 300}};
+            h.runner.mailboxes[QStringLiteral("b")] = {
+                {MailHarness::pismo(b, t.addSecs(120), {}, QStringLiteral("three")), 300}};
             expected << "three";
         }
         bool pressed = false;
@@ -230,7 +234,7 @@ private Q_SLOTS:
         FakeCheckRunner runner(unused);
         SystemClock clock;
         AlertCenter ac(s, alert, tray, view, shell, dialogs, player, morg);
-        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &PriemRezultata);
+        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &applyCheckResult);
 
         bool fired = false;
         QTimer::singleShot(30, [&] { fired = true; });
@@ -249,7 +253,7 @@ private Q_SLOTS:
 
         s.PotokIdet = true;
         t.restart();
-        sch.Zavershit();
+        sch.shutDown();
         sch.ZhdatConect(10000);
         QVERIFY(t.elapsed() < 5000);
     }

@@ -35,14 +35,15 @@ private Q_SLOTS:
         TranscriptTransport server(QStringLiteral(LORVU_TEST_DATA "/") + file);
         CheckOptions o;
         o.startDelayMs = 0;
-        const CheckResult r = AccountCheck::run(server, [] {}, account(), true, o);
+        const CheckResult r = AccountCheck::run(
+            server, [] {}, account(), true, o);
         QVERIFY2(server.mismatch.isEmpty(), qPrintable(server.mismatch));
         QVERIFY2(r.Completed, qPrintable(r.Error));
         QVERIFY(server.finished());
         QCOMPARE(r.KolEm, 1);
-        QCOMPARE(r.Pisma.size(), 1);
-        QCOMPARE(r.Pisma[0].Subject, QStringLiteral("Single part"));
-        QCOMPARE(r.Pisma[0].Body, body);
+        QCOMPARE(r.Letters.size(), 1);
+        QCOMPARE(r.Letters[0].Subject, QStringLiteral("Single part"));
+        QCOMPARE(r.Letters[0].Body, body);
     }
 };
 

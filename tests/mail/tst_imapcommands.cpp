@@ -31,8 +31,8 @@ private Q_SLOTS:
                                  << QByteArray("UID FETCH 1:3 (UID BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT "
                                                "CONTENT-TYPE)])");
         QTest::addRow("structures") << structureFetch({5, 9}) << QByteArray("UID FETCH 5,9 (UID BODYSTRUCTURE)");
-        QTest::addRow("one text section") << textFetch({8}, {"1"})
-                                          << QByteArray("UID FETCH 8 (UID BODY.PEEK[1.MIME] BODY.PEEK[1])");
+        QTest::addRow("one text section")
+            << textFetch({8}, {"1"}) << QByteArray("UID FETCH 8 (UID BODY.PEEK[1.MIME] BODY.PEEK[1])");
         QTest::addRow("nested sections")
             << textFetch({8, 10}, {"1.1", "1.2"})
             << QByteArray("UID FETCH 8,10 (UID BODY.PEEK[1.1.MIME] BODY.PEEK[1.1] BODY.PEEK[1.2.MIME] BODY.PEEK[1.2])");
@@ -48,10 +48,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QByteArray>("user");
-        QTest::addRow("plain") << "ivan" << "secret" << QByteArray("ivan@mail.test");
-        QTest::addRow("Cyrillic, as UTF-8") << QStringLiteral("иван") << QStringLiteral("пароль")
-                                            << QStringLiteral("иван@mail.test").toUtf8();
-        QTest::addRow("a command hidden in the password") << "ivan" << "x\" )\r\nL9 NOOP" << QByteArray("ivan@mail.test");
+        QTest::addRow("plain") << "ivan"
+                               << "secret" << QByteArray("ivan@mail.test");
+        QTest::addRow("Cyrillic, as UTF-8")
+            << QStringLiteral("иван") << QStringLiteral("пароль") << QStringLiteral("иван@mail.test").toUtf8();
+        QTest::addRow("a command hidden in the password") << "ivan"
+                                                          << "x\" )\r\nL9 NOOP" << QByteArray("ivan@mail.test");
     }
     void loginArguments() {
         QFETCH(QString, login);

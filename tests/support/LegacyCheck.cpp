@@ -47,7 +47,7 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
             if (delivered) {
                 const LetterHeader z = parseLetterHeader(headerOfLetter(letter));
                 if (podschet.add(z.DT))
-                    result.Pisma.append(
+                    result.Letters.append(
                         makeLetter(em, z, otobrTextEm ? alertText(textPartsOfLetter(letter)) : QString()));
             }
             QByteArrayList flags;

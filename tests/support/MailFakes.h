@@ -70,11 +70,11 @@ public:
 
     QStringList started; // logins, in the order their checks started
     QList<qint64> startTicks;
-    QList<double> startMarks;              // the mark each check was given
-    int stops = 0;                         // stop() calls that ended a running check
-    QHash<QString, qint64> durationMs;     // per login; default 1000
+    QList<double> startMarks;                // the mark each check was given
+    int stops = 0;                           // stop() calls that ended a running check
+    QHash<QString, qint64> durationMs;       // per login; default 1000
     QHash<QString, QList<Letter>> mailboxes; // per login: the unseen letters, in server order
-    QSet<QString> failing;                 // checks of these logins, started from now on, fail at once
+    QSet<QString> failing;                   // checks of these logins, started from now on, fail at once
 
     void start(const AListEm& account, bool, Done onDone) override {
         Q_ASSERT(!m_running);
@@ -121,7 +121,7 @@ private:
                 ++r.KolEm;
                 if (l.pism.DT > r.ProvEm) {
                     r.ProvEm = l.pism.DT;
-                    r.Pisma.append(l.pism);
+                    r.Letters.append(l.pism);
                 }
             }
         }

@@ -26,7 +26,7 @@ public:
         }
     }
 
-    QString mismatch;                  // the first difference from the recording, if any
+    QString mismatch; // the first difference from the recording, if any
     bool finished() const { return m_next == m_steps.size() && m_sent.isEmpty(); }
 
     void write(const QByteArray& data) override {
