@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             s.ListEm[0]->KolEm = int(s.ListPism.size());
             ac.PokazNovPism();
         });
-        measure("message text of one letter", n, 1000, [&] { (void)ac.TekstPisma(*s.ListPism[0]); });
+        measure("message text of one letter", n, 1000, [&] { (void)ac.letterMessage(*s.ListPism[0]); });
         measure("blink tick", n, 10000, [&] { ac.Timer_MorgIconTimer(); });
         std::printf("  alert messages kept: %d, ListVidSoob entries: %zu (%zu bytes)\n", q.n, s.ListVidSoob.size(),
                     s.ListVidSoob.size() * sizeof(AVidSoob));

@@ -2,10 +2,10 @@
 // private Dovecot, checked with our exchange and with the original per-letter RFC822 exchange, with
 // texts on and off, on loopback and with 50 ms added to every round trip. Prints bytes received,
 // commands sent and wall time. Run by hand: bench_imap_check [letters] [delay-ms]
+#include "AccountCheck.h"
 #include "DovecotServer.h"
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"
-#include "ProverkaEm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
                     r = LegacyCheck(em, text, options, &stats);
                 } else {
                     ImapAbort abort;
-                    r = ProverkaEm(em, text, options, abort, &stats);
+                    r = AccountCheck::run(em, text, options, abort, &stats);
                 }
                 const qint64 ms = t.elapsed();
                 if (!r.Completed) {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
                 std::printf("%-28s %6s %6d %14lld %9d %10lld %6lld\n",
                             legacy ? "per-letter RFC822 + STORE" : "headers, structure, texts", text ? "on" : "off",
                             delay, static_cast<long long>(stats.bytesReceived), stats.commands,
-                            static_cast<long long>(ms), static_cast<long long>(r.Pisma.size()));
+                            static_cast<long long>(ms), static_cast<long long>(r.Letters.size()));
                 std::fflush(stdout);
             }
         }

@@ -11,7 +11,7 @@ static void walk(const ImapToken& t) {
     if (t.kind != ImapToken::List)
         return;
     QByteArrayList sections;
-    TekstovyeSekcii(t, sections);
+    textSections(t, sections);
     for (const ImapToken& i : t.items)
         walk(i);
 }

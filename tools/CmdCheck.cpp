@@ -2,7 +2,7 @@
 // maintainers who want to see what a server gives us, and for the end-to-end tests.
 #include "ToolCommand.h"
 
-#include "ProverkaEm.h"
+#include "AccountCheck.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,59 +19,67 @@ QString takeValue(QStringList& args, int& i) {
     return args[++i];
 }
 
-int runCheck(const QStringList& argsIn) {
-    QStringList args = argsIn;
+// What the command line asks for: the account, the password file, texts or not, the time-out.
+struct CheckRequest {
     AListEm em;
-    em.Id = 1;
     QString passwordFile;
     bool text = false;
     CheckOptions options;
+};
+
+CheckRequest parseArgs(const QStringList& argsIn) {
+    QStringList args = argsIn;
+    CheckRequest q;
+    q.em.Id = 1;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         bool ok = true;
         if (a == QLatin1String("--host"))
-            em.HostIMAP = takeValue(args, i);
+            q.em.HostIMAP = takeValue(args, i);
         else if (a == QLatin1String("--port"))
-            em.PortIMAP = takeValue(args, i).toInt(&ok);
+            q.em.PortIMAP = takeValue(args, i).toInt(&ok);
         else if (a == QLatin1String("--login"))
-            em.Login = takeValue(args, i);
+            q.em.Login = takeValue(args, i);
         else if (a == QLatin1String("--domain"))
-            em.Domain = takeValue(args, i);
+            q.em.Domain = takeValue(args, i);
         else if (a == QLatin1String("--password-file"))
-            passwordFile = takeValue(args, i);
+            q.passwordFile = takeValue(args, i);
         else if (a == QLatin1String("--mark"))
-            em.ProvEm = takeValue(args, i).toDouble(&ok);
+            q.em.ProvEm = takeValue(args, i).toDouble(&ok);
         else if (a == QLatin1String("--text"))
-            text = true;
+            q.text = true;
         else if (a == QLatin1String("--timeout")) {
             const double s = takeValue(args, i).toDouble(&ok);
             ok = ok && s > 0;
-            options.timeouts.connectMs = options.timeouts.readMs = int(s * 1000);
+            q.options.timeouts.connectMs = q.options.timeouts.readMs = int(s * 1000);
         } else
             throw ToolError{QStringLiteral("unknown option %1").arg(a)};
         if (!ok)
             throw ToolError{QStringLiteral("%1: %2 is not a valid value").arg(a, args[i])};
     }
-    if (em.HostIMAP.isEmpty() || em.PortIMAP == 0 || em.Login.isEmpty() || em.Domain.isEmpty() ||
-        passwordFile.isEmpty())
+    if (q.em.HostIMAP.isEmpty() || q.em.PortIMAP == 0 || q.em.Login.isEmpty() || q.em.Domain.isEmpty() ||
+        q.passwordFile.isEmpty())
         throw ToolError{QStringLiteral("check needs --host, --port, --login, --domain and --password-file")};
-    QFile f(passwordFile);
+    return q;
+}
+
+// The password is the first line of the file; the line end a text editor adds is not part of it.
+QString readPassword(const QString& path) {
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ToolError{QStringLiteral("cannot read the password file %1: %2").arg(passwordFile, f.errorString())};
+        throw ToolError{QStringLiteral("cannot read the password file %1: %2").arg(path, f.errorString())};
     QByteArray pw = f.readAll();
-    // The password is the first line; the line end a text editor adds is not part of it.
     const qsizetype nl = pw.indexOf('\n');
     if (nl >= 0)
         pw.truncate(nl);
     if (pw.endsWith('\r'))
         pw.chop(1);
-    em.Parol = QString::fromUtf8(pw);
+    return QString::fromUtf8(pw);
+}
 
-    ImapAbort abort;
-    const CheckResult r = ProverkaEm(em, text, options, abort);
-
+QByteArray resultJson(const CheckResult& r) {
     QJsonArray letters;
-    for (const AListPism& p : r.Pisma)
+    for (const AListPism& p : r.Letters)
         letters.append(QJsonObject{{QStringLiteral("DT"), p.DT},
                                    {QStringLiteral("Name"), p.Name},
                                    {QStringLiteral("Subject"), p.Subject},
@@ -80,7 +88,15 @@ int runCheck(const QStringList& argsIn) {
                           {QStringLiteral("ProvEm"), r.ProvEm},
                           {QStringLiteral("letters"), letters},
                           {QStringLiteral("error"), r.Completed ? QJsonValue() : QJsonValue(r.Error)}};
-    const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Indented);
+    return QJsonDocument(out).toJson(QJsonDocument::Indented);
+}
+
+int runCheck(const QStringList& args) {
+    CheckRequest q = parseArgs(args);
+    q.em.Parol = readPassword(q.passwordFile);
+    ImapAbort abort;
+    const CheckResult r = AccountCheck::run(q.em, q.text, q.options, abort);
+    const QByteArray json = resultJson(r);
     std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
     return r.Completed ? 0 : 1;
 }

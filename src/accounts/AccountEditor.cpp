@@ -114,8 +114,10 @@ std::optional<int> AccountEditor::Redakt(const AccountFields& fields, int select
         m_dialogs.SoobVnimanie(check.warning, true);
     if (!check.ok())
         return std::nullopt;
-    // Overwritten in place: the record keeps its place and its Id.
+    // Overwritten in place: the record keeps its place, but takes a fresh Id, so that a check of
+    // the old mailbox still running cannot hand it that mailbox's mark and count.
     ZapisEm(fields, *m_st.ListEm[selected]);
+    m_st.renewId(*m_st.ListEm[selected]);
     m_dialogs.StandZvuk();
     return selected;
 }

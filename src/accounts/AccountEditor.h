@@ -1,8 +1,9 @@
 // The account editor's decisions, on plain values: whether the typed fields make a new account or
 // repeat one (ProvVvodEm), how they are written into a record (ZapisEm), and add, edit, delete,
 // sort and drag-reorder of ListEm. The window gathers the fields, calls these, and shows the row
-// they name. Records keep their run-time Id through edits, sorts and moves, and new ones get a
-// fresh Id, so a check that runs on a copy of an account hands its result only to that account.
+// they name. Records keep their run-time Id through sorts and moves; new and edited ones get a
+// fresh Id, so a check that runs on a copy of an account hands its result only to that account as
+// it was when the check began.
 #pragma once
 
 #include "State.h"

@@ -149,6 +149,9 @@ struct AppState {
         em->Id = ++m_lastEmId;
         return em;
     }
+    // Gives a record a fresh run-time identity: after an edit it is another mailbox as far as a
+    // check is concerned, so a check that began before the edit hands its result to no one.
+    void renewId(AListEm& em) { em.Id = ++m_lastEmId; }
     // The account with this identity, or nullptr when it has left ListEm.
     AListEm* NaitiEm(quint64 id) const {
         for (const auto& em : ListEm)

@@ -25,7 +25,7 @@ constexpr double kBlinkSeconds = 0.65;
 
 } // namespace
 
-void VklTaimer(QTimer& timer, bool on) {
+void switchTimer(QTimer& timer, bool on) {
     if (!on)
         timer.stop();
     else if (!timer.isActive())
@@ -37,7 +37,7 @@ AlertCenter::AlertCenter(AppState& state, AlertView& alert, TrayView& tray, Mail
     : m_s(state), m_alert(alert), m_tray(tray), m_view(view), m_shell(shell), m_dialogs(dialogs), m_player(player),
       m_morg(timerMorgIcon) {}
 
-QString AlertCenter::stroka(int n, const char* russian) const {
+QString AlertCenter::languageLine(int n, const char* russian) const {
     if (n < m_s.YazikStroki.size() && !m_s.YazikStroki.at(n).isEmpty())
         return m_s.YazikStroki.at(n);
     return QString::fromUtf8(russian);
@@ -74,29 +74,29 @@ void AlertCenter::PokazNovPism() {
                 const std::vector<AListPism*> novye = std::move(m_s.ListNovPism);
                 m_s.ListNovPism.clear();
                 for (AListPism* p : novye)
-                    DobavSoob(TekstPisma(*p), 1, p);
+                    DobavSoob(letterMessage(*p), 1, p);
             }
         }
 
-        UstKartinku(kPictureRest);
+        setTrayPicture(kPictureRest);
         if (!m_s.IdetSob && m_s.KolNovPism > 0)
-            UstPodskazku(stroka(42, "Непрочитанных сообщений") + QStringLiteral(": ") +
-                         QString::number(m_s.KolNovPism));
-        VklTaimer(m_morg, m_s.KolNovPism > 0 || m_s.IdetSob);
+            setTrayHint(languageLine(42, "Непрочитанных сообщений") + QStringLiteral(": ") +
+                        QString::number(m_s.KolNovPism));
+        switchTimer(m_morg, m_s.KolNovPism > 0 || m_s.IdetSob);
         m_s.PoslKolEm = m_s.KolNovPism;
     } catch (...) {
         // A failed composition shows nothing; the next one starts from the account counts again.
     }
 }
 
-QString AlertCenter::TekstPisma(const AListPism& pism) const {
+QString AlertCenter::letterMessage(const AListPism& pism) const {
     QString t = DataVremya(pism.DT);
     if (!pism.Name.isEmpty())
-        t += QStringLiteral("   -   <b>") + EkranHtml(pism.Name) + QStringLiteral("</b>");
+        t += QStringLiteral("   -   <b>") + escapeHtml(pism.Name) + QStringLiteral("</b>");
     if (m_s.ListEm.size() > 1)
         t += QStringLiteral(" - ") + pism.Login + QLatin1Char('@') + pism.Domain;
     if (!pism.Subject.isEmpty())
-        t += QStringLiteral("<br><br>") + EkranHtml(pism.Subject);
+        t += QStringLiteral("<br><br>") + escapeHtml(pism.Subject);
     t += QStringLiteral("<br><br>") + pism.Body;
     return t;
 }
@@ -108,7 +108,7 @@ void AlertCenter::DobavSoob(const QString& text, quint8 vid, AListPism* pism) {
     m_alert.showAlert();
 }
 
-QString AlertCenter::PutZvuka(const QString& papkaProg, const QString& file) {
+QString AlertCenter::soundPath(const QString& papkaProg, const QString& file) {
     if (file.trimmed().isEmpty())
         return QString();
     if (file.contains(QLatin1Char('/')))
@@ -121,29 +121,29 @@ void AlertCenter::IgratZvuk(bool standard, const QString& file) {
         m_dialogs.StandZvuk();
         return;
     }
-    m_player.playFile(PutZvuka(m_s.PapkaProg, file));
+    m_player.playFile(soundPath(m_s.PapkaProg, file));
 }
 
-void AlertCenter::VklMorg(bool on) {
-    VklTaimer(m_morg, on);
+void AlertCenter::switchBlinking(bool on) {
+    switchTimer(m_morg, on);
 }
 
 void AlertCenter::Timer_MorgIconTimer() {
     if (m_s.KolNovPism <= 0 && !m_s.IdetSob) {
         m_morg.stop();
-        UstKartinku(kPictureRest);
+        setTrayPicture(kPictureRest);
         return;
     }
     if (m_tray.picture() != kPictureRest)
-        UstKartinku(kPictureRest);
+        setTrayPicture(kPictureRest);
     else if (m_s.IdetSob)
-        UstKartinku(kPictureReminder);
+        setTrayPicture(kPictureReminder);
     else
-        UstKartinku(m_s.KolNovPism <= 9 ? m_s.KolNovPism : kPictureMany);
-    ShagZvuka();
+        setTrayPicture(m_s.KolNovPism <= 9 ? m_s.KolNovPism : kPictureMany);
+    soundRepeatStep();
 }
 
-void AlertCenter::ShagZvuka() {
+void AlertCenter::soundRepeatStep() {
     const TNastr& n = m_s.Nastr;
     if (!n.PovtorZvuk && !n.PovtorZvukN) {
         m_s.SchetMorg = 0;
@@ -167,7 +167,7 @@ void AlertCenter::ShagZvuka() {
     }
 }
 
-void AlertCenter::otkryt(const AListPism& pism) {
+void AlertCenter::openLetter(const AListPism& pism) {
     m_shell.open(AdresPism(pism)); // a desktop that cannot open it says nothing
 }
 
@@ -177,7 +177,7 @@ void AlertCenter::AlertClick() {
     m_s.SchetZvuk = m_s.Nastr.PovtorZvukI + 1;
     const int i = m_alert.currentIndex();
     if (i >= 0 && i < static_cast<int>(m_s.ListVidSoob.size()) && m_s.ListVidSoob[i].Pism) {
-        otkryt(*m_s.ListVidSoob[i].Pism);
+        openLetter(*m_s.ListVidSoob[i].Pism);
         m_dialogs.StandZvuk();
     }
 }
@@ -186,30 +186,30 @@ void AlertCenter::AlertClose() {
     m_s.SchetZvuk = m_s.Nastr.PovtorZvukI + 1;
     m_s.SchetZvukN = m_s.Nastr.PovtorZvukIN + 1;
     m_s.IdetSob = false;
-    UstPodskazku(QString());
+    setTrayHint(QString());
 }
 
-void AlertCenter::AlertUdalSoob(int index) {
+void AlertCenter::AlertDeleteMessage(int index) {
     m_s.IdetSob = false;
     if (index >= 0 && index < static_cast<int>(m_s.ListVidSoob.size()))
         m_s.ListVidSoob.erase(m_s.ListVidSoob.begin() + index);
     m_s.IdetSob =
         std::any_of(m_s.ListVidSoob.begin(), m_s.ListVidSoob.end(), [](const AVidSoob& v) { return v.Vid == 2; });
     if (m_s.ListVidSoob.empty())
-        UstPodskazku(QString());
+        setTrayHint(QString());
 }
 
 void AlertCenter::TrayIconClick() {
     if (m_s.ListPism.empty())
         return;
     m_s.SchetZvuk = m_s.Nastr.PovtorZvukI + 1;
-    otkryt(*m_s.ListPism.back());
+    openLetter(*m_s.ListPism.back());
     m_dialogs.StandZvuk();
 }
 
 void AlertCenter::ListView_PismDblClick(int row) {
     if (row >= 0 && row < static_cast<int>(m_s.ListPism.size()))
-        otkryt(*m_s.ListPism[row]);
+        openLetter(*m_s.ListPism[row]);
     m_dialogs.StandZvuk();
 }
 
@@ -225,7 +225,7 @@ QString AlertCenter::AdresPism(const AListPism& pism) {
     return QStringLiteral("http://") + pism.Domain.trimmed();
 }
 
-QString AlertCenter::EkranHtml(const QString& text) {
+QString AlertCenter::escapeHtml(const QString& text) {
     QString out = text;
     out.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
     out.replace(QLatin1Char('<'), QStringLiteral("&lt;"));

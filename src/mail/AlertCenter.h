@@ -4,7 +4,7 @@
 // tray; the blink timer alternates the tray picture and repeats the sounds until the user answers.
 //
 // The reminder side shares this object with the mail side: DobavSoob (kind 2, no letter) for its
-// messages, IgratZvuk with the reminder sound, UstKartinku/UstPodskazku for the tray and VklMorg
+// messages, IgratZvuk with the reminder sound, setTrayPicture/setTrayHint for the tray and switchBlinking
 // for the blinking; it resets the counters in AppState (SchetMorg, SchetZvukN, IdetSob) itself,
 // and the blink step here repeats its sound. Everything runs on the main thread.
 #pragma once
@@ -22,7 +22,7 @@ class SoundPlayer;
 class UserDialogs;
 
 // Switches a timer on (leaving a running one alone, as the countdown must not restart) or off.
-void VklTaimer(QTimer& timer, bool on);
+void switchTimer(QTimer& timer, bool on);
 
 class AlertCenter {
 public:
@@ -32,7 +32,7 @@ public:
     // Composition after a pass of checking (and after the watchdog stopped a check).
     void PokazNovPism();
     // The alert message of one letter. Sender and subject are escaped: they come from strangers.
-    QString TekstPisma(const AListPism& pism) const;
+    QString letterMessage(const AListPism& pism) const;
     // Adds a message: kind 1 with its letter for mail, kind 2 without one for a reminder. The
     // text goes in as it is.
     void DobavSoob(const QString& text, quint8 vid, AListPism* pism);
@@ -42,19 +42,19 @@ public:
     void IgratZvuk(bool standard, const QString& file);
 
     // The tray picture (see TrayView) and hint.
-    void UstKartinku(int picture) { m_tray.setPicture(picture); }
-    void UstPodskazku(const QString& hint) { m_tray.setHint(hint); }
+    void setTrayPicture(int picture) { m_tray.setPicture(picture); }
+    void setTrayHint(const QString& hint) { m_tray.setHint(hint); }
 
     // The blink timer, switched by a pass of checking too.
-    void VklMorg(bool on);
+    void switchBlinking(bool on);
     // Every tick of the blink timer: the picture step, then the sound repetition step.
     void Timer_MorgIconTimer();
-    void ShagZvuka();
+    void soundRepeatStep();
 
     // What the user does with the alert, the tray icon and the Letters list.
     void AlertClick();
     void AlertClose();
-    void AlertUdalSoob(int index);
+    void AlertDeleteMessage(int index);
     void TrayIconClick();
     void ListView_PismDblClick(int row);
 
@@ -63,15 +63,15 @@ public:
     // Where a letter is read: its account's web mail page, else the account's domain.
     static QString AdresPism(const AListPism& pism);
     // A stranger's text made safe for the alert's markup.
-    static QString EkranHtml(const QString& text);
+    static QString escapeHtml(const QString& text);
     // The file a sound setting names: a bare name lives in the program's folder; empty stays empty.
-    static QString PutZvuka(const QString& papkaProg, const QString& file);
+    static QString soundPath(const QString& papkaProg, const QString& file);
 
     UserDialogs& dialogs() { return m_dialogs; }
 
 private:
-    void otkryt(const AListPism& pism);
-    QString stroka(int n, const char* russian) const;
+    void openLetter(const AListPism& pism);
+    QString languageLine(int n, const char* russian) const;
 
     AppState& m_s;
     AlertView& m_alert;

@@ -14,7 +14,7 @@ struct CheckResult {
     quint64 EmId = 0;        // AListEm::Id of the account the check was started for
     qint32 KolEm = 0;        // unseen letters the server delivered
     double ProvEm = 0;       // the raised last-check mark
-    QList<AListPism> Pisma;  // new letters, in the order found
+    QList<AListPism> Letters;  // new letters, in the order found
     bool Completed = false;  // false when the check ended on an error
     QString Error;           // empty when completed
 };

@@ -24,13 +24,13 @@ constexpr int kPumpSliceMs = 10;
 } // namespace
 
 CheckScheduler::CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock,
-                               QTimer& timerProvEm, QTimer& timerProvPotok, Peredacha peredacha)
-    : ObrabSoob(&CheckScheduler::ObrabotatSobytiya), m_s(state), m_alert(alert), m_runner(runner), m_clock(clock),
-      m_provEm(timerProvEm), m_provPotok(timerProvPotok), m_peredacha(std::move(peredacha)) {
+                               QTimer& timerProvEm, QTimer& timerProvPotok, Handover handover)
+    : pumpEvents(&CheckScheduler::runEventLoopFor), m_s(state), m_alert(alert), m_runner(runner), m_clock(clock),
+      m_provEm(timerProvEm), m_provPotok(timerProvPotok), m_handover(std::move(handover)) {
     m_provPotok.setInterval(10000);
 }
 
-void CheckScheduler::ObrabotatSobytiya(int maxMs) {
+void CheckScheduler::runEventLoopFor(int maxMs) {
     QEventLoop loop;
     QTimer::singleShot(std::clamp(maxMs, 1, kPumpSliceMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
@@ -41,16 +41,16 @@ void CheckScheduler::ProvPochtu(bool vse) {
         return;
     m_provEm.stop();
     m_provPotok.stop();
-    m_alert.VklMorg(m_s.IdetSob);
+    m_alert.switchBlinking(m_s.IdetSob);
     m_s.SchetPotok = 0;
     try {
-        m_alert.UstKartinku(kPictureChecking);
-        VklTaimer(m_provPotok, true);
+        m_alert.setTrayPicture(kPictureChecking);
+        switchTimer(m_provPotok, true);
         if (vse || m_s.Nastr.ProvVseSrazu) {
             const size_t n = m_s.ListEm.size();
             for (size_t i = 0; i < n; ++i) {
                 // Accounts deleted during a wait end the round early.
-                if (i >= m_s.ListEm.size() || m_konec)
+                if (i >= m_s.ListEm.size() || m_ending)
                     break;
                 ZapuskConect(*m_s.ListEm[i]);
                 if (i + 1 < m_s.ListEm.size()) {
@@ -71,23 +71,29 @@ void CheckScheduler::ProvPochtu(bool vse) {
     Pauza(kPauseAfterCheckMs);
     m_alert.PokazNovPism();
     // A pass run inside this one may have switched them on already; that countdown goes on.
-    VklTaimer(m_provEm, true);
-    VklTaimer(m_provPotok, true);
+    switchTimer(m_provEm, true);
+    switchTimer(m_provPotok, true);
 }
 
 void CheckScheduler::ZapuskConect(const AListEm& em) {
-    // The record may go away while the previous check is being stopped; the worker gets a copy.
-    const AListEm kopiya = em;
+    // Stopping hands the previous check's result over, which may raise this very account's mark or
+    // (in principle) remove the record, so the worker is built from the record as it stands after
+    // the stop, found again by its Id. A copy taken before would start from the old mark: the same
+    // letters reported twice, and the old mark written back when the new check fails early.
+    const quint64 id = em.Id;
     OstanovConect();
+    const AListEm* now = m_s.NaitiEm(id);
+    if (!now)
+        return;
     if (!DostupOk())
         return;
     if (!m_s.IdetSob)
-        m_alert.UstPodskazku(kopiya.Login);
+        m_alert.setTrayHint(now->Login);
     m_s.PotokIdet = true;
     try {
-        m_runner.start(kopiya, m_s.Nastr.OtobrTextEm, [this](const CheckResult& r) {
-            if (m_peredacha)
-                m_peredacha(m_s, r);
+        m_runner.start(*now, m_s.Nastr.OtobrTextEm, [this](const CheckResult& r) {
+            if (m_handover)
+                m_handover(m_s, r);
             m_s.PotokIdet = false;
         });
     } catch (...) {
@@ -109,22 +115,22 @@ void CheckScheduler::OstanovConect() {
 void CheckScheduler::ZhdatConect(int ms) {
     const qint64 start = m_clock.tickMs();
     do {
-        ObrabSoob(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
-    } while (m_s.PotokIdet && !m_konec && m_clock.tickMs() - start < ms);
+        pumpEvents(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
+    } while (m_s.PotokIdet && !m_ending && m_clock.tickMs() - start < ms);
 }
 
 void CheckScheduler::Pauza(int ms) {
     const qint64 start = m_clock.tickMs();
     do {
-        ObrabSoob(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
-    } while (!m_konec && m_clock.tickMs() - start < ms);
+        pumpEvents(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
+    } while (!m_ending && m_clock.tickMs() - start < ms);
 }
 
 void CheckScheduler::Timer_ProvEmTimer() {
     if (m_s.PervTik) {
         m_s.PervTik = false;
         m_provEm.stop();
-        m_provEm.setInterval(IntervalProverki(m_s.Nastr.ProvEmSek));
+        m_provEm.setInterval(checkIntervalMs(m_s.Nastr.ProvEmSek));
         ProvPochtu(true);
     } else {
         ProvPochtu(false);
@@ -146,12 +152,12 @@ void CheckScheduler::Button_ProvEmlClick() {
     m_alert.dialogs().StandZvuk();
 }
 
-int CheckScheduler::IntervalProverki(qint32 provEmSek) {
+int CheckScheduler::checkIntervalMs(qint32 provEmSek) {
     // A damaged data file could hold 0 (a timer firing without pause) or more than a timer holds.
     return static_cast<int>(
         std::clamp<qint64>(static_cast<qint64>(provEmSek) * 1000, 1000, std::numeric_limits<int>::max()));
 }
 
-void CheckScheduler::Zavershit() {
-    m_konec = true;
+void CheckScheduler::shutDown() {
+    m_ending = true;
 }

@@ -21,17 +21,17 @@ class QTimer;
 class CheckScheduler {
 public:
     // Writes a finished check into the state (by account Id) and clears PotokIdet.
-    using Peredacha = std::function<void(AppState&, const CheckResult&)>;
+    using Handover = std::function<void(AppState&, const CheckResult&)>;
     // Handles pending events, waiting for new ones for at most maxMs.
-    using ObrabotkaSobytiy = std::function<void(int maxMs)>;
+    using EventPump = std::function<void(int maxMs)>;
 
     CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock, QTimer& timerProvEm,
-                   QTimer& timerProvPotok, Peredacha peredacha);
+                   QTimer& timerProvPotok, Handover handover);
 
     // The protection gate; open until the start-up protection decides otherwise.
     std::function<bool()> DostupOk = [] { return true; };
     // The event handling inside the waits; the real one runs a short nested event loop.
-    ObrabotkaSobytiy ObrabSoob;
+    EventPump pumpEvents;
 
     void ProvPochtu(bool vse);
     void ZapuskConect(const AListEm& em);
@@ -46,12 +46,12 @@ public:
     void Button_ProvEmlClick();
 
     // The check interval in milliseconds, kept within what a timer can hold.
-    static int IntervalProverki(qint32 provEmSek);
+    static int checkIntervalMs(qint32 provEmSek);
 
     // The program is ending: waits return at once from now on.
-    void Zavershit();
+    void shutDown();
 
-    static void ObrabotatSobytiya(int maxMs);
+    static void runEventLoopFor(int maxMs);
 
 private:
     AppState& m_s;
@@ -60,6 +60,6 @@ private:
     const Clock& m_clock;
     QTimer& m_provEm;
     QTimer& m_provPotok;
-    Peredacha m_peredacha;
-    bool m_konec = false;
+    Handover m_handover;
+    bool m_ending = false;
 };

@@ -1,3 +1,4 @@
+// The response reader: lines and literals gathered by count, then parsed into tokens; see ImapReader.h.
 #include "ImapReader.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Reading a BODYSTRUCTURE for the text sections of a letter and the MIME header of each; see
+// ImapStructure.h.
 #include "ImapStructure.h"
 
 namespace {
@@ -17,7 +19,43 @@ bool dispositionIsAttachment(const std::vector<ImapToken>& items, size_t disposi
     return d.items[0].text.compare("attachment", Qt::CaseInsensitive) == 0;
 }
 
-bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, int depth) {
+// RFC 2045 section 5.1: a token. Anything else from the server (blanks, line ends, quotes) is
+// left out of the header we make, so a value can never add a line of its own.
+bool isMimeToken(const QByteArray& s) {
+    if (s.isEmpty() || s.size() > 64)
+        return false;
+    for (char c : s)
+        if (c <= ' ' || c >= 127 || QByteArray("()<>@,;:\\\"/[]?=").contains(c))
+            return false;
+    return true;
+}
+
+// The value of a body parameter (a list of name value pairs, or NIL), names in any case.
+QByteArray parameter(const ImapToken& params, const char* name) {
+    if (params.kind != ImapToken::List)
+        return {};
+    for (size_t i = 0; i + 1 < params.items.size(); i += 2)
+        if (isString(params.items[i]) && params.items[i].text.compare(name, Qt::CaseInsensitive) == 0)
+            return isString(params.items[i + 1]) ? params.items[i + 1].text : QByteArray();
+    return {};
+}
+
+// The MIME header of a text part as its structure describes it: type, charset, transfer encoding.
+QByteArray mimeHeaderOf(const std::vector<ImapToken>& part) {
+    QByteArray subtype = part[1].text.toLower();
+    if (!isMimeToken(subtype))
+        subtype = "plain";
+    QByteArray header = "Content-Type: text/" + subtype;
+    const QByteArray charset = parameter(part[2], "charset");
+    if (isMimeToken(charset))
+        header += "; charset=" + charset;
+    header += "\r\n";
+    if (isString(part[5]) && isMimeToken(part[5].text))
+        header += "Content-Transfer-Encoding: " + part[5].text + "\r\n";
+    return header;
+}
+
+bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, QByteArrayList* headers, int depth) {
     if (t.kind != ImapToken::List || t.items.empty() || depth > 64)
         return false;
     if (t.items[0].kind == ImapToken::List) {
@@ -28,7 +66,7 @@ bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, in
                 break;
             ++n;
             const QByteArray sub = section.isEmpty() ? QByteArray::number(n) : section + '.' + QByteArray::number(n);
-            if (!walk(child, sub, out, depth + 1))
+            if (!walk(child, sub, out, headers, depth + 1))
                 return false;
         }
         return true;
@@ -40,15 +78,20 @@ bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, in
     const QByteArray type = t.items[0].text.toLower();
     const QByteArray here = section.isEmpty() ? QByteArray("1") : section;
     if (type == "text") {
-        if (!dispositionIsAttachment(t.items, 9))
+        if (!dispositionIsAttachment(t.items, 9)) {
             out.append(here);
+            if (headers)
+                headers->append(mimeHeaderOf(t.items));
+        }
     }
     return true;
 }
 
 } // namespace
 
-bool TekstovyeSekcii(const ImapToken& bodystructure, QByteArrayList& sections) {
+bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders) {
     sections.clear();
-    return walk(bodystructure, QByteArray(), sections, 0);
+    if (mimeHeaders)
+        mimeHeaders->clear();
+    return walk(bodystructure, QByteArray(), sections, mimeHeaders, 0);
 }

@@ -8,5 +8,9 @@
 
 // The section numbers ("1", "1.2", ...) of the leaf parts of type text/* whose disposition is not
 // "attachment", in the order of the parts; attached letters (message/rfc822) are not entered.
-// Returns false when the structure is malformed.
-bool TekstovyeSekcii(const ImapToken& bodystructure, QByteArrayList& sections);
+// Returns false when the structure is malformed. `mimeHeaders`, when given, receives for each of
+// those sections a MIME header made from the structure (text subtype, charset, transfer encoding):
+// what decodes the part when the server answers its BODY[section.MIME] with NIL, nothing or an
+// empty string, as it may for a letter that is not multipart (RFC 3501 section 6.4.5 defines MIME
+// only for the parts of a multipart).
+bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders = nullptr);

@@ -1,7 +1,7 @@
 // Wiring of the mail logic to the window's widgets; see the header.
 #include "MailController.h"
 
-#include "PriemRezultata.h"
+#include "CheckHandover.h"
 #include "TAAForm1.h"
 
 #include <QApplication>
@@ -10,11 +10,11 @@ MailController::MailController(TAAForm1& window, CheckRunner& runner, SoundPlaye
     : QObject(&window), m_w(window), m_alerts(window.state(), *window.AdvAlertWindow1, *window.TrayIcon, *this,
                                               window.shell(), window.dialogs(), player, window.Timer_MorgIcon),
       m_scheduler(window.state(), m_alerts, runner, clock, window.Timer_ProvEm, window.Timer_ProvPotok,
-                  &PriemRezultata) {
+                  &applyCheckResult) {
     AlertWindow* alert = window.AdvAlertWindow1;
     connect(alert, &AlertWindow::messageClicked, this, [this](int) { m_alerts.AlertClick(); });
     connect(alert, &AlertWindow::closeClicked, this, [this] { m_alerts.AlertClose(); });
-    connect(alert, &AlertWindow::messageDeleted, this, [this](int index) { m_alerts.AlertUdalSoob(index); });
+    connect(alert, &AlertWindow::messageDeleted, this, [this](int index) { m_alerts.AlertDeleteMessage(index); });
 
     VirtualListView* list = window.GroupBox_Pism->ListView_Pism;
     AppState& st = window.state();

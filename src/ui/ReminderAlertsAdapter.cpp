@@ -23,8 +23,8 @@ void AlertCenterReminderAlerts::DobavSoob(const QString& html, quint8 vid, AList
 }
 
 void AlertCenterReminderAlerts::setTray(int picture, const QString& hint) {
-    m_center.UstKartinku(picture);
-    m_center.UstPodskazku(hint);
+    m_center.setTrayPicture(picture);
+    m_center.setTrayHint(hint);
 }
 
 void AlertCenterReminderAlerts::IgratZvuk(bool standard, const QString& file) {
@@ -32,7 +32,7 @@ void AlertCenterReminderAlerts::IgratZvuk(bool standard, const QString& file) {
 }
 
 void AlertCenterReminderAlerts::startBlinking() {
-    m_center.VklMorg(true);
+    m_center.switchBlinking(true);
 }
 
 void AlertCenterReminderAlerts::ObnovPaneli(int extra) {

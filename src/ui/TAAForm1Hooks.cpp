@@ -14,7 +14,7 @@ void TAAForm1::ChtenieDannyh() {
 void TAAForm1::OstanovConect() {
     // At the end of the program a pass that is waiting must not wait on.
     if (m_zavershen)
-        m_pochta->scheduler().Zavershit();
+        m_pochta->scheduler().shutDown();
     m_pochta->scheduler().OstanovConect();
 }
 

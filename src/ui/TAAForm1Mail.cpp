@@ -1,9 +1,9 @@
 // The mail side of the main window: the check worker, the sound player and the controller that
 // ties the check scheduling and the new-mail alert to the window's timers and widgets.
+#include "ImapCheckRunner.h"
 #include "MailController.h"
 #include "SoundPlayer.h"
 #include "TAAForm1.h"
-#include "TThread_Conect.h"
 
 void TAAForm1::wireMail() {
     const Clock& clock = m_services.clock ? *m_services.clock : m_systemClock;

@@ -2,8 +2,8 @@
 // row they select, sorting by column with the remembered direction, reordering by drop, the web
 // mail address, and that a check running on a copy of an account is never disturbed by edits.
 #include "AccountEditor.h"
+#include "CheckHandover.h"
 #include "Fakes.h"
-#include "PriemRezultata.h"
 #include "YazikTablicy.h"
 
 #include <QtTest>
@@ -114,6 +114,7 @@ private Q_SLOTS:
         fx.st.ListEm[1]->KolEm = 7;
         fx.st.ListEm[1]->ProvEm = 46000.5;
         const quint64 id = fx.st.ListEm[1]->Id;
+        const AListEm* rec = fx.st.ListEm[1].get();
         QCOMPARE(fx.ed.Redakt(fields("PETR", "pw", "mail.test", "imap2.mail.test", 143), 1), std::optional<int>(1));
         const AListEm& em = *fx.st.ListEm[1];
         QCOMPARE(em.Login, QStringLiteral("PETR"));
@@ -121,7 +122,8 @@ private Q_SLOTS:
         QCOMPARE(em.PortIMAP, 143);
         QCOMPARE(em.KolEm, 0); // an edited account starts its check history afresh
         QCOMPARE(em.ProvEm, 0.0);
-        QCOMPARE(em.Id, id); // overwritten in place
+        QCOMPARE(&em, rec);   // overwritten in place ...
+        QVERIFY(em.Id != id); // ... as another mailbox for the checks
         QVERIFY(fx.dialogs.boxes.isEmpty());
 
         // ... but made equal to another account it is refused.
@@ -239,40 +241,44 @@ private Q_SLOTS:
         QCOMPARE(fx.shell.opened, (QStringList{"http://mail.test", "https://x.test/inbox?a=1 "}));
     }
 
-    // A check works on a copy and hands its result back by Id: an edit keeps the Id, and a deleted
-    // account's Id never comes back, even when a new record takes its place in the list.
+    // A check works on a copy and hands its result back by Id. Sorts and moves keep the Id; an
+    // edit and a delete end it, so a check that began before them reaches no account, even when a
+    // new record takes the old one's place in the list.
+    void checkCopyIsNotDisturbed_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addRow("edited during the check") << true;
+        QTest::addRow("deleted and added again during the check") << false;
+    }
     void checkCopyIsNotDisturbed() {
+        QFETCH(bool, edit);
         Fixture fx;
         QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));
         QVERIFY(fx.ed.Dobav(fields("petr", "pw", "mail.test")));
         const AListEm running = *fx.st.ListEm[0]; // what the check worker took
 
-        QVERIFY(fx.ed.Redakt(fields("ivan", "pw", "mail.test", "new.host", 143), 0));
-        QCOMPARE(running.HostIMAP, QStringLiteral("imap.example.test"));
-        QCOMPARE(fx.st.NaitiEm(running.Id), fx.st.ListEm[0].get());
-
         QVERIFY(fx.ed.Sortirovat(EmColLogin)); // descending: petr, ivan
         QVERIFY(fx.ed.Peremestit(0, 1));
-        QCOMPARE(fx.st.NaitiEm(running.Id)->Login, QStringLiteral("ivan"));
-
-        CheckResult r;
-        r.EmId = running.Id;
-        r.KolEm = 4;
-        r.Completed = true;
-        PriemRezultata(fx.st, r);
-        QCOMPARE(fx.st.NaitiEm(running.Id)->KolEm, 4);
-
-        const int row = int(std::find_if(fx.st.ListEm.begin(), fx.st.ListEm.end(),
-                                         [&](const auto& em) { return em->Id == running.Id; }) -
-                            fx.st.ListEm.begin());
-        QVERIFY(fx.ed.Udal({}, row));
-        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test"))); // same address, new account
+        QCOMPARE(fx.st.NaitiEm(running.Id), fx.st.ListEm[0].get());
+        if (edit) {
+            QVERIFY(fx.ed.Redakt(fields("ivan", "pw", "mail.test", "new.host", 143), 0));
+            QCOMPARE(running.HostIMAP, QStringLiteral("imap.example.test"));
+        } else {
+            QVERIFY(fx.ed.Udal({}, 0));
+            QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test"))); // same address, new account
+        }
         QCOMPARE(fx.st.ListEm.size(), size_t(2));
         QVERIFY(fx.st.NaitiEm(running.Id) == nullptr);
-        r.KolEm = 9;
-        PriemRezultata(fx.st, r); // the late result of the deleted account reaches nobody
-        for (const auto& em : fx.st.ListEm)
+
+        CheckResult r; // the late result of the check of the old record
+        r.EmId = running.Id;
+        r.KolEm = 4;
+        r.ProvEm = 46000.5;
+        r.Completed = true;
+        applyCheckResult(fx.st, r);
+        for (const auto& em : fx.st.ListEm) {
             QCOMPARE(em->KolEm, 0);
+            QCOMPARE(em->ProvEm, 0.0);
+        }
         QCOMPARE(running.Login, QStringLiteral("ivan"));
     }
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "AlertCenter.h"
+#include "CheckHandover.h"
 #include "CheckScheduler.h"
 #include "Fakes.h"
 #include "MailFakes.h"
-#include "PriemRezultata.h"
 
 #include <QTimer>
 
@@ -25,14 +25,14 @@ struct MailHarness {
     QTimer provEm, provPotok, morg;
     FakeCheckRunner runner{clock};
     AlertCenter ac{s, alert, tray, view, shell, dialogs, player, morg};
-    CheckScheduler sch{s, ac, runner, clock, provEm, provPotok, &PriemRezultata};
+    CheckScheduler sch{s, ac, runner, clock, provEm, provPotok, &applyCheckResult};
     // Runs on every round of event handling inside a wait: what the user does meanwhile.
     std::function<void()> meanwhile;
 
     MailHarness() {
         s.PapkaProg = QStringLiteral("/opt/lorvu");
         morg.setInterval(700);
-        sch.ObrabSoob = [this](int ms) {
+        sch.pumpEvents = [this](int ms) {
             runner.advance(ms);
             if (meanwhile)
                 meanwhile();
@@ -68,7 +68,7 @@ struct MailHarness {
         CheckResult r;
         r.EmId = em.Id;
         r.KolEm = kolEm;
-        r.Pisma = pisma;
-        PriemRezultata(s, r);
+        r.Letters = pisma;
+        applyCheckResult(s, r);
     }
 };

@@ -81,7 +81,7 @@ private Q_SLOTS:
         MailHarness h;
         AListEm& em = h.dobavEm(QStringLiteral("ivan"));
         h.s.IdetSob = true;
-        h.ac.UstPodskazku(QStringLiteral("Позвонить маме"));
+        h.ac.setTrayHint(QStringLiteral("Позвонить маме"));
         h.prishlo(em, 2);
         h.ac.PokazNovPism();
         QCOMPARE(h.tray.tip, QStringLiteral("Позвонить маме")); // a reminder keeps the hint
@@ -125,7 +125,7 @@ private Q_SLOTS:
         if (accounts > 1)
             h.dobavEm(QStringLiteral("petr"));
         const AListPism p = MailHarness::pismo(em, kDen, name, subject, body);
-        QCOMPARE(h.ac.TekstPisma(p), AlertCenter::DataVremya(p.DT) + tail);
+        QCOMPARE(h.ac.letterMessage(p), AlertCenter::DataVremya(p.DT) + tail);
     }
 
     void reminderTextGoesInAsItIs() {
@@ -177,7 +177,7 @@ private Q_SLOTS:
 
         h.alert.current = 1; // b's first letter, although ListPism is now sorted differently
         h.ac.AlertClick();
-        h.ac.AlertUdalSoob(h.alert.deleteCurrent());
+        h.ac.AlertDeleteMessage(h.alert.deleteCurrent());
         h.alert.current = 0;
         h.ac.AlertClick();
         h.prishlo(a, 2, {MailHarness::pismo(a, kDen.addSecs(-3600))});
@@ -210,21 +210,21 @@ private Q_SLOTS:
         h.ac.PokazNovPism();
         h.s.IdetSob = true;
         h.ac.DobavSoob(QStringLiteral("Встреча"), 2, nullptr);
-        h.ac.UstPodskazku(QStringLiteral("Встреча"));
+        h.ac.setTrayHint(QStringLiteral("Встреча"));
 
         h.alert.current = 0;
-        h.ac.AlertUdalSoob(h.alert.deleteCurrent()); // the letter: the reminder stays
+        h.ac.AlertDeleteMessage(h.alert.deleteCurrent()); // the letter: the reminder stays
         QVERIFY(h.s.IdetSob);
         QCOMPARE(h.tray.tip, QStringLiteral("Встреча"));
-        h.ac.AlertUdalSoob(7); // an index the list does not hold changes nothing else
+        h.ac.AlertDeleteMessage(7); // an index the list does not hold changes nothing else
         QCOMPARE(h.s.ListVidSoob.size(), size_t(1));
-        h.ac.AlertUdalSoob(h.alert.deleteCurrent());
+        h.ac.AlertDeleteMessage(h.alert.deleteCurrent());
         QVERIFY(!h.s.IdetSob);
         QVERIFY(h.tray.tip.isEmpty());
 
         h.ac.DobavSoob(QStringLiteral("Встреча"), 2, nullptr);
         h.s.IdetSob = true;
-        h.ac.UstPodskazku(QStringLiteral("Встреча"));
+        h.ac.setTrayHint(QStringLiteral("Встреча"));
         h.ac.AlertClose();
         QCOMPARE(h.s.SchetZvuk, 6);
         QCOMPARE(h.s.SchetZvukN, 4);

@@ -88,10 +88,8 @@ private Q_SLOTS:
         MailHarness h;
         AListEm& em = h.dobavEm(QStringLiteral("slow"));
         h.runner.durationMs[QStringLiteral("slow")] = -1; // a server that never answers
-        CheckResult r;
-        r.KolEm = 1;
-        r.Pisma = {MailHarness::pismo(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0)))};
-        h.runner.results[QStringLiteral("slow")] = r;
+        h.runner.mailboxes[QStringLiteral("slow")] = {
+            {MailHarness::pismo(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0))), 0}};
         h.s.MaxSchetPotok = 3;
 
         const qint64 t0 = h.clock.tickMs();
@@ -127,7 +125,7 @@ private Q_SLOTS:
     void intervalStaysUsable() {
         QFETCH(int, provEmSek);
         QFETCH(int, ms);
-        QCOMPARE(CheckScheduler::IntervalProverki(provEmSek), ms);
+        QCOMPARE(CheckScheduler::checkIntervalMs(provEmSek), ms);
     }
 
     void closedGate() {
@@ -163,6 +161,65 @@ private Q_SLOTS:
         QCOMPARE(h.dialogs.beeps, 1);
     }
 
+    // "Проверить" while a check of the same account runs: the stopped check hands over what it
+    // fetched, and the new one starts from the mark as raised by it. No letter comes twice into
+    // the alert or the Letters list, and the mark never goes back, also when the new check fails.
+    void checkRestartedMidway_data() {
+        QTest::addColumn<int>("accounts");
+        QTest::addColumn<qint64>("pressAtMs"); // time into the check of "a"
+        QTest::addColumn<bool>("nextFails");
+        QTest::addColumn<QStringList>("handedOver"); // what the stop handed over
+        QTest::addRow("button during the text fetch") << 1 << qint64(500) << false << QStringList{"one"};
+        QTest::addRow("stop during LOGOUT") << 1 << qint64(900) << false << QStringList{"one", "two"};
+        QTest::addRow("stop during LOGOUT, the next check fails")
+            << 1 << qint64(900) << true << QStringList{"one", "two"};
+        QTest::addRow("a pass inside a pass") << 2 << qint64(500) << false << QStringList{"one"};
+    }
+    void checkRestartedMidway() {
+        QFETCH(int, accounts);
+        QFETCH(qint64, pressAtMs);
+        QFETCH(bool, nextFails);
+        QFETCH(QStringList, handedOver);
+        MailHarness h;
+        const QDateTime t(QDate(2026, 12, 14), QTime(9, 0));
+        AListEm& a = h.dobavEm(QStringLiteral("a"));
+        h.runner.mailboxes[QStringLiteral("a")] = {
+            {MailHarness::pismo(a, t, {}, QStringLiteral("one")), 300},
+            {MailHarness::pismo(a, t.addSecs(60), {}, QStringLiteral("two")), 800}};
+        QStringList expected{"one", "two"};
+        if (accounts == 2) {
+            AListEm& b = h.dobavEm(QStringLiteral("b"));
+            h.runner.mailboxes[QStringLiteral("b")] = {
+                {MailHarness::pismo(b, t.addSecs(120), {}, QStringLiteral("three")), 300}};
+            expected << "three";
+        }
+        bool pressed = false;
+        h.meanwhile = [&] {
+            if (!pressed && h.clock.tickMs() - h.runner.startTicks[0] >= pressAtMs) {
+                pressed = true;
+                if (nextFails)
+                    h.runner.failing.insert(QStringLiteral("a"));
+                h.sch.Button_ProvEmlClick();
+            }
+        };
+        h.sch.ProvPochtu(true);
+
+        QVERIFY(pressed);
+        QCOMPARE(h.runner.started.mid(0, 2), QStringList({"a", "a"}));
+        QCOMPARE(h.runner.stops, 1);
+        // The restarted check was given the mark of the last letter handed over.
+        const double handedMark = handedOver.size() == 2 ? DateTimeToDays(t.addSecs(60)) : DateTimeToDays(t);
+        QCOMPARE(h.runner.startMarks[1], handedMark);
+        QStringList subjects;
+        for (const auto& p : h.s.ListPism)
+            subjects << p->Subject;
+        QCOMPARE(subjects, expected);
+        if (!nextFails) // a failed check counts no unread letters, so the alert stays empty then
+            QCOMPARE(h.alert.messages.size(), expected.size());
+        QCOMPARE(h.s.ListEm[0]->ProvEm, DateTimeToDays(t.addSecs(60)));
+        QVERIFY(!h.s.PotokIdet);
+    }
+
     // The real waits, on the real clock, keep the event loop turning.
     void waitsHandleEvents() {
         AppState s;
@@ -177,7 +234,7 @@ private Q_SLOTS:
         FakeCheckRunner runner(unused);
         SystemClock clock;
         AlertCenter ac(s, alert, tray, view, shell, dialogs, player, morg);
-        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &PriemRezultata);
+        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &applyCheckResult);
 
         bool fired = false;
         QTimer::singleShot(30, [&] { fired = true; });
@@ -196,7 +253,7 @@ private Q_SLOTS:
 
         s.PotokIdet = true;
         t.restart();
-        sch.Zavershit();
+        sch.shutDown();
         sch.ZhdatConect(10000);
         QVERIFY(t.elapsed() < 5000);
     }

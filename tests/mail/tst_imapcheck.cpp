@@ -2,12 +2,12 @@
 // counting and mark rules, the same outcome as the original whole-letter exchange, a mailbox left
 // exactly as it was (also when the link breaks mid-check), safe LOGIN strings, and the runner that
 // hands results to the main thread and can end a check on a silent server.
+#include "AccountCheck.h"
 #include "DovecotServer.h"
+#include "ImapCheckRunner.h"
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"
-#include "ProverkaEm.h"
 #include "SilentListener.h"
-#include "TThread_Conect.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -83,7 +83,7 @@ class TestImapCheck : public QObject {
     }
     static CheckResult check(const AListEm& em, bool text, const CheckOptions& o) {
         ImapAbort abort;
-        return ProverkaEm(em, text, o, abort);
+        return AccountCheck::run(em, text, o, abort);
     }
     void fillMixedMailbox() {
         QVERIFY(m_server->clear(kUser));
@@ -182,8 +182,8 @@ private Q_SLOTS:
         const CheckResult r = check(account(), true, quick());
         QVERIFY2(r.Completed, qPrintable(r.Error));
         QCOMPARE(r.KolEm, 1);
-        QCOMPARE(r.Pisma.size(), 1);
-        const AListPism& p = r.Pisma[0];
+        QCOMPARE(r.Letters.size(), 1);
+        const AListPism& p = r.Letters[0];
         QCOMPARE(p.DT, dt);
         QCOMPARE(r.ProvEm, dt);
         QCOMPARE(p.Name, name);
@@ -195,9 +195,9 @@ private Q_SLOTS:
         QCOMPARE(r.EmId, quint64(42));
 
         const CheckResult off = check(account(), false, quick());
-        QCOMPARE(off.Pisma.size(), 1);
-        QCOMPARE(off.Pisma[0].Subject, subject);
-        QVERIFY(off.Pisma[0].Body.isEmpty());
+        QCOMPARE(off.Letters.size(), 1);
+        QCOMPARE(off.Letters[0].Subject, subject);
+        QVERIFY(off.Letters[0].Body.isEmpty());
     }
 
     // The whole mixed mailbox: our exchange and the original whole-letter one agree on everything,
@@ -220,7 +220,7 @@ private Q_SLOTS:
         em.ProvEm = mark;
         CheckStats ours;
         ImapAbort abort;
-        const CheckResult r = ProverkaEm(em, text, quick(), abort, &ours);
+        const CheckResult r = AccountCheck::run(em, text, quick(), abort, &ours);
         QVERIFY2(r.Completed, qPrintable(r.Error));
         QCOMPARE(m_server->flags(kUser), before);
 
@@ -230,9 +230,9 @@ private Q_SLOTS:
         QCOMPARE(r.KolEm, 11);
         QCOMPARE(r.KolEm, legacy.KolEm);
         QCOMPARE(r.ProvEm, legacy.ProvEm);
-        QVERIFY(samePisma(r.Pisma, legacy.Pisma));
-        QVERIFY(!r.Pisma.isEmpty());
-        for (const AListPism& p : r.Pisma)
+        QVERIFY(samePisma(r.Letters, legacy.Letters));
+        QVERIFY(!r.Letters.isEmpty());
+        for (const AListPism& p : r.Letters)
             QVERIFY(p.DT > mark);
         if (text) // the attachment is never downloaded
             QVERIFY2(ours.bytesReceived < legacyStats.bytesReceived / 2,
@@ -259,9 +259,9 @@ private Q_SLOTS:
         const CheckResult r = check(account(), false, quick(&clock));
         QVERIFY2(r.Completed, qPrintable(r.Error));
         QCOMPARE(r.KolEm, 4);
-        QCOMPARE(r.Pisma.size(), 2);
-        QCOMPARE(r.Pisma[0].Subject, QStringLiteral("A"));
-        QCOMPARE(r.Pisma[1].Subject, QStringLiteral("F future"));
+        QCOMPARE(r.Letters.size(), 2);
+        QCOMPARE(r.Letters[0].Subject, QStringLiteral("A"));
+        QCOMPARE(r.Letters[1].Subject, QStringLiteral("F future"));
         QCOMPARE(r.ProvEm, DateTimeToDays(now)); // raised only to now
 
         // The next letter that arrives is still taken; the ones reported before are not.
@@ -273,8 +273,8 @@ private Q_SLOTS:
         em.ProvEm = r.ProvEm;
         const CheckResult next = check(em, false, quick(&clock));
         QCOMPARE(next.KolEm, 2);
-        QCOMPARE(next.Pisma.size(), 1);
-        QCOMPARE(next.Pisma[0].Subject, QStringLiteral("E next"));
+        QCOMPARE(next.Letters.size(), 1);
+        QCOMPARE(next.Letters[0].Subject, QStringLiteral("E next"));
         QCOMPARE(next.ProvEm, DateTimeToDays(now.addSecs(1800)));
 
         // No unseen letters: count 0, nothing taken, the mark stays.
@@ -283,7 +283,7 @@ private Q_SLOTS:
         const CheckResult none = check(em, true, quick(&clock));
         QVERIFY(none.Completed);
         QCOMPARE(none.KolEm, 0);
-        QVERIFY(none.Pisma.isEmpty());
+        QVERIFY(none.Letters.isEmpty());
         QCOMPARE(none.ProvEm, em.ProvEm);
     }
 
@@ -313,11 +313,11 @@ private Q_SLOTS:
         QVERIFY(!r.Completed);
         QVERIFY(!r.Error.isEmpty());
         QVERIFY(r.KolEm <= full.KolEm);
-        QVERIFY(r.Pisma.size() <= full.Pisma.size());
-        QVERIFY(samePisma(r.Pisma, full.Pisma.mid(0, r.Pisma.size())));
+        QVERIFY(r.Letters.size() <= full.Letters.size());
+        QVERIFY(samePisma(r.Letters, full.Letters.mid(0, r.Letters.size())));
         QVERIFY(r.ProvEm <= full.ProvEm);
-        if (!r.Pisma.isEmpty())
-            QCOMPARE(r.ProvEm, r.Pisma.back().DT);
+        if (!r.Letters.isEmpty())
+            QCOMPARE(r.ProvEm, r.Letters.back().DT);
         else
             QCOMPARE(r.ProvEm, 0.0);
         QCOMPARE(m_server->flags(kUser), before);
@@ -371,8 +371,8 @@ private Q_SLOTS:
         QVERIFY(!runner.running());
         QVERIFY2(got.Completed, qPrintable(got.Error));
         QCOMPARE(got.EmId, quint64(42));
-        QCOMPARE(got.Pisma.size(), 1);
-        QCOMPARE(got.Pisma[0].Body, QStringLiteral("Hello, this is a plain letter.  Bye"));
+        QCOMPARE(got.Letters.size(), 1);
+        QCOMPARE(got.Letters[0].Body, QStringLiteral("Hello, this is a plain letter.  Bye"));
     }
 
     // A server that accepts and never answers: stop() ends the check at once, and on its own the

@@ -31,7 +31,7 @@ void napominanie(MailHarness& h) {
     h.ac.IgratZvuk(h.s.Nastr.IspZvukN, h.s.Nastr.FZvukN);
     h.s.SchetMorg = 0;
     h.s.SchetZvukN = 0;
-    h.ac.VklMorg(true);
+    h.ac.switchBlinking(true);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "LegacyCheck.h"
 
-#include "TekstPisma.h"
+#include "MimeText.h"
 
 CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions& options, CheckStats* stats) {
     static const SystemClock systemClock;
@@ -8,7 +8,7 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
     ImapAbort abort;
     TlsConnection conn(abort, options.timeouts);
     ImapSession imap(conn, options.limits);
-    PodschetPisem podschet(em.ProvEm, clock);
+    LetterCounter podschet(em.ProvEm, clock);
     CheckResult result;
     result.EmId = em.Id;
     try {
@@ -45,10 +45,10 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
                 },
                 true);
             if (delivered) {
-                const ZagolovokPisma z = RazborZagolovka(ZagolovokIzPisma(letter));
-                if (podschet.dobavit(z.DT))
-                    result.Pisma.append(
-                        SdelatPismo(em, z, otobrTextEm ? SobratTekst(TekstyChastei(letter)) : QString()));
+                const LetterHeader z = parseLetterHeader(headerOfLetter(letter));
+                if (podschet.add(z.DT))
+                    result.Letters.append(
+                        makeLetter(em, z, otobrTextEm ? alertText(textPartsOfLetter(letter)) : QString()));
             }
             QByteArrayList flags;
             imap.command("UID FETCH " + u + " (FLAGS)", [&](ImapResponse& r) {
@@ -70,7 +70,7 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
     } catch (const ImapError& e) {
         result.Error = e.message;
     }
-    result.KolEm = podschet.kol();
+    result.KolEm = podschet.count();
     result.ProvEm = podschet.mark();
     if (stats) {
         stats->bytesReceived = conn.bytesReceived();

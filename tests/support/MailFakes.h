@@ -9,6 +9,7 @@
 #include "SoundPlayer.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -53,25 +54,40 @@ public:
 };
 
 // A worker whose checks end after a scripted number of fake milliseconds (never, for -1), or
-// when stopped. Tests call advance() from the scheduler's event handling.
+// when stopped, and answer from a scripted mailbox by the rule of the real check: every unseen
+// letter counts, and one dated after the mark the check was given is taken and raises the mark.
+// Each letter has the check time after which it is complete; a check stopped before its end hands
+// over, like the real one, the letters complete by then, in order up to the first that is not.
+// Tests call advance() from the scheduler's event handling.
 class FakeCheckRunner : public CheckRunner {
 public:
+    struct Letter {
+        AListPism pism;
+        qint64 readyMs = 0;
+    };
+
     explicit FakeCheckRunner(FakeClock& clock) : m_clock(clock) {}
 
     QStringList started; // logins, in the order their checks started
     QList<qint64> startTicks;
-    int stops = 0;                       // stop() calls that ended a running check
-    QHash<QString, qint64> durationMs;   // per login; default 1000
-    QHash<QString, CheckResult> results; // per login; EmId is filled in
+    QList<double> startMarks;                // the mark each check was given
+    int stops = 0;                           // stop() calls that ended a running check
+    QHash<QString, qint64> durationMs;       // per login; default 1000
+    QHash<QString, QList<Letter>> mailboxes; // per login: the unseen letters, in server order
+    QSet<QString> failing;                   // checks of these logins, started from now on, fail at once
 
     void start(const AListEm& account, bool, Done onDone) override {
         Q_ASSERT(!m_running);
         started.append(account.Login);
         startTicks.append(m_clock.tickMs());
+        startMarks.append(account.ProvEm);
         m_login = account.Login;
         m_id = account.Id;
+        m_mark = account.ProvEm;
+        m_startedAt = m_clock.tickMs();
+        m_fails = failing.contains(m_login);
         m_done = std::move(onDone);
-        const qint64 d = durationMs.value(account.Login, 1000);
+        const qint64 d = m_fails ? 0 : durationMs.value(account.Login, 1000);
         m_endsAt = d < 0 ? std::nullopt : std::optional<qint64>(m_clock.tickMs() + d);
         m_running = true;
     }
@@ -79,7 +95,7 @@ public:
         if (!m_running)
             return;
         ++stops;
-        finish();
+        finish(true);
     }
     bool running() const override { return m_running; }
 
@@ -87,15 +103,28 @@ public:
     void advance(int maxMs) {
         m_clock.advanceMs(qMin(maxMs, 10));
         if (m_running && m_endsAt && m_clock.tickMs() >= *m_endsAt)
-            finish();
+            finish(false);
     }
 
 private:
-    void finish() {
+    void finish(bool stopped) {
         m_running = false;
-        CheckResult r = results.value(m_login);
+        const qint64 elapsed = m_clock.tickMs() - m_startedAt;
+        CheckResult r;
         r.EmId = m_id;
-        r.Completed = true;
+        r.ProvEm = m_mark;
+        r.Completed = !stopped && !m_fails;
+        if (!m_fails) {
+            for (const Letter& l : mailboxes.value(m_login)) {
+                if (stopped && l.readyMs > elapsed)
+                    break;
+                ++r.KolEm;
+                if (l.pism.DT > r.ProvEm) {
+                    r.ProvEm = l.pism.DT;
+                    r.Letters.append(l.pism);
+                }
+            }
+        }
         auto done = std::move(m_done);
         done(r);
     }
@@ -104,6 +133,9 @@ private:
     bool m_running = false;
     QString m_login;
     quint64 m_id = 0;
+    double m_mark = 0;
+    qint64 m_startedAt = 0;
+    bool m_fails = false;
     std::optional<qint64> m_endsAt;
     Done m_done;
 };

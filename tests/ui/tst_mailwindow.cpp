@@ -103,8 +103,8 @@ private Q_SLOTS:
         const QDateTime t(QDate(2026, 12, 14), QTime(9, 30));
         CheckResult r;
         r.KolEm = 2;
-        r.Pisma = {pismo(QStringLiteral("Anna"), QStringLiteral("Привет"), t),
-                   pismo(QStringLiteral("<i>Bank</i>"), QStringLiteral("<b>Win</b> & more"), t.addSecs(60))};
+        r.Letters = {pismo(QStringLiteral("Anna"), QStringLiteral("Привет"), t),
+                     pismo(QStringLiteral("<i>Bank</i>"), QStringLiteral("<b>Win</b> & more"), t.addSecs(60))};
         o.runner.results[QStringLiteral("ivan")] = r;
         f.show();
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
 
         // Read elsewhere: the count leaves the title.
         r.KolEm = 0;
-        r.Pisma.clear();
+        r.Letters.clear();
         o.runner.results[QStringLiteral("ivan")] = r;
         f.Button_ProvEmlClick();
         if (!f.TrayIcon->available())

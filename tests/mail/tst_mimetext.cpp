@@ -1,12 +1,12 @@
 // The alert text of a letter: ChistHtml, the line and blank passes, the cut at 249 code units and
 // the trims, and the header and part decoding that GMime does for us.
-#include "TekstPisma.h"
+#include "MimeText.h"
 
 #include "Clock.h"
 
 #include <QtTest>
 
-class TestTekstPisma : public QObject {
+class TestMimeText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void chistHtml_data() {
@@ -48,7 +48,7 @@ private Q_SLOTS:
         QCOMPARE(ChistHtml(in), out);
     }
 
-    void sobratTekst_data() {
+    void alertTexts_data() {
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QString>("out");
         QTest::addRow("no parts") << QStringList{} << "";
@@ -69,10 +69,10 @@ private Q_SLOTS:
             << QStringList{QString(248, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("zzz")}
             << QString(248, u'a');
     }
-    void sobratTekst() {
+    void alertTexts() {
         QFETCH(QStringList, parts);
         QFETCH(QString, out);
-        QCOMPARE(SobratTekst(parts), out);
+        QCOMPARE(alertText(parts), out);
     }
 
     void header_data() {
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, date);
         QFETCH(QString, name);
         QFETCH(QString, subject);
-        const ZagolovokPisma z = RazborZagolovka(header);
+        const LetterHeader z = parseLetterHeader(header);
         QCOMPARE(z.DT, date.isValid() ? DateTimeToDays(date) : 0.0);
         QCOMPARE(z.Name, name);
         QCOMPARE(z.Subject, subject);
@@ -122,14 +122,14 @@ private Q_SLOTS:
                                   partHeader + body +
                                   "--X\r\nContent-Type: text/html\r\n"
                                   "Content-Disposition: attachment\r\n\r\n<p>no</p>\r\n--X--\r\n";
-        const QStringList whole = TekstyChastei(letter);
+        const QStringList whole = textPartsOfLetter(letter);
         QCOMPARE(whole, QStringList{QStringLiteral("Проверка\nвторая")});
-        QCOMPARE(TekstChasti(partHeader, body), whole[0]);
-        QVERIFY(TekstChasti("Content-Type: image/png\r\n\r\n", "x").isNull());
-        QVERIFY(TekstChasti("Content-Type: text/plain\r\nContent-Disposition: attachment\r\n\r\n", "x").isNull());
-        QCOMPARE(TekstChasti("", "no header at all is text/plain"), QStringLiteral("no header at all is text/plain"));
+        QCOMPARE(textOfPart(partHeader, body), whole[0]);
+        QVERIFY(textOfPart("Content-Type: image/png\r\n\r\n", "x").isNull());
+        QVERIFY(textOfPart("Content-Type: text/plain\r\nContent-Disposition: attachment\r\n\r\n", "x").isNull());
+        QCOMPARE(textOfPart("", "no header at all is text/plain"), QStringLiteral("no header at all is text/plain"));
     }
 };
 
-QTEST_GUILESS_MAIN(TestTekstPisma)
-#include "tst_tekstpisma.moc"
+QTEST_GUILESS_MAIN(TestMimeText)
+#include "tst_mimetext.moc"

@@ -1,4 +1,5 @@
-#include "ImapConnection.h"
+// The TLS connection of a check; see TlsConnection.h.
+#include "TlsConnection.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -14,30 +15,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-ImapAbort::ImapAbort() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-
-ImapAbort::~ImapAbort() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-void ImapAbort::abort() {
-    m_aborted = true;
-    const uint64_t one = 1;
-    if (m_fd >= 0)
-        (void)!::write(m_fd, &one, sizeof one);
-}
-
-bool ImapAbort::sleep(int ms) const {
-    if (aborted())
-        return false;
-    pollfd p{m_fd, POLLIN, 0};
-    return ::poll(&p, 1, ms) == 0 && !aborted();
-}
 
 namespace {
 
@@ -150,8 +129,15 @@ void TlsConnection::open(const QString& host, quint16 port) {
         throw ImapError{QStringLiteral("no IMAP server is set for the account")};
     if (port == 0)
         throw ImapError{QStringLiteral("no IMAP port is set for the account")};
-    const QByteArray hostUtf8 = host.toUtf8();
+    connectSocket(host, port);
+    setUpTls(host.toUtf8());
+    handshake(host);
+}
 
+// Tries each address of the host in turn within one connect time-out; the socket is non-blocking
+// from the start, so an abort or the time-out ends a connect that hangs.
+void TlsConnection::connectSocket(const QString& host, quint16 port) {
+    const QByteArray hostUtf8 = host.toUtf8();
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -202,7 +188,11 @@ void TlsConnection::open(const QString& host, quint16 port) {
         throw ImapError{QStringLiteral("cannot connect to %1:%2: %3").arg(host).arg(port).arg(lastError)};
     const int one = 1;
     setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
 
+// TLS 1.2 or later, the system's trust store, and the peer checked against the host name or the
+// address the user typed.
+void TlsConnection::setUpTls(const QByteArray& host) {
     m_ssl = std::make_unique<SslState>();
     ERR_clear_error();
     m_ssl->ctx = SSL_CTX_new(TLS_client_method());
@@ -219,17 +209,21 @@ void TlsConnection::open(const QString& host, quint16 port) {
     in6_addr ip6;
     in_addr ip4;
     const bool isIp =
-        inet_pton(AF_INET, hostUtf8.constData(), &ip4) == 1 || inet_pton(AF_INET6, hostUtf8.constData(), &ip6) == 1;
+        inet_pton(AF_INET, host.constData(), &ip4) == 1 || inet_pton(AF_INET6, host.constData(), &ip6) == 1;
     if (isIp) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), hostUtf8.constData());
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.constData());
     } else {
         // RFC 6066 section 3: the name goes without a trailing dot, and never as an address.
-        QByteArray sni = hostUtf8;
+        QByteArray sni = host;
         if (sni.endsWith('.'))
             sni.chop(1);
         SSL_set_tlsext_host_name(ssl, sni.constData());
         SSL_set1_host(ssl, sni.constData());
     }
+}
+
+void TlsConnection::handshake(const QString& host) {
+    SSL* ssl = m_ssl->ssl;
     for (;;) {
         ERR_clear_error();
         const int r = SSL_connect(ssl);
@@ -308,83 +302,5 @@ QByteArray TlsConnection::read() {
             continue;
         }
         sslFailure(QStringLiteral("reading from the server failed"), err);
-    }
-}
-
-ImapResponse ImapSession::nextResponse() {
-    ImapResponse r;
-    for (;;) {
-        switch (m_reader.next(r)) {
-        case ImapReader::Status::Ready:
-            return r;
-        case ImapReader::Status::Error:
-            throw ImapError{QStringLiteral("the server's reply is malformed: %1").arg(m_reader.error())};
-        case ImapReader::Status::NeedMore:
-            m_reader.feed(m_conn.read());
-            break;
-        }
-    }
-}
-
-ImapResponse ImapSession::greeting() {
-    ImapResponse r = nextResponse();
-    if (r.tag != "*" || (r.status != "OK" && r.status != "PREAUTH")) {
-        if (r.status == "BYE")
-            throw ImapError{QStringLiteral("the server refused the connection: %1").arg(QString::fromUtf8(r.text))};
-        throw ImapError{QStringLiteral("the server did not greet as an IMAP server")};
-    }
-    return r;
-}
-
-ImapSession::Reply ImapSession::command(const std::vector<ImapArg>& args, const Untagged& onUntagged, bool acceptNo) {
-    const QByteArray tag = "L" + QByteArray::number(++m_tagNo);
-    QByteArray line = tag;
-    // Each string that needs a literal ends the piece of the command sent so far; the rest follows
-    // the server's "+" continuation (RFC 3501 section 7.5), so no value can bleed into the command.
-    auto waitContinuation = [&] {
-        for (;;) {
-            ImapResponse r = nextResponse();
-            if (r.tag == "+")
-                return;
-            if (r.tag == tag)
-                throw ImapError{QStringLiteral("the server refused the command: %1").arg(QString::fromUtf8(r.text))};
-            if (r.tag == "*" && r.status == "BYE")
-                throw ImapError{QStringLiteral("the server closed the session: %1").arg(QString::fromUtf8(r.text))};
-        }
-    };
-    for (const ImapArg& a : args) {
-        line += ' ';
-        if (!a.isString) {
-            line += a.bytes;
-        } else if (!ImapNeedsLiteral(a.bytes)) {
-            line += ImapQuoted(a.bytes);
-        } else {
-            if (a.bytes.contains('\0'))
-                throw ImapError{QStringLiteral("a value holds a NUL character, which IMAP cannot carry")};
-            line += '{' + QByteArray::number(a.bytes.size()) + "}\r\n";
-            m_conn.write(line);
-            waitContinuation();
-            line = a.bytes;
-        }
-    }
-    line += "\r\n";
-    m_conn.write(line);
-
-    for (;;) {
-        ImapResponse r = nextResponse();
-        if (r.tag == tag) {
-            if (r.status == "OK" || (acceptNo && r.status == "NO"))
-                return {r.status, r.code, r.text};
-            throw ImapError{QStringLiteral("%1 %2").arg(QString::fromLatin1(r.status), QString::fromUtf8(r.text))};
-        }
-        if (r.tag == "+")
-            throw ImapError{QStringLiteral("the server asked for data that was not announced")};
-        if (r.tag != "*")
-            throw ImapError{
-                QStringLiteral("a reply to a command that was not sent (%1)").arg(QString::fromLatin1(r.tag.left(20)))};
-        if (r.status == "BYE" && !args.empty() && args.front().bytes != "LOGOUT")
-            throw ImapError{QStringLiteral("the server closed the session: %1").arg(QString::fromUtf8(r.text))};
-        if (onUntagged)
-            onUntagged(r);
     }
 }

@@ -1,4 +1,5 @@
-#include "TekstPisma.h"
+// MIME decoding through GMime and the alert text rules; see MimeText.h.
+#include "MimeText.h"
 
 #include "Clock.h"
 
@@ -77,7 +78,7 @@ void collectTexts(GMimeObject* obj, QStringList& out) {
 
 } // namespace
 
-QByteArray ZagolovokIzPisma(const QByteArray& letter) {
+QByteArray headerOfLetter(const QByteArray& letter) {
     // The header ends at the first empty line (CR LF CR LF, or bare LF LF).
     qsizetype i = 0;
     while (i < letter.size()) {
@@ -92,7 +93,38 @@ QByteArray ZagolovokIzPisma(const QByteArray& letter) {
     return letter;
 }
 
-ZagolovokPisma RazborZagolovka(const QByteArray& header) {
+namespace {
+
+// The sender's display name, the subject and the date (as local time) of a parsed header.
+void readFields(GMimeMessage* m, LetterHeader& z) {
+    z.Subject = trimBlanks(fromUtf8(g_mime_message_get_subject(m)));
+    if (InternetAddressList* from = g_mime_message_get_from(m)) {
+        if (internet_address_list_length(from) > 0) {
+            InternetAddress* a = internet_address_list_get_address(from, 0);
+            if (INTERNET_ADDRESS_IS_GROUP(a)) {
+                InternetAddressList* members = internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a));
+                if (members && internet_address_list_length(members) > 0)
+                    a = internet_address_list_get_address(members, 0);
+            }
+            z.Name = trimBlanks(fromUtf8(internet_address_get_name(a)));
+        }
+    }
+    if (GDateTime* date = g_mime_message_get_date(m)) {
+        GDateTime* local = g_date_time_to_local(date);
+        if (local) {
+            const QDateTime dt(
+                QDate(g_date_time_get_year(local), g_date_time_get_month(local), g_date_time_get_day_of_month(local)),
+                QTime(g_date_time_get_hour(local), g_date_time_get_minute(local), g_date_time_get_second(local)));
+            g_date_time_unref(local);
+            if (dt.isValid())
+                z.DT = DateTimeToDays(dt);
+        }
+    }
+}
+
+} // namespace
+
+LetterHeader parseLetterHeader(const QByteArray& header) {
     initGmime();
     QByteArray block = header;
     if (!block.endsWith("\n\n") && !block.endsWith("\r\n\r\n"))
@@ -100,7 +132,7 @@ ZagolovokPisma RazborZagolovka(const QByteArray& header) {
 
     Options opts;
     GObj<GMimeObject> msg(parsePart(block, opts.p, true));
-    ZagolovokPisma z;
+    LetterHeader z;
     if (!msg.p)
         return z;
 
@@ -124,34 +156,11 @@ ZagolovokPisma RazborZagolovka(const QByteArray& header) {
             std::swap(msg.p, again.p);
     }
 
-    GMimeMessage* m = GMIME_MESSAGE(msg.p);
-    z.Subject = Obrezat(fromUtf8(g_mime_message_get_subject(m)));
-    if (InternetAddressList* from = g_mime_message_get_from(m)) {
-        if (internet_address_list_length(from) > 0) {
-            InternetAddress* a = internet_address_list_get_address(from, 0);
-            if (INTERNET_ADDRESS_IS_GROUP(a)) {
-                InternetAddressList* members = internet_address_group_get_members(INTERNET_ADDRESS_GROUP(a));
-                if (members && internet_address_list_length(members) > 0)
-                    a = internet_address_list_get_address(members, 0);
-            }
-            z.Name = Obrezat(fromUtf8(internet_address_get_name(a)));
-        }
-    }
-    if (GDateTime* date = g_mime_message_get_date(m)) {
-        GDateTime* local = g_date_time_to_local(date);
-        if (local) {
-            const QDateTime dt(
-                QDate(g_date_time_get_year(local), g_date_time_get_month(local), g_date_time_get_day_of_month(local)),
-                QTime(g_date_time_get_hour(local), g_date_time_get_minute(local), g_date_time_get_second(local)));
-            g_date_time_unref(local);
-            if (dt.isValid())
-                z.DT = DateTimeToDays(dt);
-        }
-    }
+    readFields(GMIME_MESSAGE(msg.p), z);
     return z;
 }
 
-QStringList TekstyChastei(const QByteArray& letter) {
+QStringList textPartsOfLetter(const QByteArray& letter) {
     initGmime();
     Options opts;
     GObj<GMimeObject> msg(parsePart(letter, opts.p, true));
@@ -163,7 +172,7 @@ QStringList TekstyChastei(const QByteArray& letter) {
     return out;
 }
 
-QString TekstChasti(const QByteArray& mimeHeader, const QByteArray& body) {
+QString textOfPart(const QByteArray& mimeHeader, const QByteArray& body) {
     initGmime();
     QByteArray bytes = mimeHeader;
     if (!bytes.endsWith("\n\n") && !bytes.endsWith("\r\n\r\n"))
@@ -230,7 +239,7 @@ QString ChistHtml(const QString& text) {
     return out;
 }
 
-QString Obrezat(const QString& s) {
+QString trimBlanks(const QString& s) {
     qsizetype b = 0, e = s.size();
     while (b < e && s[b].unicode() <= 0x20)
         ++b;
@@ -239,7 +248,7 @@ QString Obrezat(const QString& s) {
     return s.mid(b, e - b);
 }
 
-QString SobratTekst(const QStringList& partTexts) {
+QString alertText(const QStringList& partTexts) {
     // A part's text is its lines each followed by CR LF; a line ends at CR LF, LF or a lone CR.
     QString joined;
     for (const QString& t : partTexts) {
@@ -265,11 +274,11 @@ QString SobratTekst(const QStringList& partTexts) {
         if (plain[i] == u' ' && i + 1 < plain.size() && plain[i + 1] == u' ')
             ++i; // a pair of blanks becomes one; the scan goes on after the pair
     }
-    if (squeezed.size() > kDlinaTeksta) {
-        squeezed.truncate(kDlinaTeksta);
+    if (squeezed.size() > kAlertTextLength) {
+        squeezed.truncate(kAlertTextLength);
         // Never end on half of a surrogate pair: the cut would leave a broken character.
         if (squeezed.back().isHighSurrogate())
             squeezed.chop(1);
     }
-    return Obrezat(squeezed);
+    return trimBlanks(squeezed);
 }

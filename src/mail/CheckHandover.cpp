@@ -1,11 +1,12 @@
-#include "PriemRezultata.h"
+// The hand-over of a finished check onto the state; see CheckHandover.h.
+#include "CheckHandover.h"
 
-void PriemRezultata(AppState& state, const CheckResult& result) {
+void applyCheckResult(AppState& state, const CheckResult& result) {
     if (AListEm* em = state.NaitiEm(result.EmId)) {
         em->KolEm = result.KolEm;
         em->ProvEm = result.ProvEm;
     }
-    for (const AListPism& p : result.Pisma) {
+    for (const AListPism& p : result.Letters) {
         state.ListPism.push_back(std::make_unique<AListPism>(p));
         state.ListNovPism.push_back(state.ListPism.back().get());
     }

@@ -11,25 +11,25 @@
 
 // The header facts of one letter. DT is 0 when the letter has no Date header (or one that cannot
 // be read): such a letter is counted but never taken.
-struct ZagolovokPisma {
+struct LetterHeader {
     double DT = 0;
     QString Name;
     QString Subject;
 };
 
 // `header` is a header block (all of it, or the fields Date, From, Subject and Content-Type).
-ZagolovokPisma RazborZagolovka(const QByteArray& header);
+LetterHeader parseLetterHeader(const QByteArray& header);
 
 // The decoded texts of the text parts of a whole letter, in the order of the parts: leaf parts of
 // type text/* that are not attachments, outside attached letters (message/rfc822).
-QStringList TekstyChastei(const QByteArray& letter);
+QStringList textPartsOfLetter(const QByteArray& letter);
 
 // The decoded text of one part given its MIME header and its body as the server stored them; a null
 // QString when the part turns out not to be a text part or to be an attachment.
-QString TekstChasti(const QByteArray& mimeHeader, const QByteArray& body);
+QString textOfPart(const QByteArray& mimeHeader, const QByteArray& body);
 
 // The header block of a whole letter (up to and including the empty line).
-QByteArray ZagolovokIzPisma(const QByteArray& letter);
+QByteArray headerOfLetter(const QByteArray& letter);
 
 // Text to plain text: style and script blocks go, then every tag; NUL and CR go too.
 QString ChistHtml(const QString& text);
@@ -37,9 +37,9 @@ QString ChistHtml(const QString& text);
 // The alert text of a letter from the texts of its text parts: each part's lines each followed by
 // CR LF, joined, made plain, line ends to blanks, pairs of blanks to one, the first 249 UTF-16 code
 // units, trimmed.
-QString SobratTekst(const QStringList& partTexts);
+QString alertText(const QStringList& partTexts);
 
 // Leading and trailing blanks and control characters removed.
-QString Obrezat(const QString& s);
+QString trimBlanks(const QString& s);
 
-inline constexpr int kDlinaTeksta = 249;
+inline constexpr int kAlertTextLength = 249;

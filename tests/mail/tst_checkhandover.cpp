@@ -1,10 +1,10 @@
 // The hand-over of a check result onto the state: account found by identity, letters appended in
 // order to both lists, the busy flag cleared whatever the outcome.
-#include "PriemRezultata.h"
+#include "CheckHandover.h"
 
 #include <QtTest>
 
-class TestPriem : public QObject {
+class TestCheckHandover : public QObject {
     Q_OBJECT
 
     static AListPism letter(const QString& subject, double dt) {
@@ -27,8 +27,8 @@ private Q_SLOTS:
         r.EmId = second->Id;
         r.KolEm = 3;
         r.ProvEm = 46000.5;
-        r.Pisma = {letter("a", 46000.25), letter("b", 46000.5)};
-        PriemRezultata(s, r);
+        r.Letters = {letter("a", 46000.25), letter("b", 46000.5)};
+        applyCheckResult(s, r);
 
         QCOMPARE(second->KolEm, 3);
         QCOMPARE(second->ProvEm, 46000.5);
@@ -54,8 +54,8 @@ private Q_SLOTS:
         r.EmId = gone;
         r.KolEm = 5;
         r.ProvEm = 46000;
-        r.Pisma = {letter("x", 46000)};
-        PriemRezultata(s, r);
+        r.Letters = {letter("x", 46000)};
+        applyCheckResult(s, r);
 
         QCOMPARE(s.ListEm[0]->KolEm, 0);
         QCOMPARE(s.ListEm[0]->ProvEm, 0.0);
@@ -76,7 +76,7 @@ private Q_SLOTS:
         r.KolEm = 0;
         r.ProvEm = 45000;
         r.Error = QStringLiteral("connection refused");
-        PriemRezultata(s, r);
+        applyCheckResult(s, r);
 
         QCOMPARE(s.ListEm[0]->KolEm, 0); // a failed check counts as no unread letters
         QCOMPARE(s.ListEm[0]->ProvEm, 45000.0);
@@ -85,5 +85,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPriem)
-#include "tst_priem.moc"
+QTEST_GUILESS_MAIN(TestCheckHandover)
+#include "tst_checkhandover.moc"

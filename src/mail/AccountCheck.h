@@ -1,0 +1,92 @@
+// One check of one account, start to end, on the calling thread: the IMAP exchange as its steps,
+// and the rules that turn unseen letters into a count, a raised mark and new letter records.
+//
+// The exchange never changes the mailbox. The folder is opened with EXAMINE (read-only, so not even
+// \Recent is touched) and every fetch uses BODY.PEEK, which leaves \Seen alone; no STORE is sent.
+// It costs a fixed number of round trips whatever the number of letters: the Date, From, Subject
+// and Content-Type fields of all unseen letters in one UID FETCH; then, only while texts are shown
+// and only for the letters taken, their structures in one UID FETCH, and their text parts (never an
+// attachment) in one UID FETCH per distinct set of text sections.
+#pragma once
+
+#include "CheckRunner.h"
+#include "Clock.h"
+#include "ImapAbort.h"
+#include "ImapSession.h"
+#include "LetterCounter.h"
+#include "MimeText.h"
+#include "TlsConnection.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+struct CheckOptions {
+    int startDelayMs = 300;
+    ImapTimeouts timeouts;
+    ImapLimits limits;
+    const Clock* clock = nullptr; // the system clock when null
+};
+
+struct CheckStats {
+    qint64 bytesReceived = 0;
+    qint64 bytesSent = 0;
+    int commands = 0;
+};
+
+class AccountCheck {
+public:
+    AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextEm, const Clock& clock);
+
+    // The steps, in this order. Each throws ImapError; what was gathered before stays for result().
+    void login();
+    void examineInbox();
+    void searchUnseen();
+    void fetchHeaders();
+    void fetchStructures();
+    void fetchTexts();
+    void logout();
+    // What the check hands over, completed or not: the letters taken whose texts are complete, in
+    // order up to the first that is not, and the mark as it stood after the last of them. A failure
+    // before all headers were read takes nothing, so no letter is skipped for good.
+    CheckResult result(bool completed, const QString& error) const;
+
+    // Runs one check over TLS to the account's server. Never throws: a failure ends the check and
+    // is reported in the result's Error. `abort` may be raised from another thread at any time.
+    static CheckResult run(const AListEm& em, bool otobrTextEm, const CheckOptions& options, const ImapAbort& abort,
+                           CheckStats* stats = nullptr);
+    // The same over a transport that `connect` opens; a throw from `connect` fails the check like
+    // any other failure. Tests drive it with recorded transcripts.
+    static CheckResult run(ImapTransport& link, const std::function<void()>& connect, const AListEm& em,
+                           bool otobrTextEm, const CheckOptions& options, CheckStats* stats = nullptr);
+
+private:
+    struct Letter {
+        quint32 uid = 0;
+        LetterHeader header;
+        double markAfter = 0; // the mark once this letter is taken
+        QByteArrayList sections;
+        QByteArrayList structureHeaders;         // per section: its MIME header as the structure gives it
+        std::map<QByteArray, QByteArray> mimes;  // section -> BODY[section.MIME] as it came (NIL: empty)
+        std::map<QByteArray, QByteArray> bodies; // section -> BODY[section]
+        std::map<QByteArray, QString> texts;     // section -> decoded text (null when not a text part)
+        bool structureKnown = false;
+        bool textsDone = false;
+    };
+    void takeInSearchOrder(std::map<quint32, LetterHeader>& delivered);
+    static void decodeTexts(Letter& l, bool final);
+    QString bodyOf(const Letter& l) const;
+
+    ImapSession& m_imap;
+    const AListEm& m_em;
+    const bool m_otobrTextEm;
+    LetterCounter m_counter;
+    std::vector<quint32> m_unseen;
+    std::vector<Letter> m_taken;
+    std::map<quint32, Letter*> m_byUid; // into m_taken, once the headers are done
+    bool m_headersDone = false;
+    qint32 m_deliveredSoFar = 0; // letters whose header arrived, for a check that fails while reading them
+};
+
+// A letter record from its header facts and its text, with the account's fields copied in.
+AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QString& body);

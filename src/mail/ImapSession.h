@@ -1,0 +1,52 @@
+// IMAP commands with tagged replies over a transport (RFC 3501): each command gets its own tag,
+// untagged responses go to the caller as they arrive, and a reply is matched to the command sent.
+// Values such as the user name and the password go as strings the server cannot misread.
+#pragma once
+
+#include "ImapReader.h"
+#include "ImapTransport.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <vector>
+
+// One argument of a command: raw protocol text, or a string value sent so the server cannot misread
+// it (quoted, or as a synchronising literal when it holds CR, LF or 8-bit bytes).
+struct ImapArg {
+    QByteArray bytes;
+    bool isString = false;
+    static ImapArg raw(const QByteArray& b) { return {b, false}; }
+    static ImapArg string(const QByteArray& b) { return {b, true}; }
+    bool operator==(const ImapArg&) const = default;
+};
+
+class ImapSession {
+public:
+    struct Reply {
+        QByteArray status; // OK (NO and BAD are thrown unless the caller asked for them)
+        QByteArray code;
+        QByteArray text;
+    };
+    using Untagged = std::function<void(ImapResponse&)>;
+
+    ImapSession(ImapTransport& conn, ImapLimits limits = {}) : m_conn(conn), m_reader(limits) {}
+
+    // The greeting: OK or PREAUTH (returned), BYE thrown.
+    ImapResponse greeting();
+    // Sends one command and reads up to its tagged reply, handing every untagged response to
+    // onUntagged as it arrives. A NO or BAD reply throws unless acceptNo is set.
+    Reply command(const std::vector<ImapArg>& args, const Untagged& onUntagged = {}, bool acceptNo = false);
+    Reply command(const QByteArray& raw, const Untagged& onUntagged = {}, bool acceptNo = false) {
+        return command(std::vector<ImapArg>{ImapArg::raw(raw)}, onUntagged, acceptNo);
+    }
+
+    int commandsSent() const { return m_tagNo; }
+
+private:
+    ImapResponse nextResponse();
+
+    ImapTransport& m_conn;
+    ImapReader m_reader;
+    int m_tagNo = 0;
+};

@@ -1,0 +1,21 @@
+// The counting rule of a check, shared by every way of getting the letters. Letters are offered in
+// the order the server listed them; each one delivered counts; one dated strictly after the mark
+// is taken and raises the mark to its date, but never past now, so that a letter dated in the
+// future cannot hide the letters that arrive after it.
+#pragma once
+
+#include "Clock.h"
+
+class LetterCounter {
+public:
+    LetterCounter(double mark, const Clock& clock) : m_mark(mark), m_clock(clock) {}
+    // True when the letter is taken.
+    bool add(double dt);
+    qint32 count() const { return m_count; }
+    double mark() const { return m_mark; }
+
+private:
+    double m_mark;
+    const Clock& m_clock;
+    qint32 m_count = 0;
+};

@@ -1,0 +1,53 @@
+// The connection of one check: TCP to the server, TLS at once (implicit TLS, as on port 993).
+// OpenSSL is used directly: TLS 1.2 or later, server name indication, the certificate verified
+// against the system trust store (SSL_CERT_FILE and SSL_CERT_DIR apply) and against the host name.
+// There is no switch that turns verification off. Every wait has a time-out, and another thread can
+// end the connection at any moment through ImapAbort, so a dead or silent server never holds a
+// check for longer than the caller allows.
+#pragma once
+
+#include "ImapAbort.h"
+#include "ImapTransport.h"
+
+#include <QString>
+
+#include <memory>
+
+struct ImapTimeouts {
+    int connectMs = 20000;
+    int readMs = 60000; // longest silence while we wait for the server
+};
+
+class TlsConnection : public ImapTransport {
+public:
+    TlsConnection(const ImapAbort& abort, ImapTimeouts timeouts);
+    ~TlsConnection() override;
+    TlsConnection(const TlsConnection&) = delete;
+    TlsConnection& operator=(const TlsConnection&) = delete;
+
+    // Connects and completes the TLS handshake; throws ImapError.
+    void open(const QString& host, quint16 port);
+    void write(const QByteArray& data) override;
+    // Reads what is there (at least one byte), waiting up to the read time-out; throws on EOF.
+    QByteArray read() override;
+    void close();
+
+    qint64 bytesReceived() const { return m_received; }
+    qint64 bytesSent() const { return m_sent; }
+
+private:
+    void connectSocket(const QString& host, quint16 port);
+    void setUpTls(const QByteArray& host);
+    void handshake(const QString& host);
+    void wait(bool forWrite, int timeoutMs, const char* what);
+    [[noreturn]] void sslFailure(const QString& what, int sslError);
+
+    const ImapAbort& m_abort;
+    ImapTimeouts m_timeouts;
+    int m_fd = -1;
+    struct SslState;
+    std::unique_ptr<SslState> m_ssl;
+    QString m_host;
+    qint64 m_received = 0;
+    qint64 m_sent = 0;
+};

@@ -1,0 +1,51 @@
+// The whole check replayed against recorded server answers: the exact bytes the check sends, and
+// the letters it makes from answers that a live Dovecot does not give (a part's MIME header as NIL,
+// as an empty string, or not sent at all, with parameters NIL and names in capitals).
+#include "AccountCheck.h"
+#include "TranscriptTransport.h"
+
+#include <QtTest>
+
+class TestCheckTranscript : public QObject {
+    Q_OBJECT
+
+    static AListEm account() {
+        AListEm em;
+        em.Id = 7;
+        em.Login = QStringLiteral("user");
+        em.Domain = QStringLiteral("example.test");
+        em.Parol = QStringLiteral("secret");
+        return em;
+    }
+
+private Q_SLOTS:
+    void textWithoutMimeHeader_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("body");
+        QTest::addRow("single part, MIME header NIL, base64 UTF-8")
+            << "SinglePartNilMime.imap" << QStringLiteral("Привет из одной части. Вторая строка.");
+        QTest::addRow("single part, MIME header empty, quoted-printable KOI8-R in capitals")
+            << "SinglePartEmptyMime.imap" << QStringLiteral("Текст в KOI8-R без заголовка.");
+        QTest::addRow("alternative, MIME headers not sent, parameters NIL")
+            << "MultipartMissingMime.imap" << QStringLiteral("Plain version HTML=version");
+    }
+    void textWithoutMimeHeader() {
+        QFETCH(QString, file);
+        QFETCH(QString, body);
+        TranscriptTransport server(QStringLiteral(LORVU_TEST_DATA "/") + file);
+        CheckOptions o;
+        o.startDelayMs = 0;
+        const CheckResult r = AccountCheck::run(
+            server, [] {}, account(), true, o);
+        QVERIFY2(server.mismatch.isEmpty(), qPrintable(server.mismatch));
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QVERIFY(server.finished());
+        QCOMPARE(r.KolEm, 1);
+        QCOMPARE(r.Letters.size(), 1);
+        QCOMPARE(r.Letters[0].Subject, QStringLiteral("Single part"));
+        QCOMPARE(r.Letters[0].Body, body);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckTranscript)
+#include "tst_checktranscript.moc"
