@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     });
     measure("probe step (tags C to J)", 20, [] {
         DiskDevicesLinux devices;
-        ProbeSerialsStep(devices, QStringLiteral("B"), keepLetters);
+        ProbeSerialsCandidate(devices, QStringLiteral("B"), keepLetters);
     });
     measure("port probe without ports (No device!)", 20, [] {
         DiskDevicesLinux devices;

@@ -1,25 +1,16 @@
 // lorvu-mail-tool kompid and sntp: the computer identifier of this machine, with each source's
 // raw value and candidate for a maintainer who wonders why a data file asks for its password on
 // this computer; and one SNTP query as the start-up check makes it.
+#include "DiskDevicesLinux.h"
 #include "KompId.h"
 #include "LinuxMachineFacts.h"
+#include "ProbeSerials.h"
 #include "SntpClient.h"
 #include "ToolCommand.h"
 
 #include <cstdio>
 
 namespace {
-
-// The disk identity probe's step ("C" to "J"); none is built in yet, so the step gives nothing.
-ProbeSerialsStep probeStep() {
-    return {};
-}
-
-// The probe's own lines, one per method (C to J) with its raw serial and candidate, in the place
-// the search tries them: after "B", before "K". None while no probe is built in.
-QStringList probeLines() {
-    return {};
-}
 
 // A raw value on one line: printable ASCII as it is, everything else as \xNN.
 QString printable(const QString& raw) {
@@ -36,6 +27,32 @@ QString printable(const QString& raw) {
 
 void print(const QString& line) {
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+}
+
+// The disk identity probe's step ("C" to "J") on this machine's disks.
+ProbeSerialsStep probeStep() {
+    return [](const QString& candidate) {
+        DiskDevicesLinux devices;
+        return ProbeSerialsCandidate(devices, candidate, NormIdPart);
+    };
+}
+
+// The probe's own lines, one per method (C to J) with the serial it found and its candidate, or the
+// error it raised, in the place the search tries them: after "B", before "K".
+QStringList probeLines() {
+    DiskDevicesLinux devices;
+    QStringList lines;
+    const QList<ProbeMethodResult> results = ProbeEachMethod(devices);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const ProbeMethodResult& r = results[i];
+        const QString tag(QChar(u'C' + i));
+        if (r.error.isEmpty())
+            lines << QStringLiteral("%1 %2: raw \"%3\" candidate \"%4\"")
+                         .arg(tag, r.method, printable(r.serial), tag + NormIdPart(r.serial));
+        else
+            lines << QStringLiteral("%1 %2: error \"%3\"").arg(tag, r.method, printable(r.error));
+    }
+    return lines;
 }
 
 int kompid(const QStringList& args) {

@@ -26,7 +26,7 @@ QString probeFirstDrive(THDDInfo& probe, TGetInfoMethod method) {
 
 } // namespace
 
-QString ProbeSerialsStep(DiskDevices& devices, const QString& candidate,
+QString ProbeSerialsCandidate(DiskDevices& devices, const QString& candidate,
                          const std::function<QString(const QString&)>& normIdPart) {
     QString result = candidate;
     try {

@@ -12,7 +12,7 @@
 
 // The identifier's probe step (tags C to J): returns the new candidate. A method whose probe fails is
 // skipped and leaves the candidate as it was; the first candidate of nine characters ends the step.
-QString ProbeSerialsStep(DiskDevices& devices, const QString& candidate,
+QString ProbeSerialsCandidate(DiskDevices& devices, const QString& candidate,
                          const std::function<QString(const QString&)>& normIdPart);
 
 // For `lorvu-mail-tool kompid --sources`: each of the eight methods with the serial found or the error raised.

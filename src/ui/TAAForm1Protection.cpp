@@ -4,8 +4,10 @@
 // window only shows the dialog and acts.
 #include "AccountsController.h"
 #include "CheckScheduler.h"
+#include "DiskDevicesLinux.h"
 #include "LinuxMachineFacts.h"
 #include "MailController.h"
+#include "ProbeSerials.h"
 #include "RemindersController.h"
 #include "SettingsController.h"
 #include "StartupCheck.h"
@@ -46,11 +48,18 @@ private:
 
 QString TAAForm1::GetKompId() {
     MachineFacts* facts = m_services.facts;
+    ProbeSerialsStep probeStep = m_services.probeStep;
     if (!facts) {
+        // This machine's facts come with this machine's disks; injected facts keep the probe injected.
         m_ownFacts = std::make_unique<LinuxMachineFacts>();
         facts = m_ownFacts.get();
+        if (!probeStep)
+            probeStep = [](const QString& candidate) {
+                DiskDevicesLinux devices;
+                return ProbeSerialsCandidate(devices, candidate, NormIdPart);
+            };
     }
-    return ::GetKompId(*facts, m_services.probeStep);
+    return ::GetKompId(*facts, probeStep);
 }
 
 void TAAForm1::startNetworkDate() {

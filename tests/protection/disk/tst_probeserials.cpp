@@ -95,7 +95,7 @@ void TestProbeSerials::step() {
         devices.wmiObjects.insert("SELECT * FROM Win32_DIskDrive WHERE DeviceID = '\\\\\\\\.\\\\PHYSICALDRIVE0'",
                                   {WmiObject{{"SerialNumber", "MEDIA-SERIAL-9", 8}}});
     }
-    QCOMPARE(ProbeSerialsStep(devices, candidate, lettersOnly), result);
+    QCOMPARE(ProbeSerialsCandidate(devices, candidate, lettersOnly), result);
     QCOMPARE(devices.openHandles(), 0);
     // gim9x asks the ports, every other method but WMI opens something or asks ASPI.
     const int portProbes = devices.statusReads / 100000;
@@ -129,7 +129,7 @@ void TestProbeSerials::realDevicesTwice() {
     QCOMPARE(twice, once);
     QCOMPARE(once.count('\n'), 7);
     DiskDevicesLinux third;
-    QCOMPARE(ProbeSerialsStep(third, "B", lettersOnly), ProbeSerialsStep(third, "B", lettersOnly));
+    QCOMPARE(ProbeSerialsCandidate(third, "B", lettersOnly), ProbeSerialsStep(third, "B", lettersOnly));
 }
 
 // Runs realDevicesTwice again as "nobody": every probe must end in a result or its error.
