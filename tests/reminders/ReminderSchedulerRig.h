@@ -90,6 +90,10 @@ struct Fixture {
         state.ListSob.push_back(std::move(r));
         return *state.ListSob.back();
     }
+    // Weekday-bound when a mask is given, otherwise bound to the day.
+    AListSob& addReminder(const QString& name, quint8 mask, QDate day, QTime t) {
+        return mask ? addWeekly(name, mask, t) : addDated(name, day, t);
+    }
     void tickAt(const QDateTime& t) {
         clock.set(t);
         scheduler.TimerSobtiyTimer();

@@ -101,10 +101,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, warned);
         QFETCH(QDateTime, announced);
         Fixture x;
-        if (mask)
-            x.addWeekly(QStringLiteral("Будильник"), mask, time);
-        else
-            x.addDated(QStringLiteral("Будильник"), kSpring, time);
+        x.addReminder(QStringLiteral("Будильник"), mask, kSpring, time);
         x.run(at(kSpring, QTime(1, 50), kCet), at(kSpring, QTime(3, 15), kCest));
         QCOMPARE(x.log(), (QStringList{"ПРЕДУПРЕЖДЕНИЕ - Будильник", "Будильник"}));
         checkAlerts(x.host.alerts, warned, announced);
@@ -134,10 +131,7 @@ private Q_SLOTS:
         QFETCH(QDateTime, announced);
         Fixture x;
         x.state.Nastr.UdalProshSob = false;
-        if (mask)
-            x.addWeekly(QStringLiteral("Будильник"), mask, time);
-        else
-            x.addDated(QStringLiteral("Будильник"), kAutumn, time);
+        x.addReminder(QStringLiteral("Будильник"), mask, kAutumn, time);
         x.run(at(kAutumn, QTime(2, 20), kCest), at(kAutumn, QTime(3, 1), kCet));
         checkAlerts(x.host.alerts, warned, announced);
         QCOMPARE(x.log(), (QStringList{"ПРЕДУПРЕЖДЕНИЕ - Будильник", "Будильник"}));
@@ -167,10 +161,7 @@ private Q_SLOTS:
         QFETCH(QStringList, logged);
         Fixture x;
         x.state.Nastr.UdalProshSob = false;
-        if (mask)
-            x.addWeekly(QStringLiteral("Приём"), mask, QTime(15, 0));
-        else
-            x.addDated(QStringLiteral("Приём"), kMonday, QTime(15, 0));
+        x.addReminder(QStringLiteral("Приём"), mask, kMonday, QTime(15, 0));
         x.run(QDateTime(kMonday, QTime(14, 50)), QDateTime(kMonday, setBackAt));
         x.run(QDateTime(kMonday, setBackTo), QDateTime(kMonday, QTime(15, 5)));
         QCOMPARE(x.log(), logged);
@@ -225,10 +216,7 @@ private Q_SLOTS:
         Fixture x;
         x.state.Nastr.PokSegodSob = showPassed;
         x.state.Nastr.UdalProshSob = removePassed;
-        if (mask)
-            x.addWeekly(QStringLiteral("Приём"), mask, QTime(15, 0));
-        else
-            x.addDated(QStringLiteral("Приём"), kMonday, QTime(15, 0));
+        x.addReminder(QStringLiteral("Приём"), mask, kMonday, QTime(15, 0));
         x.run(QDateTime(kMonday, sleep).addSecs(-600), QDateTime(kMonday, sleep));
         x.run(QDateTime(kMonday, wake), QDateTime(kMonday, wake).addSecs(180));
         QCOMPARE(x.log(), logged);
