@@ -168,7 +168,7 @@ private:
     void derzhatNaEkrane(); // after a size change: keep the window on its screen
     void trayHostChanged(bool available); // a tray host appeared or went away
     void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
-    void ZagruzkaImapVFone(); // the directory download, off the main thread
+    void startDirectoryDownload(); // the directory download, off the main thread
 
     AppState m_state;
     FormServices m_services;
