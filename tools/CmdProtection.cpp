@@ -45,7 +45,7 @@ QStringList probeLines() {
     const QList<ProbeMethodResult> results = ProbeEachMethod(devices);
     for (qsizetype i = 0; i < results.size(); ++i) {
         const ProbeMethodResult& r = results[i];
-        const QString tag(QChar(u'C' + i));
+        const QString tag(QChar(char16_t(u'C' + i)));
         if (r.error.isEmpty())
             lines << QStringLiteral("%1 %2: raw \"%3\" candidate \"%4\"")
                          .arg(tag, r.method, printable(r.serial), tag + NormIdPart(r.serial));

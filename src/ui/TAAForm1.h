@@ -177,7 +177,7 @@ private:
     void derzhatNaEkrane(); // after a size change: keep the window on its screen
     void trayHostChanged(bool available); // a tray host appeared or went away
     void sozdatNastroiki(); // the settings page's controller (TAAForm1Settings.cpp)
-    void ZagruzkaImapVFone(); // the directory download, off the main thread
+    void startDirectoryDownload(); // the directory download, off the main thread
     void wireProtection();  // the mail-check gate (TAAForm1Protection.cpp)
 
     AppState m_state;

@@ -29,7 +29,7 @@ void TAAForm1::sozdatNastroiki() {
         Accounts->obnovitStroki();
         m_reminders->obnovitStroki();
     };
-    h.ZagruzkaImap = [this] { ZagruzkaImapVFone(); };
+    h.ZagruzkaImap = [this] { startDirectoryDownload(); };
     h.addDomains = [this](const QStringList& urls) { Accounts->dobavitDomeny(urls); };
     h.PereschetOstal = [this] {
         ::PereschetOstal(m_state, m_services.clock ? *m_services.clock : static_cast<const Clock&>(m_systemClock));
@@ -46,7 +46,7 @@ void TAAForm1::ZapolnNastr() {
     m_nastroiki->ZapolnNastr();
 }
 
-void TAAForm1::ZagruzkaImapVFone() {
+void TAAForm1::startDirectoryDownload() {
     const HttpsRequest request = m_services.directoryRequest ? *m_services.directoryRequest : ZaprosImap();
     if (request.url.isEmpty()) {
         PodgotovkaImap(m_state, request); // only the shipped file: nothing to wait for
