@@ -247,9 +247,9 @@ private Q_SLOTS:
         QFETCH(QStringList, afterEdit);
         QFETCH(QStringList, afterDelete);
         Page p;
-        p.naDatu(QStringLiteral("Старое"), kMonday, QTime(10, 30));
-        p.naDatu(QStringLiteral("Врач"), kMonday.addDays(1), QTime(9, 0));
-        p.naDatu(QStringLiteral("Завтра"), kMonday.addDays(2), QTime(9, 0));
+        p.addDated(QStringLiteral("Старое"), kMonday, QTime(10, 30));
+        p.addDated(QStringLiteral("Врач"), kMonday.addDays(1), QTime(9, 0));
+        p.addDated(QStringLiteral("Завтра"), kMonday.addDays(2), QTime(9, 0));
         p.form->reminders().obnovitStroki();
         p.show();
         p.form->TimerSobtiy.stop();
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QFETCH(QString, focused);
         QFETCH(bool, logTakesFocus);
         Page p;
-        p.naDatu(QStringLiteral("Врач"), kMonday, QTime(10, 1));
+        p.addDated(QStringLiteral("Врач"), kMonday, QTime(10, 1));
         p.form->reminders().obnovitStroki();
         p.show();
         p.form->TimerSobtiy.stop();
