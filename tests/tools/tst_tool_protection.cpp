@@ -41,17 +41,34 @@ private Q_SLOTS:
         const Run r = tool({QStringLiteral("kompid"), QStringLiteral("--sources")});
         QCOMPARE(r.code, 0);
         const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 7);
+        // B, the disk probe's eight methods C to J, then K, O, P, M, S, and the identifier.
+        QCOMPARE(lines.size(), 15);
         const QStringList tags{QStringLiteral("B"), QStringLiteral("K"), QStringLiteral("O"),
                                QStringLiteral("P"), QStringLiteral("M"), QStringLiteral("S")};
         const QRegularExpression shape(
             QStringLiteral("^([A-Z]) [a-zA-Z ]+: raw \"[^\"]*\" candidate \"([A-Z]{0,9})\"$"));
+        QStringList sourceLines = lines.mid(9, 5);
+        sourceLines.prepend(lines[0]);
         for (int i = 0; i < tags.size(); ++i) {
-            const QRegularExpressionMatch m = shape.match(lines[i]);
-            QVERIFY2(m.hasMatch(), qPrintable(lines[i]));
+            const QRegularExpressionMatch m = shape.match(sourceLines[i]);
+            QVERIFY2(m.hasMatch(), qPrintable(sourceLines[i]));
             QCOMPARE(m.captured(1), tags[i]);
             if (!m.captured(2).isEmpty())
                 QVERIFY(m.captured(2).startsWith(tags[i]));
+        }
+        // Each probe method by its name, with the serial it found or the error it raised.
+        const QStringList methods{QStringLiteral("gimAuto"), QStringLiteral("gimNT"), QStringLiteral("gimScsi"),
+                                  QStringLiteral("gim9x"), QStringLiteral("gimByName"), QStringLiteral("gimASPI"),
+                                  QStringLiteral("gimZeroRights"), QStringLiteral("gimWMI")};
+        const QRegularExpression probeShape(QStringLiteral(
+            "^([C-J]) (gim[A-Za-z0-9]+): (raw \"[^\"]*\" candidate \"([A-Z]{1,9})\"|error \"[^\"]+\")$"));
+        for (int i = 0; i < methods.size(); ++i) {
+            const QRegularExpressionMatch m = probeShape.match(lines[1 + i]);
+            QVERIFY2(m.hasMatch(), qPrintable(lines[1 + i]));
+            QCOMPARE(m.captured(1), QString(QChar(char16_t(u'C' + i))));
+            QCOMPARE(m.captured(2), methods[i]);
+            if (!m.captured(4).isEmpty())
+                QVERIFY(m.captured(4).startsWith(m.captured(1)));
         }
         // The identifier is the last line, the same as without --sources, and one of the candidates.
         QCOMPARE(lines.last() + QLatin1Char('\n'), QString::fromLatin1(tool({QStringLiteral("kompid")}).out));

@@ -26,8 +26,8 @@
 class LorvuProbe : public QObject {
     Q_OBJECT
 public:
-    explicit LorvuProbe(const QString& spec) {
-        const QStringList parts = spec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    explicit LorvuProbe(const QString& script) {
+        const QStringList parts = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         m_report = parts.value(0);
         m_actions = parts.mid(1);
         qApp->installEventFilter(this);
@@ -130,8 +130,8 @@ class LorvuProbePlugin : public QGenericPlugin {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "lorvuprobe.json")
 public:
-    QObject* create(const QString& key, const QString& spec) override {
-        return key == QLatin1String("lorvuprobe") ? new LorvuProbe(spec) : nullptr;
+    QObject* create(const QString& key, const QString& script) override {
+        return key == QLatin1String("lorvuprobe") ? new LorvuProbe(script) : nullptr;
     }
 };
 
