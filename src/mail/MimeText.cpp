@@ -239,15 +239,6 @@ QString ChistHtml(const QString& text) {
     return out;
 }
 
-QString trimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
-
 QString alertText(const QStringList& partTexts) {
     // A part's text is its lines each followed by CR LF; a line ends at CR LF, LF or a lone CR.
     QString joined;

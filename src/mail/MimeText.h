@@ -5,7 +5,10 @@
 // pieces of a letter fetched one by one, so both give the same record.
 #pragma once
 
+#include "TrimBlanks.h"
+
 #include <QByteArray>
+
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +42,5 @@ QString ChistHtml(const QString& text);
 // units, trimmed.
 QString alertText(const QStringList& partTexts);
 
-// Leading and trailing blanks and control characters removed.
-QString trimBlanks(const QString& s);
 
 inline constexpr int kAlertTextLength = 249;

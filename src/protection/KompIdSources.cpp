@@ -2,19 +2,11 @@
 // 32-bit kind with wrap-around, done on unsigned numbers so that it is defined in C++.
 #include "KompIdSources.h"
 
+#include "TrimBlanks.h"
+
 #include <algorithm>
 
 namespace {
-
-// Blanks and control characters at either end go, as a Pascal Trim removes them.
-QString trimLow(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
-}
 
 bool allHex(const QString& s) {
     return std::all_of(s.begin(), s.end(), [](QChar c) {
@@ -40,7 +32,7 @@ quint32 absolute(quint32 v) {
 
 QString StorageSerialValue(const QByteArray& raw) {
     const qsizetype zero = raw.indexOf('\0');
-    const QString text = trimLow(QString::fromLatin1(zero >= 0 ? raw.left(zero) : raw));
+    const QString text = trimBlanks(QString::fromLatin1(zero >= 0 ? raw.left(zero) : raw));
     QString out;
     if (allHex(text)) {
         if (text.size() % 2 != 0)
@@ -58,7 +50,7 @@ QString StorageSerialValue(const QByteArray& raw) {
             out += text[i];
         }
     }
-    return trimLow(out);
+    return trimBlanks(out);
 }
 
 QString SmartSerialValue(const QByteArray& identify) {
