@@ -45,6 +45,16 @@ void sleepStart(int ms, const ImapAbort& abort) {
         throw ImapError{QStringLiteral("the check was stopped")};
 }
 
+// At most kLetterFieldMaxLength UTF-16 units, one fewer when the last kept unit would be the first
+// half of a surrogate pair.
+QString cutField(const QString& text) {
+    if (text.size() <= kLetterFieldMaxLength)
+        return text;
+    const qsizetype keep = text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1
+                                                                                 : kLetterFieldMaxLength;
+    return text.left(keep);
+}
+
 } // namespace
 
 AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QString& body) {
@@ -53,8 +63,8 @@ AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QStrin
     p.Domain = em.Domain;
     p.UrlVhod = em.UrlVhod;
     p.Login = em.Login;
-    p.Name = header.Name;
-    p.Subject = header.Subject;
+    p.Name = cutField(header.Name);
+    p.Subject = cutField(header.Subject);
     p.Body = body;
     return p;
 }

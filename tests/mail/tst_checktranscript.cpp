@@ -1,6 +1,7 @@
 // The whole check replayed against recorded server answers: the exact bytes the check sends, and
 // the letters it makes from answers that a live Dovecot does not give (a part's MIME header as NIL,
-// as an empty string, or not sent at all, with parameters NIL and names in capitals).
+// as an empty string, or not sent at all, with parameters NIL and names in capitals); and the cut of overlong
+// sender names and subjects.
 #include "AccountCheck.h"
 #include "TranscriptTransport.h"
 
@@ -44,6 +45,33 @@ private Q_SLOTS:
         QCOMPARE(r.Letters.size(), 1);
         QCOMPARE(r.Letters[0].Subject, QStringLiteral("Single part"));
         QCOMPARE(r.Letters[0].Body, body);
+    }
+
+    // A hostile sender's name or subject must not reach the alert whole; a cut never leaves half a
+    // surrogate pair behind.
+    void longNameAndSubjectAreCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString mb(1 << 20, QLatin1Char('s'));
+        QTest::addRow("1 MB") << mb << mb.left(kLetterFieldMaxLength);
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+        const QString head(kLetterFieldMaxLength - 1, QLatin1Char('a'));
+        QTest::addRow("unit 1000 is a high surrogate") << head + smile + "tail" << head;
+        QTest::addRow("pair ends at unit 1000") << head.left(kLetterFieldMaxLength - 2) + smile + "tail"
+                                                << head.left(kLetterFieldMaxLength - 2) + smile;
+        QTest::addRow("exactly 1000 kept") << head + "b" << head + "b";
+        QTest::addRow("short kept") << QStringLiteral("Тема") << QStringLiteral("Тема");
+    }
+    void longNameAndSubjectAreCut() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        LetterHeader h;
+        h.Name = text;
+        h.Subject = text;
+        const AListPism p = makeLetter(account(), h, QStringLiteral("body"));
+        QCOMPARE(p.Name, expected);
+        QCOMPARE(p.Subject, expected);
+        QCOMPARE(p.Body, QStringLiteral("body"));
     }
 };
 
