@@ -4,6 +4,7 @@
 #include "ImapCommands.h"
 #include "ImapStructure.h"
 
+#include <exception>
 #include <set>
 
 namespace {
@@ -289,10 +290,24 @@ CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& 
         error = e.message;
     } catch (const std::bad_alloc&) {
         error = QStringLiteral("out of memory");
+    } catch (const std::exception& e) {
+        error = QStringLiteral("the check failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        error = QStringLiteral("the check failed");
     }
     if (stats)
         stats->commands = imap.commandsSent();
-    return check.result(completed, error);
+    // Building the letters' texts can run out of memory too; the worker thread must never throw.
+    try {
+        return check.result(completed, error);
+    } catch (...) {
+        CheckResult r;
+        r.EmId = em.Id;
+        r.ProvEm = em.ProvEm;
+        r.Completed = false;
+        r.Error = QStringLiteral("out of memory while building the result");
+        return r;
+    }
 }
 
 CheckResult AccountCheck::run(const AListEm& em, bool otobrTextEm, const CheckOptions& options, const ImapAbort& abort,

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <stdexcept>
+
 class TestCheckTranscript : public QObject {
     Q_OBJECT
 
@@ -45,6 +47,39 @@ private Q_SLOTS:
         QCOMPARE(r.Letters.size(), 1);
         QCOMPARE(r.Letters[0].Subject, QStringLiteral("Single part"));
         QCOMPARE(r.Letters[0].Body, body);
+    }
+
+    // Whatever the check throws ends as a failed check, never as an exception out of the worker.
+    void anyExceptionIsAFailedCheck_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addRow("std::bad_alloc") << 0;
+        QTest::addRow("std::runtime_error") << 1;
+        QTest::addRow("not an exception class") << 2;
+    }
+    void anyExceptionIsAFailedCheck() {
+        QFETCH(int, kind);
+        TranscriptTransport server(QStringLiteral(LORVU_TEST_DATA "/SinglePartNilMime.imap"));
+        CheckOptions o;
+        o.startDelayMs = 0;
+        CheckResult r;
+        try {
+            r = AccountCheck::run(
+                server,
+                [kind] {
+                    if (kind == 0)
+                        throw std::bad_alloc();
+                    if (kind == 1)
+                        throw std::runtime_error("injected");
+                    throw 42;
+                },
+                account(), true, o);
+        } catch (...) {
+            QFAIL("the check let an exception out");
+        }
+        QVERIFY(!r.Completed);
+        QVERIFY(!r.Error.isEmpty());
+        QCOMPARE(r.EmId, 7);
+        QCOMPARE(r.Letters.size(), 0);
     }
 
     // A hostile sender's name or subject must not reach the alert whole; a cut never leaves half a
