@@ -4,6 +4,7 @@
 #include "ImapCommands.h"
 #include "ImapStructure.h"
 
+#include <exception>
 #include <set>
 
 namespace {
@@ -45,6 +46,16 @@ void sleepStart(int ms, const ImapAbort& abort) {
         throw ImapError{QStringLiteral("the check was stopped")};
 }
 
+// At most kLetterFieldMaxLength UTF-16 units, one fewer when the last kept unit would be the first
+// half of a surrogate pair.
+QString cutField(const QString& text) {
+    if (text.size() <= kLetterFieldMaxLength)
+        return text;
+    const qsizetype keep = text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1
+                                                                                 : kLetterFieldMaxLength;
+    return text.left(keep);
+}
+
 } // namespace
 
 AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QString& body) {
@@ -53,8 +64,8 @@ AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QStrin
     p.Domain = em.Domain;
     p.UrlVhod = em.UrlVhod;
     p.Login = em.Login;
-    p.Name = header.Name;
-    p.Subject = header.Subject;
+    p.Name = cutField(header.Name);
+    p.Subject = cutField(header.Subject);
     p.Body = body;
     return p;
 }
@@ -279,10 +290,24 @@ CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& 
         error = e.message;
     } catch (const std::bad_alloc&) {
         error = QStringLiteral("out of memory");
+    } catch (const std::exception& e) {
+        error = QStringLiteral("the check failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        error = QStringLiteral("the check failed");
     }
     if (stats)
         stats->commands = imap.commandsSent();
-    return check.result(completed, error);
+    // Building the letters' texts can run out of memory too; the worker thread must never throw.
+    try {
+        return check.result(completed, error);
+    } catch (...) {
+        CheckResult r;
+        r.EmId = em.Id;
+        r.ProvEm = em.ProvEm;
+        r.Completed = false;
+        r.Error = QStringLiteral("out of memory while building the result");
+        return r;
+    }
 }
 
 CheckResult AccountCheck::run(const AListEm& em, bool otobrTextEm, const CheckOptions& options, const ImapAbort& abort,

@@ -88,5 +88,9 @@ private:
     qint32 m_deliveredSoFar = 0; // letters whose header arrived, for a check that fails while reading them
 };
 
+// Sender names and subjects are cut to this many UTF-16 units: a megabyte subject would otherwise
+// freeze the alert that shows it.
+inline constexpr int kLetterFieldMaxLength = 1000;
+
 // A letter record from its header facts and its text, with the account's fields copied in.
 AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QString& body);

@@ -218,6 +218,8 @@ void TlsConnection::setUpTls(const QByteArray& host) {
         if (sni.endsWith('.'))
             sni.chop(1);
         SSL_set_tlsext_host_name(ssl, sni.constData());
+        // Only subjectAltName names the host: a common name alone is not trusted, as in browsers.
+        SSL_set_hostflags(ssl, X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
         SSL_set1_host(ssl, sni.constData());
     }
 }

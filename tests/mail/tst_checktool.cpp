@@ -107,6 +107,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addRow("self-signed certificate") << "self" << QStringList{} << "certificate of localhost was refused";
         QTest::addRow("certificate for another host") << "other" << QStringList{} << "hostname mismatch";
+        QTest::addRow("host only in the common name") << "cnonly" << QStringList{} << "hostname mismatch";
         QTest::addRow("only TLS 1.1") << "server" << QStringList{"-tls1_1", "-cipher", "DEFAULT:@SECLEVEL=0"}
                                       << "does not offer TLS 1.2 or later";
         QTest::addRow("wrong password") << "dovecot" << QStringList{} << "login refused";
