@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limits.maxLine = 4096;
     limits.maxLiteral = 4096;
     limits.maxLiterals = 16;
+    limits.maxResponse = 12288;
     limits.maxDepth = 16;
     ImapReader reader(limits);
     ImapResponse r;

@@ -51,8 +51,8 @@ void sleepStart(int ms, const ImapAbort& abort) {
 QString cutField(const QString& text) {
     if (text.size() <= kLetterFieldMaxLength)
         return text;
-    const qsizetype keep = text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1
-                                                                                 : kLetterFieldMaxLength;
+    const qsizetype keep =
+        text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1 : kLetterFieldMaxLength;
     return text.left(keep);
 }
 
@@ -99,15 +99,23 @@ void AccountCheck::examineInbox() {
 }
 
 void AccountCheck::searchUnseen() {
+    const ImapLimits& limits = m_imap.limits();
+    int responses = 0;
     m_imap.command("UID SEARCH UNSEEN", [&](ImapResponse& r) {
         if (r.tokens.empty() || !r.tokens[0].isAtom("SEARCH"))
             return;
+        if (++responses > limits.maxSearchResponses)
+            throw ImapError{QStringLiteral("the server sent more than %1 search responses to one search")
+                                .arg(limits.maxSearchResponses)};
         for (size_t i = 1; i < r.tokens.size(); ++i) {
             bool ok = false;
             const quint32 uid = r.tokens[i].text.toUInt(&ok);
             if (ok && uid > 0)
                 m_unseen.push_back(uid);
         }
+        if (qsizetype(m_unseen.size()) > limits.maxSearchUids)
+            throw ImapError{QStringLiteral("the server found more than %1 unseen letters; the check was ended")
+                                .arg(limits.maxSearchUids)};
     });
 }
 
@@ -187,7 +195,10 @@ void AccountCheck::fetchTexts() {
         else
             groups[l.sections].push_back(l.uid);
     }
-    for (const auto& [sections, uids] : groups) {
+    for (const auto& group : groups) {
+        // Named apart, as a lambda may not capture a structured binding before C++20 (clang 14).
+        const QByteArrayList& sections = group.first;
+        const std::vector<quint32>& uids = group.second;
         m_imap.command(textFetch(uids, sections), [&](ImapResponse& r) {
             FetchItems f;
             if (!fetchItems(r, f) || !m_byUid.count(f.uid))

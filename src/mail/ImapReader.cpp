@@ -37,6 +37,7 @@ ImapReader::Status ImapReader::fail(const QString& message) {
     m_pos = m_scan = 0;
     m_lines.clear();
     m_literals.clear();
+    m_responseBytes = 0;
     return Status::Error;
 }
 
@@ -91,16 +92,21 @@ ImapReader::Status ImapReader::next(ImapResponse& out) {
         if (end - m_pos > m_limits.maxLine)
             return fail(QStringLiteral("the server sent a line longer than %1 bytes").arg(m_limits.maxLine));
         QByteArray line = m_buf.mid(m_pos, end - m_pos);
+        m_responseBytes += lf + 1 - m_pos;
         m_pos = m_scan = lf + 1;
         const qint64 n = literalCount(line);
+        if (n > m_limits.maxLiteral)
+            return fail(QStringLiteral("the server announced a literal of %1 bytes, more than the limit of %2")
+                            .arg(n)
+                            .arg(m_limits.maxLiteral));
+        if (n >= 0 && int(m_literals.size()) >= m_limits.maxLiterals)
+            return fail(
+                QStringLiteral("the server sent more than %1 literals in one response").arg(m_limits.maxLiterals));
+        // A literal counts when announced, so one that would not fit is refused before it is read.
+        m_responseBytes += qMax<qint64>(n, 0);
+        if (m_responseBytes > m_limits.maxResponse)
+            return fail(QStringLiteral("the server sent more than %1 bytes in one response").arg(m_limits.maxResponse));
         if (n >= 0) {
-            if (n > m_limits.maxLiteral)
-                return fail(QStringLiteral("the server announced a literal of %1 bytes, more than the limit of %2")
-                                .arg(n)
-                                .arg(m_limits.maxLiteral));
-            if (int(m_literals.size()) >= m_limits.maxLiterals)
-                return fail(
-                    QStringLiteral("the server sent more than %1 literals in one response").arg(m_limits.maxLiterals));
             line.truncate(line.lastIndexOf('{'));
             m_lines.push_back(std::move(line));
             m_literals.emplace_back();
@@ -113,6 +119,7 @@ ImapReader::Status ImapReader::next(ImapResponse& out) {
         const bool ok = parse(out);
         m_lines.clear();
         m_literals.clear();
+        m_responseBytes = 0;
         if (!ok)
             return Status::Error;
         return Status::Ready;

@@ -10,11 +10,20 @@
 
 #include <vector>
 
+// All a server may send in one check. Unseen letters of a real mailbox, fetched header and text
+// only, stay far below it; a server that pours out more is broken or hostile.
+inline constexpr qint64 kCheckByteBudget = qint64(256) << 20;
+
 struct ImapLimits {
     qsizetype maxLine = 8 * 1024 * 1024;     // text of one line between literals (a SEARCH of many UIDs)
     qsizetype maxLiteral = 64 * 1024 * 1024; // one literal: a letter part
     int maxLiterals = 4096;                  // literals in one response
+    qint64 maxResponse = qint64(128) << 20;  // one response, its lines and literals together
     int maxDepth = 64;                       // nesting of parenthesised lists (BODYSTRUCTURE)
+    // Beyond one response: what ImapSession and the check hold the server to.
+    qint64 maxCheckBytes = kCheckByteBudget; // every byte read in one session
+    int maxSearchResponses = 1000;           // SEARCH responses to one command (servers send one)
+    qsizetype maxSearchUids = 1000000;       // UIDs in them together
 };
 
 struct ImapToken {
@@ -59,6 +68,7 @@ private:
     qsizetype m_pos = 0;                // first byte of m_buf not yet consumed
     qsizetype m_scan = 0;               // where the search for the end of line resumes
     qint64 m_literalLeft = -1;          // bytes of the current literal still to come; -1 outside a literal
+    qint64 m_responseBytes = 0;         // bytes of the response being read, literals announced included
     std::vector<QByteArray> m_lines;    // the line pieces of the response being read
     std::vector<QByteArray> m_literals; // m_literals[i] follows m_lines[i]
     QString m_error;

@@ -9,9 +9,15 @@ ImapResponse ImapSession::nextResponse() {
             return r;
         case ImapReader::Status::Error:
             throw ImapError{QStringLiteral("the server's reply is malformed: %1").arg(m_reader.error())};
-        case ImapReader::Status::NeedMore:
-            m_reader.feed(m_conn.read());
+        case ImapReader::Status::NeedMore: {
+            const QByteArray piece = m_conn.read();
+            m_bytesRead += piece.size();
+            if (m_bytesRead > m_limits.maxCheckBytes)
+                throw ImapError{QStringLiteral("the server sent more than %1 MiB in one check; the check was ended")
+                                    .arg(double(m_limits.maxCheckBytes) / (1 << 20))};
+            m_reader.feed(piece);
             break;
+        }
         }
     }
 }

@@ -1,6 +1,7 @@
 // IMAP commands with tagged replies over a transport (RFC 3501): each command gets its own tag,
 // untagged responses go to the caller as they arrive, and a reply is matched to the command sent.
-// Values such as the user name and the password go as strings the server cannot misread.
+// Values such as the user name and the password go as strings the server cannot misread. Everything
+// read counts against the session's byte budget, so no server can make one session read without end.
 #pragma once
 
 #include "ImapReader.h"
@@ -30,7 +31,7 @@ public:
     };
     using Untagged = std::function<void(ImapResponse&)>;
 
-    ImapSession(ImapTransport& conn, ImapLimits limits = {}) : m_conn(conn), m_reader(limits) {}
+    ImapSession(ImapTransport& conn, ImapLimits limits = {}) : m_conn(conn), m_limits(limits), m_reader(limits) {}
 
     // The greeting: OK or PREAUTH (returned), BYE thrown.
     ImapResponse greeting();
@@ -42,11 +43,15 @@ public:
     }
 
     int commandsSent() const { return m_tagNo; }
+    const ImapLimits& limits() const { return m_limits; }
+    qint64 bytesRead() const { return m_bytesRead; }
 
 private:
     ImapResponse nextResponse();
 
     ImapTransport& m_conn;
+    const ImapLimits m_limits;
     ImapReader m_reader;
     int m_tagNo = 0;
+    qint64 m_bytesRead = 0;
 };

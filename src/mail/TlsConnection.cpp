@@ -99,13 +99,23 @@ void TlsConnection::close() {
     }
 }
 
+void TlsConnection::checkDeadline() const {
+    if (m_deadline > 0 && monotonicMs() >= m_deadline)
+        throw ImapError{
+            QStringLiteral("the check took longer than %1 s and was ended").arg(m_timeouts.checkMs / 1000.0)};
+}
+
 void TlsConnection::wait(bool forWrite, int timeoutMs, const char* what) {
     pollfd p[2] = {{m_fd, short(forWrite ? POLLOUT : POLLIN), 0}, {m_abort.fd(), POLLIN, 0}};
-    const qint64 deadline = monotonicMs() + timeoutMs;
+    const qint64 waitEnd = monotonicMs() + timeoutMs;
+    const bool checkEndsFirst = m_deadline > 0 && m_deadline < waitEnd;
+    const qint64 deadline = checkEndsFirst ? m_deadline : waitEnd;
     for (;;) {
         if (m_abort.aborted())
             throw ImapError{QStringLiteral("the check was stopped")};
         const qint64 left = deadline - monotonicMs();
+        if (left <= 0 && checkEndsFirst)
+            checkDeadline();
         if (left <= 0)
             throw ImapError{QStringLiteral("the server did not answer within %1 s (%2)")
                                 .arg(timeoutMs / 1000.0)
@@ -129,6 +139,7 @@ void TlsConnection::open(const QString& host, quint16 port) {
         throw ImapError{QStringLiteral("no IMAP server is set for the account")};
     if (port == 0)
         throw ImapError{QStringLiteral("no IMAP port is set for the account")};
+    m_deadline = monotonicMs() + m_timeouts.checkMs;
     connectSocket(host, port);
     setUpTls(host.toUtf8());
     handshake(host);
@@ -269,6 +280,7 @@ void TlsConnection::write(const QByteArray& data) {
     while (done < data.size()) {
         if (m_abort.aborted())
             throw ImapError{QStringLiteral("the check was stopped")};
+        checkDeadline();
         ERR_clear_error();
         const int r = SSL_write(m_ssl->ssl, data.constData() + done, int(qMin<qsizetype>(data.size() - done, 1 << 20)));
         if (r > 0) {
@@ -292,6 +304,7 @@ QByteArray TlsConnection::read() {
     for (;;) {
         if (m_abort.aborted())
             throw ImapError{QStringLiteral("the check was stopped")};
+        checkDeadline();
         ERR_clear_error();
         const int r = SSL_read(m_ssl->ssl, buf, sizeof buf);
         if (r > 0) {

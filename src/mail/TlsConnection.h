@@ -1,9 +1,10 @@
 // The connection of one check: TCP to the server, TLS at once (implicit TLS, as on port 993).
 // OpenSSL is used directly: TLS 1.2 or later, server name indication, the certificate verified
 // against the system trust store (SSL_CERT_FILE and SSL_CERT_DIR apply) and against the host name.
-// There is no switch that turns verification off. Every wait has a time-out, and another thread can
-// end the connection at any moment through ImapAbort, so a dead or silent server never holds a
-// check for longer than the caller allows.
+// There is no switch that turns verification off. Every wait has a time-out, the whole connection
+// has a deadline (a server that trickles a byte now and then never meets a wait's time-out), and
+// another thread can end the connection at any moment through ImapAbort, so a dead, silent or slow
+// server never holds a check for longer than the caller allows.
 #pragma once
 
 #include "ImapAbort.h"
@@ -13,9 +14,14 @@
 
 #include <memory>
 
+// The longest a whole check may take, from connecting to the last byte: minutes more than a real
+// mailbox needs over a slow link.
+inline constexpr int kCheckDeadlineMs = 5 * 60 * 1000;
+
 struct ImapTimeouts {
     int connectMs = 20000;
-    int readMs = 60000; // longest silence while we wait for the server
+    int readMs = 60000;             // longest silence while we wait for the server
+    int checkMs = kCheckDeadlineMs; // from open() on, whatever the server does
 };
 
 class TlsConnection : public ImapTransport {
@@ -40,11 +46,13 @@ private:
     void setUpTls(const QByteArray& host);
     void handshake(const QString& host);
     void wait(bool forWrite, int timeoutMs, const char* what);
+    void checkDeadline() const;
     [[noreturn]] void sslFailure(const QString& what, int sslError);
 
     const ImapAbort& m_abort;
     ImapTimeouts m_timeouts;
     int m_fd = -1;
+    qint64 m_deadline = 0; // monotonic ms when the check's time is up; 0 before open()
     struct SslState;
     std::unique_ptr<SslState> m_ssl;
     QString m_host;

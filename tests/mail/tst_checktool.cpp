@@ -1,6 +1,6 @@
-// "lorvu-mail-tool check" end to end: a real check prints its JSON and exits 0; every refused
-// server (self-signed, another host's certificate, TLS 1.1 only, wrong password, never answering)
-// ends with exit 1, count 0 and a clear error, and nothing hangs.
+// "lorvu-mail-tool check" end to end: a real check prints its JSON and exits 0, a megabyte subject
+// comes back cut; every refused server (self-signed, another host's certificate, TLS 1.1 only, wrong
+// password, never answering) ends with exit 1, count 0 and a clear error, and nothing hangs.
 #include "Clock.h"
 #include "DovecotServer.h"
 #include "SilentListener.h"
@@ -99,6 +99,26 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.json.value("KolEm").toInt(), 1);
         QCOMPARE(r.json.value("letters").toArray().size(), 0);
+    }
+
+    // A megabyte subject, folded as a mailer would fold it, comes back cut to 1000 characters.
+    void longSubjectIsCut() {
+        QVERIFY(m_server->clear(QStringLiteral("user@example.test")));
+        QByteArrayList words;
+        for (int i = 0; words.size() * 11 < (1 << 20); ++i)
+            words << "word" + QByteArray::number(i).rightJustified(6, '0');
+        const QByteArray letter = "From: Anna <a@b>\r\nSubject: " + words.join("\r\n ") +
+                                  "\r\nDate: Mon, 14 Dec 2026 09:00:00 +0000\r\n\r\nshort text\r\n";
+        QVERIFY(letter.size() > (1 << 20));
+        QVERIFY(m_server->deliver(QStringLiteral("user@example.test"), letter));
+        const Run r = tool(m_server->port(), QStringLiteral("secret"), {QStringLiteral("--text")});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonArray letters = r.json.value("letters").toArray();
+        QCOMPARE(letters.size(), 1);
+        const QString subject = letters[0].toObject().value("Subject").toString();
+        QCOMPARE(subject.size(), 1000);
+        QCOMPARE(subject, QString::fromLatin1(words.join(' ').left(1000)));
+        QCOMPARE(letters[0].toObject().value("Body").toString(), QStringLiteral("short text"));
     }
 
     void refused_data() {

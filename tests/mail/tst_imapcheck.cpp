@@ -1,13 +1,15 @@
 // The check against a real Dovecot: the records it makes from letters of every common shape, the
 // counting and mark rules, the same outcome as the original whole-letter exchange, a mailbox left
-// exactly as it was (also when the link breaks mid-check), safe LOGIN strings, and the runner that
-// hands results to the main thread and can end a check on a silent server.
+// exactly as it was (also when the link breaks mid-check), safe LOGIN strings, the runner that
+// hands results to the main thread and can end a check on a silent server, and the deadline that
+// ends a check on a server that trickles.
 #include "AccountCheck.h"
 #include "DovecotServer.h"
 #include "ImapCheckRunner.h"
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"
 #include "SilentListener.h"
+#include "TrickleServer.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -403,6 +405,32 @@ private Q_SLOTS:
         const CheckResult r = check(account(silent.port), false, o);
         QVERIFY(t.elapsed() < 3000);
         QVERIFY2(r.Error.contains(QStringLiteral("did not answer")), qPrintable(r.Error));
+    }
+
+    // A server that sends a byte every 100 ms never lets a read time out; the check's deadline ends
+    // it all the same, with a failed check that says why. (The server gives up after 8 s, so a check
+    // without a deadline fails late and for another reason.)
+    void tricklingServerMeetsTheDeadline_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addRow("greeting never ends") << QByteArray("* OK ");
+        QTest::addRow("search result never ends")
+            << QByteArray("* OK [CAPABILITY IMAP4rev1] hi\r\nL1 OK in\r\nL2 OK [READ-ONLY] examined\r\n* SEARCH 1");
+    }
+    void tricklingServerMeetsTheDeadline() {
+        QFETCH(QByteArray, text);
+        const QString certs = m_server->certsDir() + QLatin1Char('/');
+        TrickleServer slow(certs + QStringLiteral("server.pem"), certs + QStringLiteral("server.key"), text, 100, 8000);
+        CheckOptions o = quick();
+        o.timeouts.readMs = 1000;
+        o.timeouts.checkMs = 2500;
+        QElapsedTimer t;
+        t.start();
+        const CheckResult r = check(account(slow.port()), false, o);
+        const qint64 ms = t.elapsed();
+        QVERIFY(!r.Completed);
+        QCOMPARE(r.KolEm, 0);
+        QVERIFY2(r.Error.contains(QStringLiteral("took longer than 2.5 s")), qPrintable(r.Error));
+        QVERIFY2(ms >= 2400 && ms < 5000, qPrintable(QString::number(ms)));
     }
 };
 

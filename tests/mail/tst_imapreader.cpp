@@ -152,6 +152,15 @@ private Q_SLOTS:
         QTest::addRow("too many literals")
             << QByteArray("* 1 FETCH (A {1}\r\nx B {1}\r\nx C {1}\r\nx D {1}\r\nx E {1}\r\nx)\r\n")
             << "more than 4 literals";
+        // Each literal within its own limit, all of them together over the response's.
+        const QByteArray kb(1000, 'x');
+        QTest::addRow("literals together too big")
+            << QByteArray("* 1 FETCH (A {1000}\r\n" + kb + " B {1000}\r\n" + kb + " C {1000}\r\n" + kb + ")\r\n")
+            << "more than 2500 bytes in one response";
+        QTest::addRow("lines and literal together too big")
+            << QByteArray("* 1 FETCH (A " + QByteArray(200, 'a') + " {1}\r\nx" + QByteArray(200, 'b') + " {1000}\r\n" +
+                          kb + QByteArray(200, 'c') + " {1000}\r\n" + kb + ")\r\n")
+            << "more than 2500 bytes in one response";
         QTest::addRow("nesting too deep")
             << QByteArray("* 1 FETCH " + QByteArray(9, '(') + QByteArray(9, ')') + "\r\n") << "deeper than 8";
     }
@@ -162,6 +171,7 @@ private Q_SLOTS:
         small.maxLine = 256;
         small.maxLiteral = 1024;
         small.maxLiterals = 4;
+        small.maxResponse = 2500;
         small.maxDepth = 8;
         const QStringList got = readAll({input}, small);
         QVERIFY(!got.isEmpty());
@@ -174,6 +184,16 @@ private Q_SLOTS:
         }
         r.feed("* OK fine\r\n");
         QCOMPARE(r.next(resp), ImapReader::Status::Error);
+    }
+
+    // The response limit holds for each response on its own: many responses just under it all pass.
+    void responseLimitIsPerResponse() {
+        ImapLimits small;
+        small.maxResponse = 2500;
+        const QByteArray one = "* 1 FETCH (A {2000}\r\n" + QByteArray(2000, 'x') + ")\r\n";
+        const QStringList got = readAll({one + one + one + "* OK done\r\n"}, small);
+        QCOMPARE(got.size(), 4);
+        QCOMPARE(got.last(), QStringLiteral("* OK [] done"));
     }
 
     // Values go out as strings the server cannot misread.
