@@ -51,8 +51,8 @@ void sleepStart(int ms, const ImapAbort& abort) {
 QString cutField(const QString& text) {
     if (text.size() <= kLetterFieldMaxLength)
         return text;
-    const qsizetype keep =
-        text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1 : kLetterFieldMaxLength;
+    const qsizetype keep = text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1
+                                                                                 : kLetterFieldMaxLength;
     return text.left(keep);
 }
 
@@ -196,7 +196,7 @@ void AccountCheck::fetchTexts() {
             groups[l.sections].push_back(l.uid);
     }
     for (const auto& group : groups) {
-        // Named apart, as a lambda may not capture a structured binding before C++20 (clang 14).
+        // Named apart: clang 14 (the fuzz build) cannot capture a structured binding in a lambda.
         const QByteArrayList& sections = group.first;
         const std::vector<quint32>& uids = group.second;
         m_imap.command(textFetch(uids, sections), [&](ImapResponse& r) {

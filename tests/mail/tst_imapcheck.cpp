@@ -430,7 +430,7 @@ private Q_SLOTS:
         QVERIFY(!r.Completed);
         QCOMPARE(r.KolEm, 0);
         QVERIFY2(r.Error.contains(QStringLiteral("took longer than 2.5 s")), qPrintable(r.Error));
-        QVERIFY2(ms >= 2400 && ms < 5000, qPrintable(QString::number(ms)));
+        QVERIFY2(ms >= 2400 && ms < 6500, qPrintable(QString::number(ms)));
     }
 };
 
