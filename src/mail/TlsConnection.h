@@ -3,7 +3,8 @@
 // against the system trust store (SSL_CERT_FILE and SSL_CERT_DIR apply) and against the host name.
 // There is no switch that turns verification off. Every wait has a time-out, and another thread can
 // end the connection at any moment through ImapAbort, so a dead or silent server never holds a
-// check for longer than the caller allows.
+// check for longer than the caller allows. The session of the last connection to a host name and
+// port is kept in a TlsSessionCache and offered to the next one to that same name and port.
 #pragma once
 
 #include "ImapAbort.h"
@@ -13,6 +14,10 @@
 
 #include <memory>
 
+class TlsSessionCache;
+struct ssl_st;
+struct ssl_session_st;
+
 struct ImapTimeouts {
     int connectMs = 20000;
     int readMs = 60000; // longest silence while we wait for the server
@@ -20,7 +25,8 @@ struct ImapTimeouts {
 
 class TlsConnection : public ImapTransport {
 public:
-    TlsConnection(const ImapAbort& abort, ImapTimeouts timeouts);
+    // `sessions` keeps sessions for resumption; the program's shared cache when null.
+    TlsConnection(const ImapAbort& abort, ImapTimeouts timeouts, TlsSessionCache* sessions = nullptr);
     ~TlsConnection() override;
     TlsConnection(const TlsConnection&) = delete;
     TlsConnection& operator=(const TlsConnection&) = delete;
@@ -34,6 +40,8 @@ public:
 
     qint64 bytesReceived() const { return m_received; }
     qint64 bytesSent() const { return m_sent; }
+    // The handshake took up a session of an earlier connection instead of a full one.
+    bool resumed() const { return m_resumed; }
 
 private:
     void connectSocket(const QString& host, quint16 port);
@@ -41,6 +49,7 @@ private:
     void handshake(const QString& host);
     void wait(bool forWrite, int timeoutMs, const char* what);
     [[noreturn]] void sslFailure(const QString& what, int sslError);
+    static int onNewSession(ssl_st* ssl, ssl_session_st* session);
 
     const ImapAbort& m_abort;
     ImapTimeouts m_timeouts;
@@ -48,6 +57,9 @@ private:
     struct SslState;
     std::unique_ptr<SslState> m_ssl;
     QString m_host;
+    quint16 m_port = 0;
+    TlsSessionCache* m_sessions;
+    bool m_resumed = false;
     qint64 m_received = 0;
     qint64 m_sent = 0;
 };
