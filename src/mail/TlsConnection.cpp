@@ -95,6 +95,14 @@ TlsConnection::~TlsConnection() {
 }
 
 void TlsConnection::close() {
+    // A connection freed without close_notify counts as broken, and OpenSSL would no longer let its
+    // session be resumed. One try, without waiting: the server may be gone already.
+    if (m_ssl && m_ssl->ssl && m_fd >= 0 && SSL_is_init_finished(m_ssl->ssl)) {
+        SigpipeGuard noSigpipe;
+        ERR_clear_error();
+        SSL_shutdown(m_ssl->ssl);
+        ERR_clear_error();
+    }
     m_ssl.reset();
     if (m_fd >= 0) {
         ::close(m_fd);
