@@ -1,6 +1,7 @@
 // One check of one account as its steps; see AccountCheck.h.
 #include "AccountCheck.h"
 
+#include "FetchMerger.h"
 #include "ImapCommands.h"
 #include "ImapStructure.h"
 
@@ -8,96 +9,6 @@
 #include <set>
 
 namespace {
-
-// The data items of a FETCH response: "* n FETCH (UID 7 BODY[...] {..} ...)".
-struct FetchItems {
-    quint32 uid = 0;
-    std::map<QByteArray, const ImapToken*> items; // item names in capitals
-};
-
-bool fetchItems(const ImapResponse& r, FetchItems& f) {
-    if (r.tokens.size() < 3 || !r.tokens[1].isAtom("FETCH") || r.tokens[2].kind != ImapToken::List)
-        return false;
-    const auto& list = r.tokens[2].items;
-    for (size_t i = 0; i + 1 < list.size(); i += 2) {
-        if (list[i].kind != ImapToken::Atom)
-            return false;
-        f.items[list[i].text.toUpper()] = &list[i + 1];
-    }
-    auto it = f.items.find("UID");
-    if (it == f.items.end())
-        return false;
-    bool ok = false;
-    f.uid = it->second->text.toUInt(&ok);
-    return ok && f.uid > 0;
-}
-
-// Hands each FETCH item of one command to its letter, whichever response carried it: a server may
-// split one letter's items over several responses (RFC 3501 section 7.4.2) and, in responses it
-// sends on its own, leave out the UID. Those are matched by their message number with the response
-// that names the UID, before or after them. An EXPUNGE renumbers the messages, so what is still
-// unmatched then is dropped.
-class FetchMerger {
-public:
-    using Take = std::function<void(quint32 uid, const FetchItems&)>;
-    explicit FetchMerger(Take take) : m_take(std::move(take)) {}
-
-    void add(const ImapResponse& r) {
-        if (r.tokens.size() >= 2 && r.tokens[1].isAtom("EXPUNGE")) {
-            m_uidByNumber.clear();
-            m_waiting.clear();
-            return;
-        }
-        if (r.tokens.size() < 3 || !r.tokens[1].isAtom("FETCH") || r.tokens[2].kind != ImapToken::List)
-            return;
-        bool ok = false;
-        const quint32 number = r.tokens[0].text.toUInt(&ok);
-        FetchItems f;
-        if (fetchItems(r, f)) {
-            if (ok)
-                m_uidByNumber[number] = f.uid;
-            m_take(f.uid, f);
-            if (ok)
-                replayWaiting(number, f.uid);
-            return;
-        }
-        if (!ok)
-            return;
-        if (auto it = m_uidByNumber.find(number); it != m_uidByNumber.end()) {
-            f.uid = it->second;
-            if (collect(r.tokens[2], f))
-                m_take(f.uid, f);
-        } else {
-            m_waiting[number].push_back(r.tokens[2]);
-        }
-    }
-
-private:
-    static bool collect(const ImapToken& list, FetchItems& f) {
-        for (size_t i = 0; i + 1 < list.items.size(); i += 2) {
-            if (list.items[i].kind != ImapToken::Atom)
-                return false;
-            f.items[list.items[i].text.toUpper()] = &list.items[i + 1];
-        }
-        return true;
-    }
-    void replayWaiting(quint32 number, quint32 uid) {
-        auto it = m_waiting.find(number);
-        if (it == m_waiting.end())
-            return;
-        for (const ImapToken& list : it->second) {
-            FetchItems f;
-            f.uid = uid;
-            if (collect(list, f))
-                m_take(uid, f);
-        }
-        m_waiting.erase(it);
-    }
-
-    Take m_take;
-    std::map<quint32, quint32> m_uidByNumber;
-    std::map<quint32, std::vector<ImapToken>> m_waiting; // item lists whose UID has not been named yet
-};
 
 const ImapToken* item(const FetchItems& f, const QByteArray& name) {
     auto it = f.items.find(name);
