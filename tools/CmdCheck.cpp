@@ -56,8 +56,7 @@ CheckRequest parseArgs(const QStringList& argsIn) {
         else if (a == QLatin1String("--repeat")) {
             q.repeat = takeValue(args, i).toInt(&ok);
             ok = ok && q.repeat >= 1;
-        }
-        else if (a == QLatin1String("--timeout")) {
+        } else if (a == QLatin1String("--timeout")) {
             const double s = takeValue(args, i).toDouble(&ok);
             ok = ok && s > 0;
             q.options.timeouts.connectMs = q.options.timeouts.readMs = int(s * 1000);

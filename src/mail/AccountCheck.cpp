@@ -63,8 +63,8 @@ void AccountCheck::login() {
     if (m_capabilities.contains("LOGINDISABLED"))
         throw ImapError{QStringLiteral("the server does not allow LOGIN on this connection")};
     try {
-        const ImapSession::Reply reply =
-            m_imap.command(loginCommand(m_em.Login, m_em.Domain, m_em.Parol), [&](ImapResponse& r) { readCapabilities(r); });
+        const ImapSession::Reply reply = m_imap.command(loginCommand(m_em.Login, m_em.Domain, m_em.Parol),
+                                                        [&](ImapResponse& r) { readCapabilities(r); });
         ImapResponse tagged;
         tagged.status = reply.status;
         tagged.code = reply.code;
@@ -146,9 +146,8 @@ void AccountCheck::fetchHeaders() {
     std::map<quint32, LetterHeader> delivered;
     std::vector<quint32> wanted;
     for (quint32 uid : m_unseen) {
-        const auto it = known ? known->letters.find(uid) : std::map<quint32, ExaminedLetter>::const_iterator();
-        if (known && it != known->letters.end())
-            delivered[uid] = it->second.header;
+        if (const ExaminedLetter* e = known ? known->find(uid) : nullptr)
+            delivered[uid] = e->header;
         else
             wanted.push_back(uid);
     }
@@ -166,7 +165,8 @@ void AccountCheck::fetchHeaders() {
                 ++m_deliveredSoFar;
             delivered[uid] = parseLetterHeader(h->text);
         });
-        m_imap.command(headerFetch(wanted), [&](ImapResponse& r) { merger.add(r); }, true);
+        m_imap.command(
+            headerFetch(wanted), [&](ImapResponse& r) { merger.add(r); }, true);
     }
     rememberExamined(delivered, known);
     takeInSearchOrder(delivered);
@@ -185,9 +185,8 @@ void AccountCheck::rememberExamined(const std::map<quint32, LetterHeader>& deliv
         e.header = header;
         e.header.Name = cutField(header.Name);
         e.header.Subject = cutField(header.Subject);
-        if (known)
-            if (const auto it = known->letters.find(uid); it != known->letters.end())
-                e.reported = it->second.reported;
+        if (const ExaminedLetter* before = known ? known->find(uid) : nullptr)
+            e.reported = before->reported;
     }
 }
 

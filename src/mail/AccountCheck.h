@@ -39,7 +39,7 @@ struct CheckStats {
     qint64 bytesReceived = 0;
     qint64 bytesSent = 0;
     int commands = 0;
-    int headersFetched = 0; // unseen letters whose header was asked for (the others were remembered)
+    int headersFetched = 0;  // unseen letters whose header was asked for (the others were remembered)
     bool tlsResumed = false; // the TLS session of an earlier check was taken up again
 };
 

@@ -13,13 +13,18 @@
 #include <memory>
 
 struct ExaminedLetter {
-    LetterHeader header; // sender name and subject already cut to kLetterFieldMaxLength
+    LetterHeader header;   // sender name and subject already cut to kLetterFieldMaxLength
     bool reported = false; // handed over as a letter record by an earlier check
 };
 
 struct ExaminedLetters {
-    quint32 uidValidity = 0; // 0: nothing remembered
+    quint32 uidValidity = 0;                   // 0: nothing remembered
     std::map<quint32, ExaminedLetter> letters; // by UID: the unseen letters at the last check
+
+    const ExaminedLetter* find(quint32 uid) const {
+        const auto it = letters.find(uid);
+        return it == letters.end() ? nullptr : &it->second;
+    }
 
     // The remembered letters when they belong to this state of the mailbox, else null: a new
     // UIDVALIDITY means the UIDs name other letters now.

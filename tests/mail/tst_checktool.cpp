@@ -107,8 +107,9 @@ private Q_SLOTS:
         const QString user = QStringLiteral("user@example.test");
         QVERIFY(m_server->clear(user));
         auto letter = [](const QByteArray& subject, int minute) {
-            return "From: Anna <a@b>\r\nSubject: " + subject + "\r\nDate: Mon, 14 Dec 2026 09:" +
-                   QByteArray::number(minute).rightJustified(2, '0') + ":00 +0000\r\n\r\ntext\r\n";
+            return "From: Anna <a@b>\r\nSubject: " + subject +
+                   "\r\nDate: Mon, 14 Dec 2026 09:" + QByteArray::number(minute).rightJustified(2, '0') +
+                   ":00 +0000\r\n\r\ntext\r\n";
         };
         QVERIFY(m_server->deliver(user, letter("first", 1)));
         QVERIFY(m_server->deliver(user, letter("second", 2)));
@@ -121,8 +122,7 @@ private Q_SLOTS:
         QProcess p;
         p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"),
                 QStringList{"check", "--host", "localhost", "--port", QString::number(m_server->port()), "--login",
-                            "user", "--domain", "example.test", "--password-file", pwFile, "--text", "--repeat",
-                            "3"});
+                            "user", "--domain", "example.test", "--password-file", pwFile, "--text", "--repeat", "3"});
         QVERIFY(p.waitForStarted());
         QList<QJsonObject> lines;
         auto nextLine = [&] {
@@ -156,7 +156,8 @@ private Q_SLOTS:
             QVERIFY(o.value("bytesReceived").toInteger() > 0);
             QVERIFY(o.value("commands").toInt() >= 4);
         }
-        QCOMPARE(lines[1].value("letters").toArray()[0].toObject().value("Subject").toString(), QStringLiteral("third"));
+        QCOMPARE(lines[1].value("letters").toArray()[0].toObject().value("Subject").toString(),
+                 QStringLiteral("third"));
         // Nothing new: login, examine, search, logout, and no letter's header.
         QCOMPARE(lines[2].value("commands").toInt(), 4);
         QVERIFY(lines[2].value("bytesReceived").toInteger() < lines[0].value("bytesReceived").toInteger());
@@ -234,9 +235,10 @@ private Q_SLOTS:
     void badArguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("message");
-        QTest::addRow("no password file") << QStringList{"check", "--host", "localhost"} << QByteArray("--password-file");
-        const QStringList full{"check", "--host", "localhost", "--port", "993", "--login", "u", "--domain", "d",
-                               "--password-file", "/nonexistent"};
+        QTest::addRow("no password file")
+            << QStringList{"check", "--host", "localhost"} << QByteArray("--password-file");
+        const QStringList full{"check", "--host",   "localhost", "--port",          "993",         "--login",
+                               "u",     "--domain", "d",         "--password-file", "/nonexistent"};
         QTest::addRow("--repeat 0") << full + QStringList{"--repeat", "0"} << QByteArray("--repeat");
         QTest::addRow("--repeat not a number") << full + QStringList{"--repeat", "x"} << QByteArray("--repeat");
     }

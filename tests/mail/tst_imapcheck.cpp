@@ -329,7 +329,7 @@ private Q_SLOTS:
         case NewUidValidity: {
             const quint32 before = m_server->uidValidity(kUser);
             QVERIFY(m_server->recreateInbox(kUser));
-            deliver(QStringLiteral("new one"), -1);  // UID 1 again, another letter
+            deliver(QStringLiteral("new one"), -1); // UID 1 again, another letter
             deliver(QStringLiteral("new two"), -1);
             QVERIFY(m_server->uidValidity(kUser) != before);
             break;
