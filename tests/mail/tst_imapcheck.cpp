@@ -520,6 +520,38 @@ private Q_SLOTS:
         QCOMPARE(got.Letters[0].Body, QStringLiteral("Hello, this is a plain letter.  Bye"));
     }
 
+    // The program's path: the runner's results handed over into the account, and the next check
+    // started from the record. The memory travels with it: a letter dated in the future is reported
+    // at the first check only, and the account's record holds what was examined.
+    void runnerChecksWithinARun() {
+        QVERIFY(m_server->clear(kUser));
+        QVERIFY(m_server->deliver(
+            kUser, simpleLetter(QStringLiteral("from the future"), QDateTime::currentDateTime().addDays(200))));
+        AppState state;
+        state.ListEm.push_back(state.NovEm());
+        const quint64 id = state.ListEm[0]->Id;
+        *state.ListEm[0] = account();
+        state.ListEm[0]->Id = id;
+        CheckOptions o = quick();
+        ImapCheckRunner runner(o);
+        QList<int> reported;
+        for (int i = 0; i < 2; ++i) {
+            bool done = false;
+            runner.start(*state.NaitiEm(id), false, [&](const CheckResult& r) {
+                QVERIFY2(r.Completed, qPrintable(r.Error));
+                reported.append(int(r.Letters.size()));
+                applyCheckResult(state, r);
+                done = true;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        }
+        QCOMPARE(reported, (QList<int>{1, 0}));
+        QCOMPARE(state.ListEm[0]->KolEm, 1);
+        QVERIFY(state.ListEm[0]->Examined);
+        QCOMPARE(state.ListEm[0]->Examined->uidValidity, m_server->uidValidity(kUser));
+        QCOMPARE(state.ListEm[0]->Examined->letters.size(), size_t(1));
+    }
+
     // A server that accepts and never answers: stop() ends the check at once, and on its own the
     // check ends when the read time-out runs out.
     void silentServer() {
