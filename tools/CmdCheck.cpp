@@ -1,8 +1,13 @@
 // "check": one real check of an account, as the program makes it, with the outcome as JSON. For
-// maintainers who want to see what a server gives us, and for the end-to-end tests.
+// maintainers who want to see what a server gives us, and for the end-to-end tests. With --repeat N
+// it makes N checks in one process the way the program makes them within a run: each hands over
+// into the account (the mark, the count and what was examined carry over to the next), the TLS
+// session is resumed, and before each check after the first one line is read from standard input,
+// so a script can change the mailbox in between. Each check then prints one JSON object on a line.
 #include "ToolCommand.h"
 
 #include "AccountCheck.h"
+#include "CheckHandover.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -24,13 +29,13 @@ struct CheckRequest {
     AListEm em;
     QString passwordFile;
     bool text = false;
+    int repeat = 0; // 0: one check, its JSON indented as before --repeat existed
     CheckOptions options;
 };
 
 CheckRequest parseArgs(const QStringList& argsIn) {
     QStringList args = argsIn;
     CheckRequest q;
-    q.em.Id = 1;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         bool ok = true;
@@ -48,7 +53,10 @@ CheckRequest parseArgs(const QStringList& argsIn) {
             q.em.ProvEm = takeValue(args, i).toDouble(&ok);
         else if (a == QLatin1String("--text"))
             q.text = true;
-        else if (a == QLatin1String("--timeout")) {
+        else if (a == QLatin1String("--repeat")) {
+            q.repeat = takeValue(args, i).toInt(&ok);
+            ok = ok && q.repeat >= 1;
+        } else if (a == QLatin1String("--timeout")) {
             const double s = takeValue(args, i).toDouble(&ok);
             ok = ok && s > 0;
             q.options.timeouts.connectMs = q.options.timeouts.readMs = int(s * 1000);
@@ -77,7 +85,10 @@ QString readPassword(const QString& path) {
     return QString::fromUtf8(pw);
 }
 
-QByteArray resultJson(const CheckResult& r) {
+// KolEm, ProvEm, letters (DT, Name, Subject, Body), error (null when completed), and what the
+// check cost: bytesReceived and bytesSent (IMAP bytes inside TLS), commands, headersFetched (unseen
+// letters whose header was asked for) and tlsResumed.
+QByteArray resultJson(const CheckResult& r, const CheckStats& stats, QJsonDocument::JsonFormat format) {
     QJsonArray letters;
     for (const AListPism& p : r.Letters)
         letters.append(QJsonObject{{QStringLiteral("DT"), p.DT},
@@ -87,23 +98,58 @@ QByteArray resultJson(const CheckResult& r) {
     const QJsonObject out{{QStringLiteral("KolEm"), r.KolEm},
                           {QStringLiteral("ProvEm"), r.ProvEm},
                           {QStringLiteral("letters"), letters},
-                          {QStringLiteral("error"), r.Completed ? QJsonValue() : QJsonValue(r.Error)}};
-    return QJsonDocument(out).toJson(QJsonDocument::Indented);
+                          {QStringLiteral("error"), r.Completed ? QJsonValue() : QJsonValue(r.Error)},
+                          {QStringLiteral("bytesReceived"), stats.bytesReceived},
+                          {QStringLiteral("bytesSent"), stats.bytesSent},
+                          {QStringLiteral("commands"), stats.commands},
+                          {QStringLiteral("headersFetched"), stats.headersFetched},
+                          {QStringLiteral("tlsResumed"), stats.tlsResumed}};
+    QByteArray json = QJsonDocument(out).toJson(format);
+    if (!json.endsWith('\n'))
+        json += '\n';
+    return json;
+}
+
+// Waits for the go-ahead of the next check; false when standard input has ended.
+bool readGoAhead() {
+    int c;
+    while ((c = std::getchar()) != EOF)
+        if (c == '\n')
+            return true;
+    return false;
 }
 
 int runCheck(const QStringList& args) {
     CheckRequest q = parseArgs(args);
     q.em.Parol = readPassword(q.passwordFile);
-    ImapAbort abort;
-    const CheckResult r = AccountCheck::run(q.em, q.text, q.options, abort);
-    const QByteArray json = resultJson(r);
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    return r.Completed ? 0 : 1;
+    // The account lives in a state of its own, so each result is handed over as in the program.
+    AppState state;
+    auto record = state.NovEm();
+    const quint64 id = record->Id;
+    AListEm fields = q.em;
+    fields.Id = id;
+    *record = fields;
+    state.ListEm.push_back(std::move(record));
+    bool allCompleted = true;
+    const int checks = q.repeat > 0 ? q.repeat : 1;
+    for (int n = 0; n < checks; ++n) {
+        if (n > 0 && !readGoAhead())
+            break;
+        ImapAbort abort;
+        CheckStats stats;
+        const CheckResult r = AccountCheck::run(*state.NaitiEm(id), q.text, q.options, abort, &stats);
+        applyCheckResult(state, r);
+        allCompleted = allCompleted && r.Completed;
+        const QByteArray json = resultJson(r, stats, q.repeat > 0 ? QJsonDocument::Compact : QJsonDocument::Indented);
+        std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
+        std::fflush(stdout);
+    }
+    return allCompleted ? 0 : 1;
 }
 
 const ToolCommand cmd("check",
                       "check --host H --port P --login L --domain D --password-file F [--mark DT] [--text] "
-                      "[--timeout SECONDS]",
+                      "[--timeout SECONDS] [--repeat N]",
                       runCheck);
 
 } // namespace

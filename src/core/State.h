@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+struct ExaminedLetters; // the mail checks' memory of an account (src/mail/ExaminedLetters.h)
+
 // One mail account.
 struct AListEm {
     QString Domain;   // the part of the address after '@'; also the key into ListImap
@@ -26,6 +28,8 @@ struct AListEm {
     // Run-time identity of the record. Never reused within a run, so a check result can find
     // "its" account even after the record was deleted and another one took its memory.
     quint64 Id = 0;
+    // What this run's checks already examined in the mailbox; not stored, dropped on every edit.
+    std::shared_ptr<const ExaminedLetters> Examined;
 };
 using PLisEm = AListEm*;
 
@@ -150,8 +154,12 @@ struct AppState {
         return em;
     }
     // Gives a record a fresh run-time identity: after an edit it is another mailbox as far as a
-    // check is concerned, so a check that began before the edit hands its result to no one.
-    void renewId(AListEm& em) { em.Id = ++m_lastEmId; }
+    // check is concerned, so a check that began before the edit hands its result to no one, and
+    // what the checks remembered of the old mailbox is forgotten.
+    void renewId(AListEm& em) {
+        em.Id = ++m_lastEmId;
+        em.Examined.reset();
+    }
     // The account with this identity, or nullptr when it has left ListEm.
     AListEm* NaitiEm(quint64 id) const {
         for (const auto& em : ListEm)

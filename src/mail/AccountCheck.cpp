@@ -1,6 +1,7 @@
 // One check of one account as its steps; see AccountCheck.h.
 #include "AccountCheck.h"
 
+#include "FetchMerger.h"
 #include "ImapCommands.h"
 #include "ImapStructure.h"
 
@@ -8,29 +9,6 @@
 #include <set>
 
 namespace {
-
-// The data items of a FETCH response: "* n FETCH (UID 7 BODY[...] {..} ...)".
-struct FetchItems {
-    quint32 uid = 0;
-    std::map<QByteArray, const ImapToken*> items; // item names in capitals
-};
-
-bool fetchItems(const ImapResponse& r, FetchItems& f) {
-    if (r.tokens.size() < 3 || !r.tokens[1].isAtom("FETCH") || r.tokens[2].kind != ImapToken::List)
-        return false;
-    const auto& list = r.tokens[2].items;
-    for (size_t i = 0; i + 1 < list.size(); i += 2) {
-        if (list[i].kind != ImapToken::Atom)
-            return false;
-        f.items[list[i].text.toUpper()] = &list[i + 1];
-    }
-    auto it = f.items.find("UID");
-    if (it == f.items.end())
-        return false;
-    bool ok = false;
-    f.uid = it->second->text.toUInt(&ok);
-    return ok && f.uid > 0;
-}
 
 const ImapToken* item(const FetchItems& f, const QByteArray& name) {
     auto it = f.items.find(name);
@@ -73,45 +51,76 @@ AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QStrin
 AccountCheck::AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextEm, const Clock& clock)
     : m_imap(imap), m_em(em), m_otobrTextEm(otobrTextEm), m_counter(em.ProvEm, clock) {}
 
+// The capabilities come from the greeting and, after LOGIN, from its reply, where servers announce
+// what they offer to a logged-in user; a CAPABILITY command is sent only when the greeting has none.
 void AccountCheck::login() {
     const ImapResponse hello = m_imap.greeting();
+    readCapabilities(hello);
     if (hello.status == "PREAUTH")
         return;
-    QByteArray caps = hello.code.startsWith("CAPABILITY ") ? hello.code : QByteArray();
-    if (caps.isEmpty()) {
-        m_imap.command("CAPABILITY", [&](ImapResponse& r) {
-            if (!r.tokens.empty() && r.tokens[0].isAtom("CAPABILITY"))
-                for (const ImapToken& t : r.tokens)
-                    caps += ' ' + t.text;
-        });
-    }
-    if (caps.toUpper().contains(" LOGINDISABLED"))
+    if (!m_capabilitiesKnown)
+        m_imap.command("CAPABILITY", [&](ImapResponse& r) { readCapabilities(r); });
+    if (m_capabilities.contains("LOGINDISABLED"))
         throw ImapError{QStringLiteral("the server does not allow LOGIN on this connection")};
     try {
-        m_imap.command(loginCommand(m_em.Login, m_em.Domain, m_em.Parol));
+        const ImapSession::Reply reply = m_imap.command(loginCommand(m_em.Login, m_em.Domain, m_em.Parol),
+                                                        [&](ImapResponse& r) { readCapabilities(r); });
+        ImapResponse tagged;
+        tagged.status = reply.status;
+        tagged.code = reply.code;
+        readCapabilities(tagged);
     } catch (const ImapError& e) {
         throw ImapError{QStringLiteral("login refused: %1").arg(e.message)};
     }
 }
 
+// "* CAPABILITY IMAP4rev1 ..." or a status response with the code "[CAPABILITY IMAP4rev1 ...]".
+void AccountCheck::readCapabilities(const ImapResponse& r) {
+    QByteArrayList words;
+    if (!r.tokens.empty() && r.tokens[0].isAtom("CAPABILITY")) {
+        for (size_t i = 1; i < r.tokens.size(); ++i)
+            words.append(r.tokens[i].text.toUpper());
+    } else if (r.code.toUpper().startsWith("CAPABILITY ")) {
+        words = r.code.toUpper().split(' ');
+        words.removeFirst();
+    } else {
+        return;
+    }
+    words.removeAll(QByteArray());
+    m_capabilities = words;
+    m_capabilitiesKnown = true;
+}
+
 void AccountCheck::examineInbox() {
-    m_imap.command("EXAMINE INBOX");
+    m_imap.command("EXAMINE INBOX", [&](ImapResponse& r) {
+        const QList<QByteArray> code = r.code.split(' ');
+        if (r.status == "OK" && code.size() == 2 && code[0].toUpper() == "UIDVALIDITY")
+            m_uidValidity = code[1].toUInt();
+    });
 }
 
 void AccountCheck::searchUnseen() {
     const ImapLimits& limits = m_imap.limits();
     int responses = 0;
-    m_imap.command("UID SEARCH UNSEEN", [&](ImapResponse& r) {
-        if (r.tokens.empty() || !r.tokens[0].isAtom("SEARCH"))
+    const bool esearch = m_capabilities.contains("ESEARCH");
+    const QByteArray tag = "L" + QByteArray::number(m_imap.commandsSent() + 1);
+    m_imap.command(unseenSearch(esearch), [&](ImapResponse& r) {
+        const bool plain = !r.tokens.empty() && r.tokens[0].isAtom("SEARCH");
+        const bool compact = esearch && !r.tokens.empty() && r.tokens[0].isAtom("ESEARCH");
+        if (!plain && !compact)
             return;
         if (++responses > limits.maxSearchResponses)
             throw ImapError{QStringLiteral("the server sent more than %1 search responses to one search")
                                 .arg(limits.maxSearchResponses)};
-        for (size_t i = 1; i < r.tokens.size(); ++i) {
-            bool ok = false;
-            const quint32 uid = r.tokens[i].text.toUInt(&ok);
-            if (ok && uid > 0)
-                m_unseen.push_back(uid);
+        if (compact) {
+            readEsearch(r.tokens, tag);
+        } else {
+            for (size_t i = 1; i < r.tokens.size(); ++i) {
+                bool ok = false;
+                const quint32 uid = r.tokens[i].text.toUInt(&ok);
+                if (ok && uid > 0)
+                    m_unseen.push_back(uid);
+            }
         }
         if (qsizetype(m_unseen.size()) > limits.maxSearchUids)
             throw ImapError{QStringLiteral("the server found more than %1 unseen letters; the check was ended")
@@ -119,32 +128,76 @@ void AccountCheck::searchUnseen() {
     });
 }
 
-void AccountCheck::fetchHeaders() {
-    if (!m_unseen.empty()) {
-        std::map<quint32, LetterHeader> delivered;
-        const std::set<quint32> unseenSet(m_unseen.begin(), m_unseen.end());
-        m_imap.command(
-            headerFetch(m_unseen),
-            [&](ImapResponse& r) {
-                FetchItems f;
-                if (!fetchItems(r, f))
-                    return;
-                const ImapToken* h = nullptr;
-                for (const auto& [name, value] : f.items)
-                    if (name.startsWith("BODY[HEADER.FIELDS"))
-                        h = value;
-                if (!h || h->kind != ImapToken::String || !unseenSet.count(f.uid))
-                    return;
-                if (!delivered.count(f.uid))
-                    ++m_deliveredSoFar;
-                delivered[f.uid] = parseLetterHeader(h->text);
-            },
-            true);
-        takeInSearchOrder(delivered);
+// "* ESEARCH (TAG "L3") UID ALL 1:5,9"; without ALL when nothing matched.
+void AccountCheck::readEsearch(const std::vector<ImapToken>& tokens, const QByteArray& tag) {
+    size_t i = 1;
+    if (i < tokens.size() && tokens[i].kind == ImapToken::List) {
+        const auto& corr = tokens[i].items;
+        if (corr.size() == 2 && corr[0].isAtom("TAG") && corr[1].text != tag)
+            return; // the answer to another command
+        ++i;
     }
+    const bool uids = i < tokens.size() && tokens[i].isAtom("UID");
+    for (i += uids ? 1 : 0; i + 1 < tokens.size(); i += 2) {
+        if (!tokens[i].isAtom("ALL"))
+            continue;
+        if (!uids)
+            throw ImapError{QStringLiteral("the server answered the search with message numbers, not UIDs")};
+        if (!parseUidSet(tokens[i + 1].text, m_unseen, kMaxUnseenLetters))
+            throw ImapError{QStringLiteral("the server's list of unseen letters is malformed or longer than %1")
+                                .arg(kMaxUnseenLetters)};
+    }
+}
+
+// Headers are asked for only of the unseen letters this run has not examined yet; the others come
+// from the account's memory, which is good as long as the mailbox keeps its UIDVALIDITY.
+void AccountCheck::fetchHeaders() {
+    const ExaminedLetters* known = ExaminedLetters::validFor(m_em.Examined, m_uidValidity);
+    std::map<quint32, LetterHeader> delivered;
+    std::vector<quint32> wanted;
+    for (quint32 uid : m_unseen) {
+        if (const ExaminedLetter* e = known ? known->find(uid) : nullptr)
+            delivered[uid] = e->header;
+        else
+            wanted.push_back(uid);
+    }
+    if (!wanted.empty()) {
+        const std::set<quint32> wantedSet(wanted.begin(), wanted.end());
+        m_headersFetched = int(wantedSet.size());
+        FetchMerger merger([&](quint32 uid, const FetchItems& f) {
+            const ImapToken* h = nullptr;
+            for (const auto& [name, value] : f.items)
+                if (name.startsWith("BODY[HEADER.FIELDS"))
+                    h = value;
+            if (!h || h->kind != ImapToken::String || !wantedSet.count(uid))
+                return;
+            if (!delivered.count(uid))
+                ++m_deliveredSoFar;
+            delivered[uid] = parseLetterHeader(h->text);
+        });
+        m_imap.command(
+            headerFetch(wanted), [&](ImapResponse& r) { merger.add(r); }, true);
+    }
+    rememberExamined(delivered, known);
+    takeInSearchOrder(delivered);
     for (Letter& l : m_taken)
         m_byUid[l.uid] = &l;
     m_headersDone = true;
+}
+
+// The memory this check leaves: every unseen letter whose header is known now, with the mark of
+// those reported before. Letters no longer unseen drop out, so one marked unread again is new.
+void AccountCheck::rememberExamined(const std::map<quint32, LetterHeader>& delivered, const ExaminedLetters* known) {
+    m_examined = std::make_shared<ExaminedLetters>();
+    m_examined->uidValidity = m_uidValidity;
+    for (const auto& [uid, header] : delivered) {
+        ExaminedLetter& e = m_examined->letters[uid];
+        e.header = header;
+        e.header.Name = cutField(header.Name);
+        e.header.Subject = cutField(header.Subject);
+        if (const ExaminedLetter* before = known ? known->find(uid) : nullptr)
+            e.reported = before->reported;
+    }
 }
 
 // Letters are offered in the order of the search result; a letter the server does not deliver
@@ -160,6 +213,9 @@ void AccountCheck::takeInSearchOrder(std::map<quint32, LetterHeader>& delivered)
             l.header = it->second;
             l.markAfter = m_counter.mark();
             l.textsDone = !m_otobrTextEm;
+            l.reportedBefore = m_examined->letters[uid].reported;
+            if (l.reportedBefore)
+                l.structureKnown = l.textsDone = true; // no text is needed: it is not reported again
             m_taken.push_back(std::move(l));
         }
         delivered.erase(it); // a UID listed twice counts once
@@ -167,19 +223,26 @@ void AccountCheck::takeInSearchOrder(std::map<quint32, LetterHeader>& delivered)
 }
 
 void AccountCheck::fetchStructures() {
-    if (!m_otobrTextEm || m_taken.empty())
+    if (!m_otobrTextEm)
         return;
     std::vector<quint32> uids;
     for (const Letter& l : m_taken)
-        uids.push_back(l.uid);
-    m_imap.command(structureFetch(uids), [&](ImapResponse& r) {
-        FetchItems f;
-        if (!fetchItems(r, f) || !m_byUid.count(f.uid))
-            return;
+        if (!l.reportedBefore)
+            uids.push_back(l.uid);
+    if (uids.empty())
+        return;
+    FetchMerger merger([&](quint32 uid, const FetchItems& f) {
         const ImapToken* bs = item(f, "BODYSTRUCTURE");
-        Letter* l = m_byUid[f.uid];
-        l->structureKnown = bs && textSections(*bs, l->sections, &l->structureHeaders);
+        if (!bs || !m_byUid.count(uid))
+            return; // a response with other items of the letter changes nothing
+        Letter* l = m_byUid[uid];
+        if (l->reportedBefore)
+            return;
+        l->sections.clear();
+        l->structureHeaders.clear();
+        l->structureKnown = textSections(*bs, l->sections, &l->structureHeaders);
     });
+    m_imap.command(structureFetch(uids), [&](ImapResponse& r) { merger.add(r); });
 }
 
 void AccountCheck::fetchTexts() {
@@ -269,15 +332,30 @@ CheckResult AccountCheck::result(bool completed, const QString& error) const {
     r.Completed = completed;
     r.Error = error;
     r.KolEm = m_headersDone ? m_counter.count() : m_deliveredSoFar;
+    r.Examined = m_em.Examined;
     if (!m_headersDone)
         return r;
     for (const Letter& l : m_taken) {
         if (!l.textsDone)
             break;
-        r.Letters.append(makeLetter(m_em, l.header, bodyOf(l)));
+        if (!l.reportedBefore)
+            r.Letters.append(makeLetter(m_em, l.header, bodyOf(l)));
         r.ProvEm = l.markAfter;
     }
+    r.Examined = examinedAfter(r);
     return r;
+}
+
+// This check's memory, with the letters just handed over marked as reported.
+std::shared_ptr<const ExaminedLetters> AccountCheck::examinedAfter(const CheckResult& handedOver) const {
+    auto memory = std::make_shared<ExaminedLetters>(*m_examined);
+    for (qsizetype i = 0, n = 0; i < qsizetype(m_taken.size()) && n < handedOver.Letters.size(); ++i) {
+        if (m_taken[i].reportedBefore)
+            continue;
+        memory->letters[m_taken[i].uid].reported = true;
+        ++n;
+    }
+    return memory;
 }
 
 CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& connect, const AListEm& em,
@@ -306,8 +384,10 @@ CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& 
     } catch (...) {
         error = QStringLiteral("the check failed");
     }
-    if (stats)
+    if (stats) {
         stats->commands = imap.commandsSent();
+        stats->headersFetched = check.m_headersFetched;
+    }
     // Building the letters' texts can run out of memory too; the worker thread must never throw.
     try {
         return check.result(completed, error);
@@ -337,6 +417,7 @@ CheckResult AccountCheck::run(const AListEm& em, bool otobrTextEm, const CheckOp
     if (stats) {
         stats->bytesReceived = conn.bytesReceived();
         stats->bytesSent = conn.bytesSent();
+        stats->tlsResumed = conn.resumed();
     }
     return result;
 }

@@ -4,13 +4,20 @@
 // The exchange never changes the mailbox. The folder is opened with EXAMINE (read-only, so not even
 // \Recent is touched) and every fetch uses BODY.PEEK, which leaves \Seen alone; no STORE is sent.
 // It costs a fixed number of round trips whatever the number of letters: the Date, From, Subject
-// and Content-Type fields of all unseen letters in one UID FETCH; then, only while texts are shown
+// and Content-Type fields of the unseen letters in one UID FETCH; then, only while texts are shown
 // and only for the letters taken, their structures in one UID FETCH, and their text parts (never an
 // attachment) in one UID FETCH per distinct set of text sections.
+//
+// It costs only what is new: the account's ExaminedLetters from earlier checks of this run give
+// the header facts of the unseen letters already examined, so only the others are fetched, and a
+// server with ESEARCH names the unseen UIDs as a compact set. The outcome is the same as without
+// the memory, except that an unseen letter dated in the future is reported once, not at every
+// check (the mark, held back at now, would take it again each time).
 #pragma once
 
 #include "CheckRunner.h"
 #include "Clock.h"
+#include "ExaminedLetters.h"
 #include "ImapAbort.h"
 #include "ImapSession.h"
 #include "LetterCounter.h"
@@ -32,6 +39,8 @@ struct CheckStats {
     qint64 bytesReceived = 0;
     qint64 bytesSent = 0;
     int commands = 0;
+    int headersFetched = 0;  // unseen letters whose header was asked for (the others were remembered)
+    bool tlsResumed = false; // the TLS session of an earlier check was taken up again
 };
 
 class AccountCheck {
@@ -48,7 +57,8 @@ public:
     void logout();
     // What the check hands over, completed or not: the letters taken whose texts are complete, in
     // order up to the first that is not, and the mark as it stood after the last of them. A failure
-    // before all headers were read takes nothing, so no letter is skipped for good.
+    // before all headers were read takes nothing, so no letter is skipped for good, and leaves the
+    // account's memory as it was; otherwise the memory is that of this check.
     CheckResult result(bool completed, const QString& error) const;
 
     // Runs one check over TLS to the account's server. Never throws: a failure ends the check and
@@ -72,8 +82,13 @@ private:
         std::map<QByteArray, QString> texts;     // section -> decoded text (null when not a text part)
         bool structureKnown = false;
         bool textsDone = false;
+        bool reportedBefore = false; // taken again only by a mark held back at now: not reported twice
     };
     void takeInSearchOrder(std::map<quint32, LetterHeader>& delivered);
+    void rememberExamined(const std::map<quint32, LetterHeader>& delivered, const ExaminedLetters* known);
+    void readCapabilities(const ImapResponse& r);
+    void readEsearch(const std::vector<ImapToken>& tokens, const QByteArray& tag);
+    std::shared_ptr<const ExaminedLetters> examinedAfter(const CheckResult& handedOver) const;
     static void decodeTexts(Letter& l, bool final);
     QString bodyOf(const Letter& l) const;
 
@@ -81,12 +96,20 @@ private:
     const AListEm& m_em;
     const bool m_otobrTextEm;
     LetterCounter m_counter;
+    QByteArrayList m_capabilities; // in capitals, as the server last announced them
+    bool m_capabilitiesKnown = false;
+    quint32 m_uidValidity = 0;
     std::vector<quint32> m_unseen;
+    int m_headersFetched = 0;
+    std::shared_ptr<ExaminedLetters> m_examined; // this check's memory, once the headers are done
     std::vector<Letter> m_taken;
     std::map<quint32, Letter*> m_byUid; // into m_taken, once the headers are done
     bool m_headersDone = false;
     qint32 m_deliveredSoFar = 0; // letters whose header arrived, for a check that fails while reading them
 };
+
+// At most this many unseen letters from one compact search answer ("1:4294967295" is a few bytes).
+inline constexpr size_t kMaxUnseenLetters = 1000000;
 
 // Sender names and subjects are cut to this many UTF-16 units: a megabyte subject would otherwise
 // freeze the alert that shows it.

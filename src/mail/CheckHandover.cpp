@@ -5,6 +5,7 @@ void applyCheckResult(AppState& state, const CheckResult& result) {
     if (AListEm* em = state.NaitiEm(result.EmId)) {
         em->KolEm = result.KolEm;
         em->ProvEm = result.ProvEm;
+        em->Examined = result.Examined;
     }
     for (const AListPism& p : result.Letters) {
         state.ListPism.push_back(std::make_unique<AListPism>(p));

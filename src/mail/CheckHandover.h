@@ -5,7 +5,7 @@
 #include "CheckRunner.h"
 #include "State.h"
 
-// Writes the count and the mark into the account the check was started for (an account deleted or
+// Writes the count, the mark and the checks' memory into the account the check was started for (an account deleted or
 // edited meanwhile has another Id and receives nothing), appends the letters to ListPism and then to ListNovPism in the
 // order found, and clears PotokIdet.
 void applyCheckResult(AppState& state, const CheckResult& result);

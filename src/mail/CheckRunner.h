@@ -17,6 +17,8 @@ struct CheckResult {
     QList<AListPism> Letters;  // new letters, in the order found
     bool Completed = false;  // false when the check ended on an error
     QString Error;           // empty when completed
+    // What the account's checks remember after this one (AListEm::Examined); null forgets.
+    std::shared_ptr<const ExaminedLetters> Examined;
 };
 
 class CheckRunner {

@@ -47,6 +47,7 @@ void ImapCheckRunner::stop() {
     CheckResult r;
     r.EmId = w->em().Id;
     r.ProvEm = w->em().ProvEm;
+    r.Examined = w->em().Examined;
     r.Error = QStringLiteral("the check was stopped");
     deliver(r);
 }

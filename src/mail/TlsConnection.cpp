@@ -1,6 +1,8 @@
 // The TLS connection of a check; see TlsConnection.h.
 #include "TlsConnection.h"
 
+#include "TlsSessionCache.h"
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -85,13 +87,22 @@ struct TlsConnection::SslState {
     }
 };
 
-TlsConnection::TlsConnection(const ImapAbort& abort, ImapTimeouts timeouts) : m_abort(abort), m_timeouts(timeouts) {}
+TlsConnection::TlsConnection(const ImapAbort& abort, ImapTimeouts timeouts, TlsSessionCache* sessions)
+    : m_abort(abort), m_timeouts(timeouts), m_sessions(sessions ? sessions : &TlsSessionCache::shared()) {}
 
 TlsConnection::~TlsConnection() {
     close();
 }
 
 void TlsConnection::close() {
+    // A connection freed without close_notify counts as broken, and OpenSSL would no longer let its
+    // session be resumed. One try, without waiting: the server may be gone already.
+    if (m_ssl && m_ssl->ssl && m_fd >= 0 && SSL_is_init_finished(m_ssl->ssl)) {
+        SigpipeGuard noSigpipe;
+        ERR_clear_error();
+        SSL_shutdown(m_ssl->ssl);
+        ERR_clear_error();
+    }
     m_ssl.reset();
     if (m_fd >= 0) {
         ::close(m_fd);
@@ -135,6 +146,8 @@ void TlsConnection::wait(bool forWrite, int timeoutMs, const char* what) {
 void TlsConnection::open(const QString& host, quint16 port) {
     close();
     m_host = host;
+    m_port = port;
+    m_resumed = false;
     if (host.isEmpty())
         throw ImapError{QStringLiteral("no IMAP server is set for the account")};
     if (port == 0)
@@ -142,7 +155,23 @@ void TlsConnection::open(const QString& host, quint16 port) {
     m_deadline = monotonicMs() + m_timeouts.checkMs;
     connectSocket(host, port);
     setUpTls(host.toUtf8());
-    handshake(host);
+    try {
+        handshake(host);
+    } catch (const ImapError&) {
+        m_sessions->forget(host, port);
+        throw;
+    }
+    m_resumed = SSL_session_reused(m_ssl->ssl) == 1;
+}
+
+// A session the server gave us, at the end of a TLS 1.2 handshake or in a TLS 1.3 ticket that comes
+// after it, is filed for the next connection to the same host name and port.
+int TlsConnection::onNewSession(SSL* ssl, SSL_SESSION* session) {
+    auto* self = static_cast<TlsConnection*>(SSL_get_app_data(ssl));
+    if (!self || SSL_get_verify_result(ssl) != X509_V_OK)
+        return 0;
+    self->m_sessions->store(self->m_host, self->m_port, session);
+    return 1; // the cache holds the reference now
 }
 
 // Tries each address of the host in turn within one connect time-out; the socket is non-blocking
@@ -212,9 +241,16 @@ void TlsConnection::setUpTls(const QByteArray& host) {
     SSL_CTX_set_min_proto_version(m_ssl->ctx, TLS1_2_VERSION);
     SSL_CTX_set_default_verify_paths(m_ssl->ctx);
     SSL_CTX_set_verify(m_ssl->ctx, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_session_cache_mode(m_ssl->ctx, SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
+    SSL_CTX_sess_set_new_cb(m_ssl->ctx, &TlsConnection::onNewSession);
     SSL* ssl = m_ssl->ssl = SSL_new(m_ssl->ctx);
     if (!ssl)
         throw ImapError{QStringLiteral("cannot set up TLS: %1").arg(opensslErrors())};
+    SSL_set_app_data(ssl, this);
+    if (SSL_SESSION* earlier = m_sessions->find(m_host, m_port)) {
+        SSL_set_session(ssl, earlier);
+        SSL_SESSION_free(earlier);
+    }
     SSL_set_fd(ssl, m_fd);
     SSL_set_mode(ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     in6_addr ip6;

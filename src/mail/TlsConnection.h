@@ -4,7 +4,9 @@
 // There is no switch that turns verification off. Every wait has a time-out, the whole connection
 // has a deadline (a server that trickles a byte now and then never meets a wait's time-out), and
 // another thread can end the connection at any moment through ImapAbort, so a dead, silent or slow
-// server never holds a check for longer than the caller allows.
+// server never holds a check for longer than the caller allows. The session of the last connection
+// to a host name and port is kept in a TlsSessionCache and offered to the next one to that same
+// name and port.
 #pragma once
 
 #include "ImapAbort.h"
@@ -18,6 +20,10 @@
 // mailbox needs over a slow link.
 inline constexpr int kCheckDeadlineMs = 5 * 60 * 1000;
 
+class TlsSessionCache;
+struct ssl_st;
+struct ssl_session_st;
+
 struct ImapTimeouts {
     int connectMs = 20000;
     int readMs = 60000;             // longest silence while we wait for the server
@@ -26,7 +32,8 @@ struct ImapTimeouts {
 
 class TlsConnection : public ImapTransport {
 public:
-    TlsConnection(const ImapAbort& abort, ImapTimeouts timeouts);
+    // `sessions` keeps sessions for resumption; the program's shared cache when null.
+    TlsConnection(const ImapAbort& abort, ImapTimeouts timeouts, TlsSessionCache* sessions = nullptr);
     ~TlsConnection() override;
     TlsConnection(const TlsConnection&) = delete;
     TlsConnection& operator=(const TlsConnection&) = delete;
@@ -40,6 +47,8 @@ public:
 
     qint64 bytesReceived() const { return m_received; }
     qint64 bytesSent() const { return m_sent; }
+    // The handshake took up a session of an earlier connection instead of a full one.
+    bool resumed() const { return m_resumed; }
 
 private:
     void connectSocket(const QString& host, quint16 port);
@@ -48,6 +57,7 @@ private:
     void wait(bool forWrite, int timeoutMs, const char* what);
     void checkDeadline() const;
     [[noreturn]] void sslFailure(const QString& what, int sslError);
+    static int onNewSession(ssl_st* ssl, ssl_session_st* session);
 
     const ImapAbort& m_abort;
     ImapTimeouts m_timeouts;
@@ -56,6 +66,9 @@ private:
     struct SslState;
     std::unique_ptr<SslState> m_ssl;
     QString m_host;
+    quint16 m_port = 0;
+    TlsSessionCache* m_sessions;
+    bool m_resumed = false;
     qint64 m_received = 0;
     qint64 m_sent = 0;
 };

@@ -3,6 +3,7 @@
 // mail address, and that a check running on a copy of an account is never disturbed by edits.
 #include "AccountEditor.h"
 #include "CheckHandover.h"
+#include "ExaminedLetters.h"
 #include "Fakes.h"
 #include "YazikTablicy.h"
 
@@ -113,6 +114,7 @@ private Q_SLOTS:
         QVERIFY(fx.ed.Dobav(fields("petr", "pw", "mail.test")));
         fx.st.ListEm[1]->KolEm = 7;
         fx.st.ListEm[1]->ProvEm = 46000.5;
+        fx.st.ListEm[1]->Examined = std::make_shared<const ExaminedLetters>(ExaminedLetters{5, {{9, {}}}});
         const quint64 id = fx.st.ListEm[1]->Id;
         const AListEm* rec = fx.st.ListEm[1].get();
         QCOMPARE(fx.ed.Redakt(fields("PETR", "pw", "mail.test", "imap2.mail.test", 143), 1), std::optional<int>(1));
@@ -122,6 +124,7 @@ private Q_SLOTS:
         QCOMPARE(em.PortIMAP, 143);
         QCOMPARE(em.KolEm, 0); // an edited account starts its check history afresh
         QCOMPARE(em.ProvEm, 0.0);
+        QVERIFY(!em.Examined); // what the checks remembered was of the old mailbox
         QCOMPARE(&em, rec);   // overwritten in place ...
         QVERIFY(em.Id != id); // ... as another mailbox for the checks
         QVERIFY(fx.dialogs.boxes.isEmpty());

@@ -1,6 +1,8 @@
 // The hand-over of a check result onto the state: account found by identity, letters appended in
-// order to both lists, the busy flag cleared whatever the outcome.
+// order to both lists, the checks' memory passed on to the account only, the busy flag cleared
+// whatever the outcome.
 #include "CheckHandover.h"
+#include "ExaminedLetters.h"
 
 #include <QtTest>
 
@@ -28,7 +30,10 @@ private Q_SLOTS:
         r.KolEm = 3;
         r.ProvEm = 46000.5;
         r.Letters = {letter("a", 46000.25), letter("b", 46000.5)};
+        r.Examined = std::make_shared<const ExaminedLetters>(ExaminedLetters{77, {}});
         applyCheckResult(s, r);
+        QCOMPARE(second->Examined, r.Examined);
+        QVERIFY(!s.ListEm[0]->Examined);
 
         QCOMPARE(second->KolEm, 3);
         QCOMPARE(second->ProvEm, 46000.5);
@@ -55,8 +60,10 @@ private Q_SLOTS:
         r.KolEm = 5;
         r.ProvEm = 46000;
         r.Letters = {letter("x", 46000)};
+        r.Examined = std::make_shared<const ExaminedLetters>(ExaminedLetters{77, {}});
         applyCheckResult(s, r);
 
+        QVERIFY(!s.ListEm[0]->Examined);
         QCOMPARE(s.ListEm[0]->KolEm, 0);
         QCOMPARE(s.ListEm[0]->ProvEm, 0.0);
         QCOMPARE(s.ListPism.size(), size_t(1)); // the letters still reach the lists

@@ -1,6 +1,7 @@
 // "lorvu-mail-tool check" end to end: a real check prints its JSON and exits 0, a megabyte subject
 // comes back cut; every refused server (self-signed, another host's certificate, TLS 1.1 only, wrong
-// password, never answering) ends with exit 1, count 0 and a clear error, and nothing hangs.
+// password, never answering) ends with exit 1, count 0 and a clear error, and nothing hangs. With
+// --repeat, the checks of one process carry the mark and the memory over and resume the TLS session.
 #include "Clock.h"
 #include "DovecotServer.h"
 #include "SilentListener.h"
@@ -121,6 +122,87 @@ private Q_SLOTS:
         QCOMPARE(letters[0].toObject().value("Body").toString(), QStringLiteral("short text"));
     }
 
+    // Three checks in one process, the mailbox changed while the tool waits for its go-ahead line.
+    void repeatedChecks() {
+        const QString user = QStringLiteral("user@example.test");
+        QVERIFY(m_server->clear(user));
+        auto letter = [](const QByteArray& subject, int minute) {
+            return "From: Anna <a@b>\r\nSubject: " + subject +
+                   "\r\nDate: Mon, 14 Dec 2026 09:" + QByteArray::number(minute).rightJustified(2, '0') +
+                   ":00 +0000\r\n\r\ntext\r\n";
+        };
+        QVERIFY(m_server->deliver(user, letter("first", 1)));
+        QVERIFY(m_server->deliver(user, letter("second", 2)));
+        const QString pwFile = m_tmp.filePath(QStringLiteral("pw"));
+        QFile f(pwFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("secret\n");
+        f.close();
+
+        QProcess p;
+        p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"),
+                QStringList{"check", "--host", "localhost", "--port", QString::number(m_server->port()), "--login",
+                            "user", "--domain", "example.test", "--password-file", pwFile, "--text", "--repeat", "3"});
+        QVERIFY(p.waitForStarted());
+        QList<QJsonObject> lines;
+        auto nextLine = [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(p.canReadLine(), 30000);
+            const QByteArray line = p.readLine();
+            QVERIFY(line.endsWith('\n'));
+            lines.append(QJsonDocument::fromJson(line).object());
+        };
+        nextLine();
+        QVERIFY(m_server->deliver(user, letter("third", 3)));
+        p.write("\n");
+        nextLine();
+        p.write("\n");
+        nextLine();
+        p.closeWriteChannel();
+        QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAll().isEmpty());
+        QCOMPARE(lines.size(), 3);
+
+        const int expectedCount[] = {2, 3, 3};
+        const int expectedLetters[] = {2, 1, 0};
+        const int expectedHeaders[] = {2, 1, 0};
+        for (int i = 0; i < 3; ++i) {
+            const QJsonObject& o = lines[i];
+            QVERIFY2(o.value("error").isNull(), qPrintable(o.value("error").toString()));
+            QCOMPARE(o.value("KolEm").toInt(), expectedCount[i]);
+            QCOMPARE(o.value("letters").toArray().size(), expectedLetters[i]);
+            QCOMPARE(o.value("headersFetched").toInt(), expectedHeaders[i]);
+            QCOMPARE(o.value("tlsResumed").toBool(), i > 0);
+            QVERIFY(o.value("bytesReceived").toInteger() > 0);
+            QVERIFY(o.value("commands").toInt() >= 4);
+        }
+        QCOMPARE(lines[1].value("letters").toArray()[0].toObject().value("Subject").toString(),
+                 QStringLiteral("third"));
+        // Nothing new: login, examine, search, logout, and no letter's header.
+        QCOMPARE(lines[2].value("commands").toInt(), 4);
+        QVERIFY(lines[2].value("bytesReceived").toInteger() < lines[0].value("bytesReceived").toInteger());
+    }
+
+    // Standard input ends early: the checks stop there, each one made is reported.
+    void repeatEndsWithInput() {
+        const QString pwFile = m_tmp.filePath(QStringLiteral("pw"));
+        QFile f(pwFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("secret\n");
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"),
+                QStringList{"check", "--host", "localhost", "--port", QString::number(m_server->port()), "--login",
+                            "user", "--domain", "example.test", "--password-file", pwFile, "--repeat", "5"});
+        QVERIFY(p.waitForStarted());
+        p.write("\n");
+        p.closeWriteChannel();
+        QVERIFY(p.state() == QProcess::NotRunning || p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(out.size(), 2);
+    }
+
     void refused_data() {
         QTest::addColumn<QString>("server"); // certificate name for openssl s_server, or a special case
         QTest::addColumn<QStringList>("serverArgs");
@@ -170,13 +252,25 @@ private Q_SLOTS:
         QVERIFY2(r.ms < 10000, qPrintable(QString::number(r.ms)));
     }
 
+    void badArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addRow("no password file")
+            << QStringList{"check", "--host", "localhost"} << QByteArray("--password-file");
+        const QStringList full{"check", "--host",   "localhost", "--port",          "993",         "--login",
+                               "u",     "--domain", "d",         "--password-file", "/nonexistent"};
+        QTest::addRow("--repeat 0") << full + QStringList{"--repeat", "0"} << QByteArray("--repeat");
+        QTest::addRow("--repeat not a number") << full + QStringList{"--repeat", "x"} << QByteArray("--repeat");
+    }
     void badArguments() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, message);
         QProcess p;
-        p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"), {"check", "--host", "localhost"});
+        p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"), args);
         p.waitForFinished();
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(p.readAllStandardOutput().isEmpty());
-        QVERIFY(p.readAllStandardError().contains("--password-file"));
+        QVERIFY(p.readAllStandardError().contains(message));
     }
 };
 

@@ -1,7 +1,8 @@
 // The whole check replayed against recorded server answers: the exact bytes the check sends, and
 // the letters it makes from answers that a live Dovecot does not give (a part's MIME header as NIL,
-// as an empty string, or not sent at all, with parameters NIL and names in capitals); and the cut of overlong
-// sender names and subjects.
+// as an empty string, or not sent at all, with parameters NIL and names in capitals; FETCH items
+// split over several responses); the compact ESEARCH answer; checks within a run that fetch only
+// the headers of letters not examined before; and the cut of overlong sender names and subjects.
 #include "AccountCheck.h"
 #include "TranscriptTransport.h"
 
@@ -47,6 +48,136 @@ private Q_SLOTS:
         QCOMPARE(r.Letters.size(), 1);
         QCOMPARE(r.Letters[0].Subject, QStringLiteral("Single part"));
         QCOMPARE(r.Letters[0].Body, body);
+    }
+
+    // One check replayed; it must send exactly what is recorded and get to the end of it.
+    static CheckResult replay(const QString& file, const AListEm& em, bool text, const Clock* clock = nullptr) {
+        TranscriptTransport server(QStringLiteral(LORVU_TEST_DATA "/") + file);
+        CheckOptions o;
+        o.startDelayMs = 0;
+        o.clock = clock;
+        const CheckResult r = AccountCheck::run(
+            server, [] {}, em, text, o);
+        if (!server.mismatch.isEmpty())
+            qWarning("%s: %s", qPrintable(file), qPrintable(server.mismatch));
+        if (!server.finished())
+            qWarning("%s: the check stopped before the end of the recording", qPrintable(file));
+        return r;
+    }
+    static QStringList subjects(const CheckResult& r) {
+        QStringList out;
+        for (const AListPism& p : r.Letters)
+            out.append(p.Subject);
+        return out;
+    }
+    static double utc(const QDateTime& dt) { return DateTimeToDays(dt.toLocalTime()); }
+
+    // A server with ESEARCH (announced after login, or by the CAPABILITY command when the greeting
+    // has none) is asked for the compact set; every UID of it is examined, in the order written.
+    void compactSearch_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addRow("ALL 3:1,7") << "EsearchUnseen.imap" << 4
+                                   << QStringList{"Letter 3", "Letter 7"}; // 2 and 1 are older than 3
+        QTest::addRow("no ALL: no unseen letters") << "EsearchNoneUnseen.imap" << 0 << QStringList{};
+    }
+    void compactSearch() {
+        QFETCH(QString, file);
+        QFETCH(int, count);
+        QFETCH(QStringList, taken);
+        TranscriptTransport server(QStringLiteral(LORVU_TEST_DATA "/") + file);
+        CheckOptions o;
+        o.startDelayMs = 0;
+        const CheckResult r = AccountCheck::run(
+            server, [] {}, account(), false, o);
+        QVERIFY2(server.mismatch.isEmpty(), qPrintable(server.mismatch));
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QVERIFY(server.finished());
+        QCOMPARE(r.KolEm, count);
+        QCOMPARE(subjects(r), taken);
+    }
+
+    // A letter's items spread over two FETCH responses, with the UID before or after the header
+    // and the structure followed by a response with only flags: nothing is lost.
+    void splitFetchResponses() {
+        const CheckResult r = replay(QStringLiteral("SplitFetch.imap"), account(), true);
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.KolEm, 2);
+        QCOMPARE(subjects(r), (QStringList{"Split after", "Split before"}));
+        QCOMPARE(r.Letters[0].Body, QStringLiteral("five"));
+        QCOMPARE(r.Letters[1].Body, QStringLiteral("six."));
+    }
+
+    // Four checks of one account within a run, each handed over into the account as the program
+    // does: the second and third fetch no header already examined, the letter dated in the future
+    // is reported once, and a new UIDVALIDITY makes every UID new again.
+    void checksWithinARun() {
+        const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0), Qt::UTC);
+        FakeClock clock(noon.toLocalTime());
+        AListEm em = account();
+        auto handOver = [&em](const CheckResult& r) {
+            QCOMPARE(r.EmId, em.Id);
+            em.KolEm = r.KolEm;
+            em.ProvEm = r.ProvEm;
+            em.Examined = r.Examined;
+        };
+
+        CheckResult r = replay(QStringLiteral("Remember1.imap"), em, true, &clock);
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.KolEm, 3);
+        QCOMPARE(subjects(r), (QStringList{"One", "Two", "Future"}));
+        QCOMPARE(r.Letters[2].Body, QStringLiteral("fut."));
+        QCOMPARE(r.ProvEm, utc(noon)); // held back at now
+        QVERIFY(r.Examined);
+        QCOMPARE(r.Examined->uidValidity, 1700u);
+        QCOMPARE(r.Examined->letters.size(), size_t(3));
+        handOver(r);
+
+        // 1 was read elsewhere, 4 arrived: only 4's header is asked for. The future letter would be
+        // taken again by the held-back mark; it is not reported twice, but the mark moves as before.
+        clock.set(noon.addSecs(3600).toLocalTime());
+        r = replay(QStringLiteral("Remember2.imap"), em, true, &clock);
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.KolEm, 3);
+        QCOMPARE(subjects(r), QStringList{});
+        QCOMPARE(r.ProvEm, utc(noon.addSecs(3600)));
+        QCOMPARE(r.Examined->letters.size(), size_t(3));
+        QVERIFY(!r.Examined->letters.count(1));
+        QVERIFY(r.Examined->letters.at(3).reported);
+        QVERIFY(!r.Examined->letters.at(4).reported);
+        handOver(r);
+
+        clock.set(noon.addSecs(7200).toLocalTime());
+        r = replay(QStringLiteral("Remember3.imap"), em, true, &clock);
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.KolEm, 3);
+        QVERIFY(r.Letters.isEmpty());
+        QCOMPARE(r.ProvEm, utc(noon.addSecs(7200)));
+        handOver(r);
+
+        clock.set(noon.addSecs(3 * 3600).toLocalTime());
+        r = replay(QStringLiteral("Remember4.imap"), em, true, &clock);
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QCOMPARE(r.KolEm, 1);
+        QCOMPARE(subjects(r), QStringList{"Other two"});
+        QCOMPARE(r.Letters[0].Body, QStringLiteral("new2"));
+        QCOMPARE(r.Examined->uidValidity, 1800u);
+        QCOMPARE(r.Examined->letters.size(), size_t(1));
+    }
+
+    // A check cut off while the headers arrive keeps nothing: the account's memory stays as it was.
+    void failedCheckKeepsTheMemory() {
+        AListEm em = account();
+        em.Examined = std::make_shared<const ExaminedLetters>(ExaminedLetters{1700, {{2, {}}, {3, {}}}});
+        TranscriptTransport server(QStringLiteral(LORVU_TEST_DATA "/RememberCut.imap"));
+        CheckOptions o;
+        o.startDelayMs = 0;
+        const CheckResult r = AccountCheck::run(
+            server, [] {}, em, true, o);
+        QVERIFY(!r.Completed);
+        QVERIFY(r.Letters.isEmpty());
+        QCOMPARE(r.Examined, em.Examined);
     }
 
     // Whatever the check throws ends as a failed check, never as an exception out of the worker.

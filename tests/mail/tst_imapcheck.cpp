@@ -2,14 +2,18 @@
 // counting and mark rules, the same outcome as the original whole-letter exchange, a mailbox left
 // exactly as it was (also when the link breaks mid-check), safe LOGIN strings, the runner that
 // hands results to the main thread and can end a check on a silent server, and the deadline that
-// ends a check on a server that trickles.
+// ends a check on a server that trickles. Checks within a run agree with the original exchange
+// check by check while fetching only what is new, through every change a mailbox sees between two
+// checks, and resume their TLS session.
 #include "AccountCheck.h"
+#include "CheckHandover.h"
 #include "DovecotServer.h"
 #include "ImapCheckRunner.h"
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"
 #include "SilentListener.h"
 #include "TrickleServer.h"
+#include "TlsSessionCache.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -55,6 +59,9 @@ bool samePisma(const QList<AListPism>& a, const QList<AListPism>& b) {
             return false;
     return true;
 }
+
+// What happens to a mailbox between two checks.
+enum Change { Nothing, Delivered, ReadElsewhere, UnreadAgain, Expunged, NewUidValidity, Edited, CutOff };
 
 } // namespace
 
@@ -248,6 +255,144 @@ private Q_SLOTS:
         }
     }
 
+    // What happens to the mailbox between two checks of a run. Each check is made by our exchange,
+    // with the account's memory handed over as in the program, and by the original exchange, which
+    // remembers nothing; both must give the same count, mark and letters at every check, and ours
+    // must ask only for the headers it has not seen.
+    void sequencesAgainstTheOriginal_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<int>("fetchedAfter"); // headers our second check asks for
+        QTest::addRow("nothing new") << int(Nothing) << 0;
+        QTest::addRow("letters delivered between checks") << int(Delivered) << 2;
+        QTest::addRow("a letter read elsewhere") << int(ReadElsewhere) << 0;
+        QTest::addRow("a letter marked unread again") << int(UnreadAgain) << 1;
+        QTest::addRow("a letter expunged") << int(Expunged) << 0;
+        QTest::addRow("UIDVALIDITY changed") << int(NewUidValidity) << 2;
+        QTest::addRow("the account edited") << int(Edited) << 4;
+        QTest::addRow("a check cut off half-way") << int(CutOff) << -1;
+    }
+    void sequencesAgainstTheOriginal() {
+        QFETCH(int, change);
+        QFETCH(int, fetchedAfter);
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
+        FakeClock clock(now);
+        QVERIFY(m_server->clear(kUser));
+        auto deliver = [&](const QString& subject, int minutesAgo, const QString& flags = {}) {
+            QVERIFY(m_server->deliver(kUser, simpleLetter(subject, now.addSecs(-60 * minutesAgo)), flags));
+        };
+        deliver(QStringLiteral("one"), 50);
+        deliver(QStringLiteral("read, newest"), 5, QStringLiteral("\\Seen"));
+        deliver(QStringLiteral("three"), 40);
+        deliver(QStringLiteral("four"), 30);
+        const QList<quint32> uids = m_server->flags(kUser).keys(); // UIDs go on after an emptied mailbox
+        QCOMPARE(uids.size(), 4);
+
+        AppState state;
+        state.ListEm.push_back(state.NovEm());
+        *state.ListEm[0] = account();
+        state.ListEm[0]->Id = 1;
+        state.renewId(*state.ListEm[0]);
+        AListEm reference = account();
+        auto both = [&](const QString& step, int fetched) {
+            CheckStats ours;
+            ImapAbort abort;
+            const AListEm em = *state.ListEm[0];
+            const CheckResult r = AccountCheck::run(em, true, quick(&clock), abort, &ours);
+            applyCheckResult(state, r);
+            const CheckResult legacy = LegacyCheck(reference, true, quick(&clock));
+            reference.ProvEm = legacy.ProvEm;
+            QVERIFY2(r.Completed && legacy.Completed, qPrintable(step + r.Error + legacy.Error));
+            QCOMPARE(r.KolEm, legacy.KolEm);
+            QCOMPARE(r.ProvEm, legacy.ProvEm);
+            QVERIFY2(samePisma(r.Letters, legacy.Letters), qPrintable(step));
+            if (fetched >= 0)
+                QCOMPARE(ours.headersFetched, fetched);
+        };
+        both(QStringLiteral("first check"), 3);
+        if (QTest::currentTestFailed())
+            return;
+        clock.set(now.addSecs(60));
+        switch (Change(change)) {
+        case Nothing:
+            break;
+        case Delivered:
+            deliver(QStringLiteral("five"), -1);
+            deliver(QStringLiteral("six"), 0);
+            break;
+        case ReadElsewhere:
+            QVERIFY(m_server->addFlags(kUser, uids[2], QStringLiteral("\\Seen")));
+            break;
+        case UnreadAgain:
+            QVERIFY(m_server->removeFlags(kUser, uids[1], QStringLiteral("\\Seen")));
+            break;
+        case Expunged:
+            QVERIFY(m_server->expunge(kUser, uids[0]));
+            break;
+        case NewUidValidity: {
+            const quint32 before = m_server->uidValidity(kUser);
+            QVERIFY(m_server->recreateInbox(kUser));
+            deliver(QStringLiteral("new one"), -1); // UID 1 again, another letter
+            deliver(QStringLiteral("new two"), -1);
+            QVERIFY(m_server->uidValidity(kUser) != before);
+            break;
+        }
+        case Edited:
+            QVERIFY(m_server->removeFlags(kUser, uids[1], QStringLiteral("\\Seen")));
+            state.renewId(*state.ListEm[0]); // what the account editor does, with the mark reset
+            state.ListEm[0]->ProvEm = reference.ProvEm = 0;
+            break;
+        case CutOff: {
+            deliver(QStringLiteral("five"), -1);
+            deliver(QStringLiteral("six"), 0);
+            // How much the check would receive, measured on a copy of the account that nothing
+            // is handed over to; the real check is cut off half-way through that.
+            AListEm em = *state.ListEm[0];
+            qint64 total = 0;
+            {
+                LoopbackProxy proxy(m_server->port());
+                em.PortIMAP = proxy.port();
+                ImapAbort abort;
+                QVERIFY(AccountCheck::run(em, true, quick(&clock), abort).Completed);
+                total = proxy.bytesToClient();
+            }
+            LoopbackProxy cut(m_server->port(), 0, total / 2);
+            em.PortIMAP = cut.port();
+            ImapAbort abort;
+            const CheckResult r = AccountCheck::run(em, true, quick(&clock), abort);
+            QVERIFY(!r.Completed);
+            QVERIFY(r.Letters.size() < 2);
+            applyCheckResult(state, r); // what was handed over stays, as in the program
+            reference.ProvEm = state.ListEm[0]->ProvEm;
+            break;
+        }
+        }
+        both(QStringLiteral("second check"), fetchedAfter);
+        clock.set(now.addSecs(120));
+        both(QStringLiteral("third check"), 0);
+    }
+
+    // The second check to the same host name and port takes up the TLS session of the first; a
+    // session is never offered to another name of the same server, which gets a full handshake.
+    void tlsSessionResumed() {
+        QVERIFY(m_server->clear(kUser));
+        TlsSessionCache::shared().clear();
+        auto run = [&](const QString& host) {
+            AListEm em = account();
+            em.HostIMAP = host;
+            CheckStats stats;
+            ImapAbort abort;
+            const CheckResult r = AccountCheck::run(em, false, quick(), abort, &stats);
+            if (!r.Completed)
+                qWarning("%s", qPrintable(r.Error));
+            return r.Completed ? int(stats.tlsResumed) : -1;
+        };
+        QCOMPARE(run(QStringLiteral("localhost")), 0);
+        QCOMPARE(run(QStringLiteral("localhost")), 1);
+        QCOMPARE(run(QStringLiteral("127.0.0.1")), 0);
+        QCOMPARE(run(QStringLiteral("127.0.0.1")), 1);
+        QCOMPARE(run(QStringLiteral("localhost")), 1);
+    }
+
     // Same date twice, a future date, no date: counted always, taken as the rising mark allows.
     void markRules() {
         QVERIFY(m_server->clear(kUser));
@@ -375,6 +520,38 @@ private Q_SLOTS:
         QCOMPARE(got.EmId, quint64(42));
         QCOMPARE(got.Letters.size(), 1);
         QCOMPARE(got.Letters[0].Body, QStringLiteral("Hello, this is a plain letter.  Bye"));
+    }
+
+    // The program's path: the runner's results handed over into the account, and the next check
+    // started from the record. The memory travels with it: a letter dated in the future is reported
+    // at the first check only, and the account's record holds what was examined.
+    void runnerChecksWithinARun() {
+        QVERIFY(m_server->clear(kUser));
+        QVERIFY(m_server->deliver(
+            kUser, simpleLetter(QStringLiteral("from the future"), QDateTime::currentDateTime().addDays(200))));
+        AppState state;
+        state.ListEm.push_back(state.NovEm());
+        const quint64 id = state.ListEm[0]->Id;
+        *state.ListEm[0] = account();
+        state.ListEm[0]->Id = id;
+        CheckOptions o = quick();
+        ImapCheckRunner runner(o);
+        QList<int> reported;
+        for (int i = 0; i < 2; ++i) {
+            bool done = false;
+            runner.start(*state.NaitiEm(id), false, [&](const CheckResult& r) {
+                QVERIFY2(r.Completed, qPrintable(r.Error));
+                reported.append(int(r.Letters.size()));
+                applyCheckResult(state, r);
+                done = true;
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+        }
+        QCOMPARE(reported, (QList<int>{1, 0}));
+        QCOMPARE(state.ListEm[0]->KolEm, 1);
+        QVERIFY(state.ListEm[0]->Examined);
+        QCOMPARE(state.ListEm[0]->Examined->uidValidity, m_server->uidValidity(kUser));
+        QCOMPARE(state.ListEm[0]->Examined->letters.size(), size_t(1));
     }
 
     // A server that accepts and never answers: stop() ends the check at once, and on its own the

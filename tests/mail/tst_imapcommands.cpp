@@ -1,4 +1,5 @@
-// The commands of a check as text: UID sets, the three FETCH item lists and the LOGIN arguments.
+// The commands of a check as text: UID sets both ways, the searches, the three FETCH item lists and
+// the LOGIN arguments.
 #include "ImapCommands.h"
 
 #include <QtTest>
@@ -22,6 +23,42 @@ private Q_SLOTS:
         QFETCH(Uids, uids);
         QFETCH(QByteArray, set);
         QCOMPARE(uidSet(uids), set);
+    }
+
+    // What a server may send back as a set of UIDs, and what must be refused.
+    void parsedUidSets_data() {
+        QTest::addColumn<QByteArray>("set");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<Uids>("uids");
+        QTest::addRow("ranges and single ones") << QByteArray("1:5,9") << true << Uids{1, 2, 3, 4, 5, 9};
+        QTest::addRow("a range written downwards") << QByteArray("7:5,2") << true << Uids{7, 6, 5, 2};
+        QTest::addRow("one") << QByteArray("42") << true << Uids{42};
+        QTest::addRow("the largest UID") << QByteArray("4294967294:4294967295") << true
+                                         << Uids{4294967294u, 4294967295u};
+        QTest::addRow("exactly the cap") << QByteArray("1:8,20:21") << true << Uids{1, 2, 3, 4, 5, 6, 7, 8, 20, 21};
+        QTest::addRow("one over the cap") << QByteArray("1:8,20:22") << false << Uids{};
+        QTest::addRow("four billion in a few bytes") << QByteArray("1:4294967295") << false << Uids{};
+        QTest::addRow("star") << QByteArray("1:*") << false << Uids{};
+        QTest::addRow("zero") << QByteArray("0:3") << false << Uids{};
+        QTest::addRow("beyond 32 bits") << QByteArray("4294967296") << false << Uids{};
+        QTest::addRow("empty") << QByteArray() << false << Uids{};
+        QTest::addRow("empty part") << QByteArray("1,,2") << false << Uids{};
+        QTest::addRow("sign") << QByteArray("+1") << false << Uids{};
+        QTest::addRow("letters") << QByteArray("1:x") << false << Uids{};
+    }
+    void parsedUidSets() {
+        QFETCH(QByteArray, set);
+        QFETCH(bool, ok);
+        QFETCH(Uids, uids);
+        Uids out;
+        QCOMPARE(parseUidSet(set, out, 10), ok);
+        if (ok)
+            QCOMPARE(out, uids);
+    }
+
+    void searches() {
+        QCOMPARE(unseenSearch(false), QByteArray("UID SEARCH UNSEEN"));
+        QCOMPARE(unseenSearch(true), QByteArray("UID SEARCH RETURN (ALL) UNSEEN"));
     }
 
     void fetches_data() {

@@ -106,3 +106,41 @@ bool DovecotServer::clear(const QString& user) {
     return doveadm({QStringLiteral("expunge"), QStringLiteral("-u"), user, QStringLiteral("mailbox"),
                     QStringLiteral("INBOX"), QStringLiteral("all")});
 }
+
+bool DovecotServer::addFlags(const QString& user, quint32 uid, const QString& flags) {
+    return doveadm({QStringLiteral("flags"), QStringLiteral("add"), QStringLiteral("-u"), user, flags,
+                    QStringLiteral("mailbox"), QStringLiteral("INBOX"), QStringLiteral("uid"), QString::number(uid)});
+}
+
+bool DovecotServer::removeFlags(const QString& user, quint32 uid, const QString& flags) {
+    return doveadm({QStringLiteral("flags"), QStringLiteral("remove"), QStringLiteral("-u"), user, flags,
+                    QStringLiteral("mailbox"), QStringLiteral("INBOX"), QStringLiteral("uid"), QString::number(uid)});
+}
+
+bool DovecotServer::expunge(const QString& user, quint32 uid) {
+    return doveadm({QStringLiteral("expunge"), QStringLiteral("-u"), user, QStringLiteral("mailbox"),
+                    QStringLiteral("INBOX"), QStringLiteral("uid"), QString::number(uid)});
+}
+
+// Without its UID list and index, Dovecot rebuilds the Maildir as a new mailbox; the separate
+// dovecot-uidvalidity file makes sure the new UIDVALIDITY differs from the old one.
+bool DovecotServer::recreateInbox(const QString& user) {
+    if (!clear(user))
+        return false;
+    QDir maildir(m_dir + QStringLiteral("/home/") + user + QStringLiteral("/Maildir"));
+    const QStringList index =
+        maildir.entryList({QStringLiteral("dovecot-uidlist"), QStringLiteral("dovecot.index*")}, QDir::Files);
+    for (const QString& f : index)
+        if (!maildir.remove(f))
+            return false;
+    return true;
+}
+
+quint32 DovecotServer::uidValidity(const QString& user) const {
+    QByteArray out;
+    doveadm({QStringLiteral("mailbox"), QStringLiteral("status"), QStringLiteral("-u"), user,
+             QStringLiteral("uidvalidity"), QStringLiteral("INBOX")},
+            {}, &out);
+    const qsizetype at = out.indexOf("uidvalidity=");
+    return at < 0 ? 0 : out.mid(at + 12).trimmed().toUInt();
+}

@@ -32,6 +32,14 @@ public:
     QMap<quint32, QStringList> flags(const QString& user) const;
     // Empties INBOX.
     bool clear(const QString& user);
+    // Adds or removes flags of one letter, as another mail program would.
+    bool addFlags(const QString& user, quint32 uid, const QString& flags);
+    bool removeFlags(const QString& user, quint32 uid, const QString& flags);
+    // Removes one letter for good.
+    bool expunge(const QString& user, quint32 uid);
+    // Empties INBOX and makes it anew: a new UIDVALIDITY, and UIDs start again at 1.
+    bool recreateInbox(const QString& user);
+    quint32 uidValidity(const QString& user) const;
 
     static QString script();
 

@@ -87,6 +87,7 @@ void LoopbackProxy::relay(int client) {
     };
     std::deque<Piece> toServer;
     bool clientOpen = true;
+    bool clientSpoke = false; // since the server last sent anything
     char buf[65536];
     for (;;) {
         int timeout = -1;
@@ -113,12 +114,17 @@ void LoopbackProxy::relay(int client) {
                 clientOpen = false;
             } else {
                 toServer.push_back({Clock::now() + std::chrono::milliseconds(m_delayMs), std::string(buf, size_t(n))});
+                clientSpoke = true;
             }
         }
         if (p[1].revents) {
             ssize_t n = ::recv(server, buf, sizeof buf, 0);
             if (n <= 0)
                 break;
+            if (clientSpoke) {
+                ++m_roundTrips;
+                clientSpoke = false;
+            }
             if (m_cutAfter >= 0 && m_toClient + n >= m_cutAfter) {
                 n = ssize_t(m_cutAfter - m_toClient);
                 writeAll(client, buf, size_t(n));

@@ -20,6 +20,8 @@ public:
 
     quint16 port() const { return m_port; }
     qint64 bytesToClient() const { return m_toClient.load(); }
+    // Times the server answered after the client had spoken: the round trips of all connections.
+    int roundTrips() const { return m_roundTrips.load(); }
     int connections() const { return m_connections.load(); }
 
 private:
@@ -34,6 +36,7 @@ private:
     quint16 m_port = 0;
     std::atomic<qint64> m_toClient{0};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_roundTrips{0};
     std::thread m_acceptor;
     std::vector<std::thread> m_relays;
 };

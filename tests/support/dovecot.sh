@@ -91,7 +91,12 @@ userdb {
   args = username_format=%u $dir/users
 }
 mail_location = maildir:~/Maildir
+# One long-lived login process, as busy servers run it: its TLS ticket key outlives a connection,
+# so a client can resume its TLS session at the next connection.
 service imap-login {
+  service_count = 0
+  process_min_avail = 1
+  process_limit = 1
   inet_listener imap {
     port = 0
   }

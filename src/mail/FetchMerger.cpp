@@ -1,0 +1,75 @@
+// FETCH items matched to their letters; see FetchMerger.h.
+#include "FetchMerger.h"
+
+bool fetchItems(const ImapResponse& r, FetchItems& f) {
+    if (r.tokens.size() < 3 || !r.tokens[1].isAtom("FETCH") || r.tokens[2].kind != ImapToken::List)
+        return false;
+    const auto& list = r.tokens[2].items;
+    for (size_t i = 0; i + 1 < list.size(); i += 2) {
+        if (list[i].kind != ImapToken::Atom)
+            return false;
+        f.items[list[i].text.toUpper()] = &list[i + 1];
+    }
+    auto it = f.items.find("UID");
+    if (it == f.items.end())
+        return false;
+    bool ok = false;
+    f.uid = it->second->text.toUInt(&ok);
+    return ok && f.uid > 0;
+}
+
+void FetchMerger::add(const ImapResponse& r) {
+    if (r.tokens.size() >= 2 && r.tokens[1].isAtom("EXPUNGE")) {
+        m_uidByNumber.clear();
+        m_waiting.clear();
+        m_waitingCount = 0;
+        return;
+    }
+    if (r.tokens.size() < 3 || !r.tokens[1].isAtom("FETCH") || r.tokens[2].kind != ImapToken::List)
+        return;
+    bool ok = false;
+    const quint32 number = r.tokens[0].text.toUInt(&ok);
+    FetchItems f;
+    if (fetchItems(r, f)) {
+        if (ok)
+            m_uidByNumber[number] = f.uid;
+        m_take(f.uid, f);
+        if (ok)
+            replayWaiting(number, f.uid);
+        return;
+    }
+    if (!ok)
+        return;
+    f = FetchItems{};
+    if (auto it = m_uidByNumber.find(number); it != m_uidByNumber.end()) {
+        f.uid = it->second;
+        if (collect(r.tokens[2], f))
+            m_take(f.uid, f);
+    } else if (m_waitingCount < kMaxWaiting) {
+        m_waiting[number].push_back(r.tokens[2]);
+        ++m_waitingCount;
+    }
+}
+
+bool FetchMerger::collect(const ImapToken& list, FetchItems& f) {
+    for (size_t i = 0; i + 1 < list.items.size(); i += 2) {
+        if (list.items[i].kind != ImapToken::Atom)
+            return false;
+        f.items[list.items[i].text.toUpper()] = &list.items[i + 1];
+    }
+    return true;
+}
+
+void FetchMerger::replayWaiting(quint32 number, quint32 uid) {
+    auto it = m_waiting.find(number);
+    if (it == m_waiting.end())
+        return;
+    for (const ImapToken& list : it->second) {
+        FetchItems f;
+        f.uid = uid;
+        if (collect(list, f))
+            m_take(uid, f);
+    }
+    m_waitingCount -= it->second.size();
+    m_waiting.erase(it);
+}
