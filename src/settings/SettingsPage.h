@@ -36,8 +36,8 @@ public:
     virtual void ZagruzkaImap() = 0;                      // fetch the server directory into ListImap
     virtual void addDomains(const QStringList& urls) = 0; // append to the account editor's domain box
     virtual void PereschetOstal() = 0;                    // recompute every reminder's countdown
-    // Puts the values into the controls: the two protection boxes first (running their click
-    // handling), then the start-up password box and field, the language, and the rest.
+    // Puts the values into the controls in the order of the settings table, whose first rows are
+    // the two protection boxes (their click handling runs as they are set), then the language.
     virtual void showFields(const SettingsFields& fields) = 0;
 
     // Fill and apply.
