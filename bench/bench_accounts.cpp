@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         text += QStringLiteral("domain%1.test").arg(i).leftJustified(29) +
                 QStringLiteral("imap.domain%1.test").arg(i).leftJustified(40) + QStringLiteral("993\r\n");
     size_t n = 0;
-    measure("parse a 100000-line directory", 5, [&] { n = RazborImap(text).size(); });
+    measure("parse a 100000-line directory", 5, [&] { n = parseDirectory(text).size(); });
 
     AppState st;
     NoDialogs dialogs;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     const AccountFields f{QStringLiteral("new.test"), {}, QStringLiteral("новый"), QStringLiteral("pw"),
                           QStringLiteral("imap"),     993};
     measure("ProvVvodEm against 10000 accounts", 20, [&] { ProvVvodEm(f, -1, st.ListEm, st.YazikStroki); });
-    measure("sort 10000 accounts by login", 5, [&] { ed.Sortirovat(EmColLogin); });
-    measure("sort 10000 accounts by port", 5, [&] { ed.Sortirovat(EmColPort); });
+    measure("sort 10000 accounts by login", 5, [&] { ed.sortBy(EmColLogin); });
+    measure("sort 10000 accounts by port", 5, [&] { ed.sortBy(EmColPort); });
     return n == 100000 ? 0 : 1;
 }

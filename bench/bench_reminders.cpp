@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     const QLocale ru(QLocale::Russian, QLocale::Russia);
     for (int n : {100, 1000, 10000}) {
         AppState s;
-        s.YazikStroki = VstroennayaTablica(0);
+        s.YazikStroki = builtInTable(0);
         s.Nastr.UdalProshSob = false;
         fill(s, n);
         FakeClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));

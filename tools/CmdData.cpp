@@ -98,18 +98,8 @@ QJsonObject objectAt(const QJsonArray& a, int i, const QString& list) {
     return a.at(i).toObject();
 }
 
-int dump(const QStringList& args) {
-    bool showPasswords = false;
-    QStringList rest = args;
-    if (!rest.isEmpty() && rest.first() == QLatin1String("--show-passwords")) {
-        showPasswords = true;
-        rest.removeFirst();
-    }
-    if (rest.size() != 1)
-        throw ToolError{QStringLiteral("usage: data dump [--show-passwords] FILE")};
-    const QString path = rest.first();
-
-    AppState s;
+// Reads the file the way the program does; anything short of a whole read is an error here.
+void readForDump(const QString& path, AppState& s, QString& version) {
     MachineKeyProtection protection = MachineKeyProtection::ForCurrentUser();
     const DataFileReadResult r = ReadDataFile(path, s, protection);
     switch (r.status) {
@@ -127,25 +117,27 @@ int dump(const QStringList& args) {
     case DataFileReadResult::Read:
         break;
     }
+    version = r.version;
+}
 
+QJsonObject nastrToJson(const TNastr& n) {
     QJsonObject nastr;
     for (const auto& [name, field] : kNastr) {
         const QString key = QLatin1String(name);
         std::visit(
             [&](auto member) {
-                using T = std::remove_cvref_t<decltype(s.Nastr.*member)>;
-                if constexpr (std::is_same_v<T, QString>)
-                    nastr[key] = s.Nastr.*member;
-                else if constexpr (std::is_same_v<T, bool>)
-                    nastr[key] = s.Nastr.*member;
+                using T = std::remove_cvref_t<decltype(n.*member)>;
+                if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, bool>)
+                    nastr[key] = n.*member;
                 else
-                    nastr[key] = qint64(s.Nastr.*member);
+                    nastr[key] = qint64(n.*member);
             },
             field);
     }
-    QJsonArray imap;
-    for (const auto& im : s.ListImap)
-        imap.append(QJsonObject{{"Url", im->Url}, {"UrlImap", im->UrlImap}, {"PortImap", im->PortImap}});
+    return nastr;
+}
+
+QJsonArray accountsToJson(const AppState& s, bool showPasswords) {
     QJsonArray em;
     for (const auto& e : s.ListEm) {
         QJsonObject o{{"Domain", e->Domain},
@@ -159,22 +151,40 @@ int dump(const QStringList& args) {
             o[QStringLiteral("ParolSet")] = !e->Parol.isEmpty();
         em.append(o);
     }
+    return em;
+}
+
+int dump(const QStringList& args) {
+    bool showPasswords = false;
+    QStringList rest = args;
+    if (!rest.isEmpty() && rest.first() == QLatin1String("--show-passwords")) {
+        showPasswords = true;
+        rest.removeFirst();
+    }
+    if (rest.size() != 1)
+        throw ToolError{QStringLiteral("usage: data dump [--show-passwords] FILE")};
+
+    AppState s;
+    QString version;
+    readForDump(rest.first(), s, version);
+    QJsonArray imap;
+    for (const auto& im : s.ListImap)
+        imap.append(QJsonObject{{"Url", im->Url}, {"UrlImap", im->UrlImap}, {"PortImap", im->PortImap}});
     QJsonArray sob;
     for (const auto& r : s.ListSob)
         sob.append(QJsonObject{{"Name", r->Name}, {"Time", r->Time}, {"Date", r->Date}, {"DnNedel", MaskaNedeli(*r)}});
 
-    const QJsonObject root{
-        {"version", r.version}, {"Nastr", nastr}, {"ListImap", imap}, {"ListEm", em}, {"ListSob", sob}};
+    const QJsonObject root{{"version", version},
+                           {"Nastr", nastrToJson(s.Nastr)},
+                           {"ListImap", imap},
+                           {"ListEm", accountsToJson(s, showPasswords)},
+                           {"ListSob", sob}};
     const QByteArray out = QJsonDocument(root).toJson(QJsonDocument::Indented);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return 0;
 }
 
-int write(const QStringList& args) {
-    if (args.size() != 1)
-        throw ToolError{QStringLiteral("usage: data write FILE < JSON")};
-    const QString path = args.first();
-
+QJsonObject readJsonInput() {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         throw ToolError{QStringLiteral("cannot read the standard input")};
@@ -186,8 +196,25 @@ int write(const QStringList& args) {
         throw ToolError{QStringLiteral("the JSON must be an object")};
     const QJsonObject root = doc.object();
     onlyKeys(root, {"version", "Nastr", "ListImap", "ListEm", "ListSob"}, QStringLiteral("top level"));
+    return root;
+}
 
-    AppState s;
+void setFromJson(TNastr& n, auto member, const QJsonValue& v, const QString& where) {
+    using T = std::remove_cvref_t<decltype(n.*member)>;
+    if constexpr (std::is_same_v<T, QString>) {
+        n.*member = textOf(v, where);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!v.isBool())
+            bad(where, "expected true or false");
+        n.*member = v.toBool();
+    } else if constexpr (std::is_same_v<T, quint8>) {
+        n.*member = quint8(wholeNumber(v, where, 0, 255));
+    } else {
+        n.*member = int32Of(v, where);
+    }
+}
+
+void nastrFromJson(const QJsonObject& root, AppState& s) {
     const QJsonValue nv = root.value(QLatin1String("Nastr"));
     if (!nv.isUndefined() && !nv.isObject())
         bad(QStringLiteral("Nastr"), "expected an object");
@@ -201,37 +228,37 @@ int write(const QStringList& args) {
         const QJsonValue v = nastr.value(key);
         if (v.isUndefined())
             continue;
-        const QString where = QStringLiteral("Nastr.") + key;
-        std::visit(
-            [&](auto member) {
-                using T = std::remove_cvref_t<decltype(s.Nastr.*member)>;
-                if constexpr (std::is_same_v<T, QString>) {
-                    s.Nastr.*member = textOf(v, where);
-                } else if constexpr (std::is_same_v<T, bool>) {
-                    if (!v.isBool())
-                        bad(where, "expected true or false");
-                    s.Nastr.*member = v.toBool();
-                } else if constexpr (std::is_same_v<T, quint8>) {
-                    s.Nastr.*member = quint8(wholeNumber(v, where, 0, 255));
-                } else {
-                    s.Nastr.*member = int32Of(v, where);
-                }
-            },
-            field);
+        std::visit([&](auto member) { setFromJson(s.Nastr, member, v, QStringLiteral("Nastr.") + key); }, field);
     }
     s.TekKompId = s.Nastr.KompId;
+}
 
+// A list entry's field, with its place in the JSON for the error.
+struct EntryReader {
+    const QJsonObject& o;
+    const QString& where;
+    QString text(const char* key) const { return textOf(value(key), at(key)); }
+    qint32 int32(const char* key) const { return int32Of(value(key), at(key)); }
+    QJsonValue value(const char* key) const { return o.value(QLatin1String(key)); }
+    QString at(const char* key) const { return where + QLatin1Char('.') + QLatin1String(key); }
+};
+
+void imapFromJson(const QJsonObject& root, AppState& s) {
     const QJsonArray imap = arrayOf(root, "ListImap");
     for (int i = 0; i < imap.size(); ++i) {
         const QString where = QStringLiteral("ListImap[%1]").arg(i);
         const QJsonObject o = objectAt(imap, i, QStringLiteral("ListImap"));
         onlyKeys(o, {"Url", "UrlImap", "PortImap"}, where);
+        const EntryReader f{o, where};
         auto im = std::make_unique<AListImap>();
-        im->Url = textOf(o.value(QLatin1String("Url")), where + QStringLiteral(".Url"));
-        im->UrlImap = textOf(o.value(QLatin1String("UrlImap")), where + QStringLiteral(".UrlImap"));
-        im->PortImap = int32Of(o.value(QLatin1String("PortImap")), where + QStringLiteral(".PortImap"));
+        im->Url = f.text("Url");
+        im->UrlImap = f.text("UrlImap");
+        im->PortImap = f.int32("PortImap");
         s.ListImap.push_back(std::move(im));
     }
+}
+
+void accountsFromJson(const QJsonObject& root, AppState& s) {
     const QJsonArray em = arrayOf(root, "ListEm");
     for (int i = 0; i < em.size(); ++i) {
         const QString where = QStringLiteral("ListEm[%1]").arg(i);
@@ -242,31 +269,48 @@ int write(const QStringList& args) {
         if (o.contains(QLatin1String("ParolSet")) && !o.contains(QLatin1String("Parol")) &&
             o.value(QLatin1String("ParolSet")).toBool())
             bad(where, "\"ParolSet\" without \"Parol\": dump with --show-passwords to keep the password");
+        const EntryReader f{o, where};
         auto e = s.NovEm();
-        e->Domain = textOf(o.value(QLatin1String("Domain")), where + QStringLiteral(".Domain"));
-        e->UrlVhod = textOf(o.value(QLatin1String("UrlVhod")), where + QStringLiteral(".UrlVhod"));
-        e->Login = textOf(o.value(QLatin1String("Login")), where + QStringLiteral(".Login"));
+        e->Domain = f.text("Domain");
+        e->UrlVhod = f.text("UrlVhod");
+        e->Login = f.text("Login");
         if (o.contains(QLatin1String("Parol")))
-            e->Parol = textOf(o.value(QLatin1String("Parol")), where + QStringLiteral(".Parol"));
-        e->HostIMAP = textOf(o.value(QLatin1String("HostIMAP")), where + QStringLiteral(".HostIMAP"));
-        e->PortIMAP = int32Of(o.value(QLatin1String("PortIMAP")), where + QStringLiteral(".PortIMAP"));
+            e->Parol = f.text("Parol");
+        e->HostIMAP = f.text("HostIMAP");
+        e->PortIMAP = f.int32("PortIMAP");
         s.ListEm.push_back(std::move(e));
     }
+}
+
+void remindersFromJson(const QJsonObject& root, AppState& s) {
     const QJsonArray sob = arrayOf(root, "ListSob");
     for (int i = 0; i < sob.size(); ++i) {
         const QString where = QStringLiteral("ListSob[%1]").arg(i);
         const QJsonObject o = objectAt(sob, i, QStringLiteral("ListSob"));
         onlyKeys(o, {"Name", "Time", "Date", "DnNedel"}, where);
+        const EntryReader f{o, where};
         auto r = std::make_unique<AListSob>();
-        r->Name = textOf(o.value(QLatin1String("Name")), where + QStringLiteral(".Name"));
-        if (!o.value(QLatin1String("Time")).isDouble())
-            bad(where + QStringLiteral(".Time"), "expected a number");
-        r->Time = o.value(QLatin1String("Time")).toDouble();
-        r->Date = int32Of(o.value(QLatin1String("Date")), where + QStringLiteral(".Date"));
-        DnNedelIzMaski(
-            *r, quint8(wholeNumber(o.value(QLatin1String("DnNedel")), where + QStringLiteral(".DnNedel"), 0, 255)));
+        r->Name = f.text("Name");
+        if (!f.value("Time").isDouble())
+            bad(f.at("Time"), "expected a number");
+        r->Time = f.value("Time").toDouble();
+        r->Date = f.int32("Date");
+        DnNedelIzMaski(*r, quint8(wholeNumber(f.value("DnNedel"), f.at("DnNedel"), 0, 255)));
         s.ListSob.push_back(std::move(r));
     }
+}
+
+int write(const QStringList& args) {
+    if (args.size() != 1)
+        throw ToolError{QStringLiteral("usage: data write FILE < JSON")};
+    const QString path = args.first();
+    const QJsonObject root = readJsonInput();
+
+    AppState s;
+    nastrFromJson(root, s);
+    imapFromJson(root, s);
+    accountsFromJson(root, s);
+    remindersFromJson(root, s);
 
     MachineKeyProtection protection = MachineKeyProtection::ForCurrentUser();
     try {

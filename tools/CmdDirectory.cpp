@@ -35,7 +35,7 @@ int run(const QStringList& args) {
         QFile f(args[1]);
         if (!f.open(QIODevice::ReadOnly))
             throw ToolError{args[1] + QStringLiteral(": ") + f.errorString()};
-        printEntries(RazborImap(QString::fromUtf8(f.readAll())));
+        printEntries(parseDirectory(QString::fromUtf8(f.readAll())));
         return 0;
     }
     if (sub == QLatin1String("fetch") && (args.size() == 2 || (args.size() == 4 && args[2] == QLatin1String("--ca")))) {
@@ -46,7 +46,7 @@ int run(const QStringList& args) {
         const HttpsResponse r = HttpsGet(req);
         if (!r.ok)
             throw ToolError{req.url + QStringLiteral(": ") + r.error};
-        printEntries(RazborImap(DecodeHttpBody(r.body, r.contentType)));
+        printEntries(parseDirectory(DecodeHttpBody(r.body, r.contentType)));
         return 0;
     }
     throw ToolError{QStringLiteral("usage: lorvu-mail-tool directory parse FILE | directory fetch URL [--ca CAFILE]")};

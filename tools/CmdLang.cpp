@@ -16,12 +16,12 @@ int lang(const QStringList& args) {
     const QString path = args.at(1);
     if (!QFileInfo(path).isFile())
         throw ToolError{QStringLiteral("no such file: %1").arg(path)};
-    const std::optional<QStringList> lines = ChitatFailYazika(path);
+    const std::optional<QStringList> lines = readLanguageFile(path);
     if (!lines)
         throw ToolError{QStringLiteral("cannot read %1").arg(path)};
-    const int bad = ProveritFailYazika(*lines);
+    const int bad = checkLanguageFile(*lines);
     if (bad >= 0)
-        throw ToolError{OshibkaStrokiText(bad).remove(QLatin1Char('\r'))}; // one line on the terminal
+        throw ToolError{lineErrorText(bad).remove(QLatin1Char('\r'))}; // one line on the terminal
     std::fputs("ok\n", stdout);
     return 0;
 }

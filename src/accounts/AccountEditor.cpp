@@ -8,31 +8,31 @@
 
 #include <algorithm>
 
-QString VerhRegistr(const QString& s) {
+QString upperCased(const QString& s) {
     return QLocale::system().toUpper(s);
 }
 
-VvodCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::vector<std::unique_ptr<AListEm>>& ListEm,
+AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::vector<std::unique_ptr<AListEm>>& ListEm,
                      const QStringList& YazikStroki) {
     const QString login = fields.Login.trimmed();
     const QString parol = fields.Parol.trimmed();
     const QString domain = fields.Domain.trimmed();
     if (login.isEmpty() || parol.isEmpty() || domain.isEmpty() || fields.HostIMAP.trimmed().isEmpty())
-        return {VvodCheck::Incomplete, {}};
+        return {AccountInputCheck::Incomplete, {}};
 
     // The password is part of the key: one address may be watched under two passwords.
-    const QString uLogin = VerhRegistr(login);
-    const QString uParol = VerhRegistr(parol);
-    const QString uDomain = VerhRegistr(domain);
+    const QString upperLogin = upperCased(login);
+    const QString upperPassword = upperCased(parol);
+    const QString upperDomain = upperCased(domain);
     for (int i = 0; i < int(ListEm.size()); ++i) {
         if (i == editedIndex)
             continue;
         const AListEm& em = *ListEm[i];
-        if (VerhRegistr(em.Login) == uLogin && VerhRegistr(em.Parol) == uParol && VerhRegistr(em.Domain) == uDomain)
-            return {VvodCheck::Repeat, fields.Login + QLatin1Char('@') + fields.Domain + QLatin1Char(' ') +
-                                           YazikStroki.value(YazikLine::AlreadyInList)};
+        if (upperCased(em.Login) == upperLogin && upperCased(em.Parol) == upperPassword && upperCased(em.Domain) == upperDomain)
+            return {AccountInputCheck::Repeat, fields.Login + QLatin1Char('@') + fields.Domain + QLatin1Char(' ') +
+                                           Stroka(YazikStroki, YazikLine::AlreadyInList)};
     }
-    return {VvodCheck::Ok, {}};
+    return {AccountInputCheck::Ok, {}};
 }
 
 void ZapisEm(const AccountFields& fields, AListEm& em) {
@@ -51,7 +51,7 @@ AccountFields PolyaIzEm(const AListEm& em) {
     return {em.Domain, em.UrlVhod, em.Login, em.Parol, em.HostIMAP, em.PortIMAP};
 }
 
-QString WebAdresEm(const AListEm& em) {
+QString webMailAddress(const AListEm& em) {
     if (!em.UrlVhod.isEmpty())
         return em.UrlVhod;
     return QStringLiteral("http://") + em.Domain.trimmed();
@@ -72,11 +72,11 @@ QString TekstStolbcaEm(const AListEm& em, int column) {
     }
 }
 
-int SravnitEm(const AListEm& a, const AListEm& b, int column) {
+int compareAccounts(const AListEm& a, const AListEm& b, int column) {
     // Texts compare by character code after upper-casing, not by collation, so the order does
     // not depend on anything but the locale's case rules.
     auto texts = [](const QString& x, const QString& y) {
-        const int c = VerhRegistr(x).compare(VerhRegistr(y), Qt::CaseSensitive);
+        const int c = upperCased(x).compare(upperCased(y), Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     };
     switch (column) {
@@ -94,8 +94,8 @@ int SravnitEm(const AListEm& a, const AListEm& b, int column) {
 }
 
 std::optional<int> AccountEditor::Dobav(const AccountFields& fields) {
-    const VvodCheck check = ProvVvodEm(fields, -1, m_st.ListEm, m_st.YazikStroki);
-    if (check.kind == VvodCheck::Repeat)
+    const AccountInputCheck check = ProvVvodEm(fields, -1, m_st.ListEm, m_st.YazikStroki);
+    if (check.kind == AccountInputCheck::Repeat)
         m_dialogs.SoobVnimanie(check.warning, true);
     if (!check.ok())
         return std::nullopt;
@@ -109,8 +109,8 @@ std::optional<int> AccountEditor::Dobav(const AccountFields& fields) {
 std::optional<int> AccountEditor::Redakt(const AccountFields& fields, int selected) {
     if (!validRow(selected))
         return std::nullopt;
-    const VvodCheck check = ProvVvodEm(fields, selected, m_st.ListEm, m_st.YazikStroki);
-    if (check.kind == VvodCheck::Repeat)
+    const AccountInputCheck check = ProvVvodEm(fields, selected, m_st.ListEm, m_st.YazikStroki);
+    if (check.kind == AccountInputCheck::Repeat)
         m_dialogs.SoobVnimanie(check.warning, true);
     if (!check.ok())
         return std::nullopt;
@@ -135,15 +135,15 @@ std::optional<int> AccountEditor::Udal(const AccountFields& fields, int selected
     return selected; // the row that moved into place, or past the end (clamped to the new last row)
 }
 
-bool AccountEditor::Sortirovat(int column) {
+bool AccountEditor::sortBy(int column) {
     if (m_st.ListEm.empty() || column < 0 || column >= EmColCount)
         return false;
     SortUbyvEm = column == SortStolbEm ? !SortUbyvEm : false;
     SortStolbEm = column;
-    const bool ubyv = SortUbyvEm;
-    std::stable_sort(m_st.ListEm.begin(), m_st.ListEm.end(), [column, ubyv](const auto& a, const auto& b) {
-        const int c = SravnitEm(*a, *b, column);
-        return ubyv ? c > 0 : c < 0;
+    const bool descending = SortUbyvEm;
+    std::stable_sort(m_st.ListEm.begin(), m_st.ListEm.end(), [column, descending](const auto& a, const auto& b) {
+        const int c = compareAccounts(*a, *b, column);
+        return descending ? c > 0 : c < 0;
     });
     m_dialogs.StandZvuk();
     return true;
@@ -162,7 +162,7 @@ bool AccountEditor::Peremestit(int selected, int target) {
 bool AccountEditor::OtkrytWebPochtu(int selected) {
     if (!validRow(selected))
         return false;
-    m_shell.open(WebAdresEm(*m_st.ListEm[selected])); // a failure to open is not reported
+    m_shell.open(webMailAddress(*m_st.ListEm[selected])); // a failure to open is not reported
     m_dialogs.StandZvuk();
     return true;
 }

@@ -27,9 +27,9 @@ struct AccountFields {
 enum EmColumn { EmColLogin = 0, EmColDomain = 1, EmColHost = 2, EmColPort = 3, EmColCount = 4 };
 
 // Upper-casing with the user's locale rules, so that Cyrillic letters fold as well.
-QString VerhRegistr(const QString& s);
+QString upperCased(const QString& s);
 
-struct VvodCheck {
+struct AccountInputCheck {
     enum Kind { Ok, Incomplete, Repeat };
     Kind kind = Incomplete;
     QString warning; // for Repeat: "login@domain <line 43>", with the fields as typed
@@ -38,7 +38,7 @@ struct VvodCheck {
 
 // Are the fields complete and unlike every account but the one at editedIndex (-1 when adding)?
 // Login, password and domain form the key, compared without regard to letter case.
-VvodCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::vector<std::unique_ptr<AListEm>>& ListEm,
+AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::vector<std::unique_ptr<AListEm>>& ListEm,
                      const QStringList& YazikStroki);
 
 // Writes the trimmed fields into the record and clears its check state. Id is left alone.
@@ -48,7 +48,7 @@ void ZapisEm(const AccountFields& fields, AListEm& em);
 AccountFields PolyaIzEm(const AListEm& em);
 
 // The web mail page of an account: UrlVhod as stored, or "http://" and the trimmed domain.
-QString WebAdresEm(const AListEm& em);
+QString webMailAddress(const AListEm& em);
 
 // "Проверять всю почту сразу" is offered only when there is more than one account to check.
 inline bool ProvVseSrazuDostupno(const AppState& st) {
@@ -69,7 +69,7 @@ public:
     std::optional<int> Udal(const AccountFields& fields, int selected);
 
     // Sorts by the column (the same column again inverts the direction); false when the list is empty.
-    bool Sortirovat(int column);
+    bool sortBy(int column);
     // Moves the selected account to the target row; false (and no change) for fewer than two rows,
     // no target row (-1), no selection, or a drop on the row itself.
     bool Peremestit(int selected, int target);
@@ -89,4 +89,4 @@ private:
 
 // The comparison of ListView_EmColumnClick: negative, zero or positive as a sorts before, with or
 // after b in ascending order of the column.
-int SravnitEm(const AListEm& a, const AListEm& b, int column);
+int compareAccounts(const AListEm& a, const AListEm& b, int column);

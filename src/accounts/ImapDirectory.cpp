@@ -17,7 +17,7 @@ constexpr int kStolbHost = 30;
 constexpr int kStolbPort = 70;
 } // namespace
 
-std::vector<AListImap> RazborImap(const QString& text, qsizetype limit) {
+std::vector<AListImap> parseDirectory(const QString& text, qsizetype limit) {
     std::vector<AListImap> out;
     qsizetype pos = 0;
     const qsizetype n = text.size();
@@ -44,27 +44,27 @@ std::vector<AListImap> RazborImap(const QString& text, qsizetype limit) {
     return out;
 }
 
-QString AdresImap() {
+QString directoryUrl() {
     const QString host = QStringLiteral(LORVU_DIRECTORY_HOST).trimmed();
     if (host.isEmpty())
         return {};
-    return QStringLiteral("https://") + host + QStringLiteral("/download/") + ImyaFailaImap;
+    return QStringLiteral("https://") + host + QStringLiteral("/download/") + kDirectoryFileName;
 }
 
 HttpsRequest ZaprosImap() {
     HttpsRequest r;
-    r.url = AdresImap();
+    r.url = directoryUrl();
     return r;
 }
 
-QString PutVstroennogoImap(const AppState& st) {
-    return DobavSlash(st.PapkaProg) + ImyaFailaImap;
+QString shippedDirectoryPath(const AppState& st) {
+    return DobavSlash(st.PapkaProg) + kDirectoryFileName;
 }
 
 // Appends the entries of a directory text, never past what the data file can keep.
-static void dobavit(AppState& st, const QString& text) {
+static void appendEntries(AppState& st, const QString& text) {
     const qsizetype room = std::max<qsizetype>(0, kMaxImapEntries - qsizetype(st.ListImap.size()));
-    for (auto& e : RazborImap(text, room))
+    for (auto& e : parseDirectory(text, room))
         st.ListImap.push_back(std::make_unique<AListImap>(std::move(e)));
 }
 
@@ -80,18 +80,18 @@ bool ZagruzkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn& g
             *error = r.error;
         return false;
     }
-    dobavit(st, DecodeHttpBody(r.body, r.contentType));
+    appendEntries(st, DecodeHttpBody(r.body, r.contentType));
     return true;
 }
 
-bool ChtenieImapIzFaila(AppState& st, const QString& path, QString* error) {
+bool readDirectoryFile(AppState& st, const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = path + QStringLiteral(": ") + f.errorString();
         return false;
     }
-    dobavit(st, QString::fromUtf8(f.readAll()));
+    appendEntries(st, QString::fromUtf8(f.readAll()));
     return true;
 }
 
@@ -100,5 +100,5 @@ void PodgotovkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn&
         return;
     ZagruzkaImap(st, request, get);
     if (st.ListImap.empty())
-        ChtenieImapIzFaila(st, PutVstroennogoImap(st));
+        readDirectoryFile(st, shippedDirectoryPath(st));
 }

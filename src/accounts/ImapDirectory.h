@@ -17,20 +17,20 @@ constexpr qint32 kPortImapPoUmolch = 993;
 // One entry per line, in order, at most `limit` of them (the rest of the text is not looked at).
 // A blank line (empty or only blanks) gives no entry: a directory of nothing but line breaks
 // would otherwise fill the list with millions of empty domains.
-std::vector<AListImap> RazborImap(const QString& text, qsizetype limit = kMaxImapEntries);
+std::vector<AListImap> parseDirectory(const QString& text, qsizetype limit = kMaxImapEntries);
 
 // The name of the directory file, both on the web host and beside the program.
-inline const QString ImyaFailaImap = QStringLiteral("lorvumailimap.txt");
+inline const QString kDirectoryFileName = QStringLiteral("lorvumailimap.txt");
 
 // "https://<host>/download/lorvumailimap.txt" on the host chosen when the program was built, or
 // empty when the build names no host (then only the shipped file is used).
-QString AdresImap();
+QString directoryUrl();
 
-// The request for AdresImap() with the program's time-outs and the system trust store.
+// The request for directoryUrl() with the program's time-outs and the system trust store.
 HttpsRequest ZaprosImap();
 
 // The path of the shipped directory file in the program's folder.
-QString PutVstroennogoImap(const AppState& st);
+QString shippedDirectoryPath(const AppState& st);
 
 using HttpsGetFn = std::function<HttpsResponse(const HttpsRequest&)>;
 
@@ -41,7 +41,7 @@ bool ZagruzkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn& g
                   QString* error = nullptr);
 
 // Appends the entries of a directory file on disk (UTF-8); false when it cannot be read.
-bool ChtenieImapIzFaila(AppState& st, const QString& path, QString* error = nullptr);
+bool readDirectoryFile(AppState& st, const QString& path, QString* error = nullptr);
 
 // The start-up step: only when ListImap is empty, download it, and when that gives nothing read
 // the shipped file. A directory that came from the data file sends no request.

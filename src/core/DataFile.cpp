@@ -72,7 +72,7 @@ void keepCopy(const QString& path) {
 
 } // namespace
 
-QString PapkaPolzovatelya() {
+QString userDataFolder() {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
@@ -82,8 +82,8 @@ QString PapkaPolzovatelya() {
 QString FailDannyh(const QString& papkaProg) {
     if (!papkaProg.isEmpty() && !IsInstalledFilesFolder(papkaProg) &&
         ::access(QFile::encodeName(papkaProg).constData(), W_OK) == 0)
-        return DobavSlash(papkaProg) + kImyaFailaDannyh;
-    return DobavSlash(PapkaPolzovatelya()) + kImyaFailaDannyh;
+        return DobavSlash(papkaProg) + kDataFileName;
+    return DobavSlash(userDataFolder()) + kDataFileName;
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
@@ -164,7 +164,7 @@ DataFileReadResult ReadDataFile(const QString& path, AppState& s, DataProtection
         res.status = DataFileReadResult::Damaged;
         return res;
     }
-    const ContentReadResult c = RazobratSoderzhimoe(content, s, protection);
+    const ContentReadResult c = parseContent(content, s, protection);
     res.version = c.version;
     res.status = !c.known     ? DataFileReadResult::UnknownVersion
                  : c.complete ? DataFileReadResult::Read
@@ -194,8 +194,8 @@ DataFileReadResult ChtenieDannyh(AppState& s, const QString& path, DataProtectio
 bool ZapisDannyh(AppState& s, const QString& path, DataProtection& protection) {
     QByteArray content;
     try {
-        ObrezatTeksty(s);
-        content = SobratSoderzhimoe(s, protection);
+        cutTextsToLimits(s);
+        content = buildContent(s, protection);
     } catch (const DataFileError&) {
         throw;
     } catch (const std::exception& e) {

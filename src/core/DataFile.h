@@ -24,14 +24,14 @@ private:
     QString m_text;
 };
 
-inline const QString kImyaFailaDannyh = QStringLiteral("Posl.kvd");
+inline const QString kDataFileName = QStringLiteral("Posl.kvd");
 
 // The user's private data folder of the program: $XDG_DATA_HOME/lorvu-mail, or
 // ~/.local/share/lorvu-mail when XDG_DATA_HOME is unset or not absolute.
-QString PapkaPolzovatelya();
+QString userDataFolder();
 
 // Where the data file lives: in the program's folder when that folder is writable (a portable
-// install), otherwise in PapkaPolzovatelya(); always there for an installed program, whose shared
+// install), otherwise in userDataFolder(); always there for an installed program, whose shared
 // folder may be writable to root but is no user's own.
 QString FailDannyh(const QString& papkaProg);
 

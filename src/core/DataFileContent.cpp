@@ -138,22 +138,22 @@ void cut(QString& s, int limit) {
 
 } // namespace
 
-void ObrezatTeksty(AppState& s) {
+void cutTextsToLimits(AppState& s) {
     TNastr& n = s.Nastr;
-    cut(n.FZvuk, kDlinaFaila);
-    cut(n.FZvukN, kDlinaFaila);
-    cut(n.FileLang, kDlinaFaila);
-    cut(s.TekKompId, kDlinaKompId);
+    cut(n.FZvuk, kMaxFileNameLength);
+    cut(n.FZvukN, kMaxFileNameLength);
+    cut(n.FileLang, kMaxFileNameLength);
+    cut(s.TekKompId, kMaxKompIdLength);
     for (auto& im : s.ListImap) {
-        cut(im->Url, kDlinaImap);
-        cut(im->UrlImap, kDlinaImap);
+        cut(im->Url, kMaxDirectoryTextLength);
+        cut(im->UrlImap, kMaxDirectoryTextLength);
     }
     for (auto& em : s.ListEm)
         for (QString* t : {&em->Domain, &em->UrlVhod, &em->Login, &em->Parol, &em->HostIMAP})
-            cut(*t, kDlinaZapisi);
+            cut(*t, kMaxRecordTextLength);
     for (auto& sob : s.ListSob)
-        cut(sob->Name, kDlinaZapisi);
-    if (StaryiPass(n.PassZapusk))
+        cut(sob->Name, kMaxRecordTextLength);
+    if (isOldPlainPassword(n.PassZapusk))
         n.PassZapusk = NovyiPass(n.PassZapusk);
 }
 
@@ -169,7 +169,7 @@ QString asReadBack(const QString& s) {
 
 } // namespace
 
-QByteArray PrivyazkaParolya(const QString& login, const QString& domain, const QString& host) {
+QByteArray accountPasswordBinding(const QString& login, const QString& domain, const QString& host) {
     // Each part with its length in front, so that no two different triples give the same bytes.
     QByteArray out("lorvu-mail account");
     for (const QString& part : {login, domain, host}) {
@@ -182,17 +182,17 @@ QByteArray PrivyazkaParolya(const QString& login, const QString& domain, const Q
     return out;
 }
 
-QString ParolVFail(const QString& plain, const QByteArray& binding, DataProtection& protection) {
-    const QByteArray sealed = protection.Protect(plain.left(kDlinaZapisi).toUtf8(), binding);
+QString storedAccountPassword(const QString& plain, const QByteArray& binding, DataProtection& protection) {
+    const QByteArray sealed = protection.Protect(plain.left(kMaxRecordTextLength).toUtf8(), binding);
     const QString text = QString::fromLatin1(sealed.toBase64());
     // A stored text of 99 characters or fewer would read back as a plain password.
-    if (text.size() <= kDlinaZapisi)
+    if (text.size() <= kMaxRecordTextLength)
         throw std::runtime_error("the protected password came out too short");
     return text;
 }
 
-QString ParolIzFaila(const QString& stored, const QByteArray& binding, DataProtection& protection) {
-    if (stored.size() <= kDlinaZapisi)
+QString accountPasswordFromStored(const QString& stored, const QByteArray& binding, DataProtection& protection) {
+    if (stored.size() <= kMaxRecordTextLength)
         return stored;
     const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
@@ -201,24 +201,31 @@ QString ParolIzFaila(const QString& stored, const QByteArray& binding, DataProte
     return plain ? QString::fromUtf8(*plain) : QString();
 }
 
-QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
-    const TNastr& n = s.Nastr;
-    // A list above its limit would make a file that the next start refuses.
-    if (s.ListImap.size() > size_t(kMaxImapEntries) || s.ListEm.size() > size_t(kMaxAccounts) ||
-        s.ListSob.size() > size_t(kMaxReminders))
-        throw std::runtime_error(QStringLiteral("The file holds at most %1 directory entries, %2 accounts and %3 "
-                                                "reminders.")
-                                     .arg(kMaxImapEntries)
-                                     .arg(kMaxAccounts)
-                                     .arg(kMaxReminders)
-                                     .toStdString());
-    const QByteArray tag = VersFaila.toLatin1();
-    Writer w;
+namespace {
+
+// A list above its limit would make a file that the next start refuses.
+void checkListLimits(const AppState& s) {
+    if (s.ListImap.size() <= size_t(kMaxImapEntries) && s.ListEm.size() <= size_t(kMaxAccounts) &&
+        s.ListSob.size() <= size_t(kMaxReminders))
+        return;
+    throw std::runtime_error(QStringLiteral("The file holds at most %1 directory entries, %2 accounts and %3 "
+                                            "reminders.")
+                                 .arg(kMaxImapEntries)
+                                 .arg(kMaxAccounts)
+                                 .arg(kMaxReminders)
+                                 .toStdString());
+}
+
+// The version tag, with the length byte in front of it.
+void writeHeader(Writer& w, const QByteArray& tag) {
     w.byte(quint8(tag.size() + 1));
     w.byte(quint8(tag.size()));
     for (char c : tag)
         w.byte(quint8(c));
+}
 
+void writeMailSettings(Writer& w, const AppState& s) {
+    const TNastr& n = s.Nastr;
     w.byte(n.SkinIndex);
     w.int32(n.ProvEmSek);
     w.flag(n.IspZvuk);
@@ -234,7 +241,10 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
     w.int32(n.PovtorZvukI);
     w.text(s.TekKompId);
     w.flag(n.ProvVseSrazu);
+}
 
+// Each list is written as its count less one, then its records.
+void writeLists(Writer& w, const AppState& s, DataProtection& protection) {
     w.int32(qint32(s.ListImap.size()) - 1);
     for (const auto& im : s.ListImap) {
         w.text(im->Url);
@@ -246,7 +256,7 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
         w.text(em->Domain);
         w.text(em->UrlVhod);
         w.text(em->Login);
-        w.text(ParolVFail(em->Parol, PrivyazkaParolya(em->Login, em->Domain, em->HostIMAP), protection));
+        w.text(storedAccountPassword(em->Parol, accountPasswordBinding(em->Login, em->Domain, em->HostIMAP), protection));
         w.text(em->HostIMAP);
         w.int32(em->PortIMAP);
     }
@@ -257,7 +267,9 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
         w.int32(sob->Date);
         w.byte(MaskaNedeli(*sob));
     }
+}
 
+void writeReminderAndProtectionSettings(Writer& w, const TNastr& n) {
     w.int32(n.ZaSkolkPredupr);
     w.flag(n.PokSegodSob);
     w.flag(n.UdalProshSob);
@@ -272,8 +284,10 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
     w.flag(n.OtklSystBezop);
     w.flag(n.VklSystBezop);
     w.int32(n.DataPass);
+}
 
-    // Room the format keeps for later versions.
+// Room the format keeps for later versions, and the closing length byte.
+void writeTail(Writer& w, const QByteArray& tag) {
     for (int i = 0; i < 5; ++i)
         w.byte(0);
     for (int i = 0; i < 4; ++i)
@@ -283,6 +297,19 @@ QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection) {
     for (int i = 0; i < 4; ++i)
         w.text(VersFaila);
     w.byte(quint8(tag.size() + 1));
+}
+
+} // namespace
+
+QByteArray buildContent(const AppState& s, DataProtection& protection) {
+    checkListLimits(s);
+    const QByteArray tag = VersFaila.toLatin1();
+    Writer w;
+    writeHeader(w, tag);
+    writeMailSettings(w, s);
+    writeLists(w, s, protection);
+    writeReminderAndProtectionSettings(w, s.Nastr);
+    writeTail(w, tag);
     return w.take();
 }
 
@@ -311,7 +338,7 @@ bool readAccounts(Reader& r, AppState& s, DataProtection& protection) {
         if (!(r.text(em->Domain) && r.text(em->UrlVhod) && r.text(em->Login) && r.text(stored) &&
               r.text(em->HostIMAP) && r.int32(em->PortIMAP)))
             return false;
-        em->Parol = ParolIzFaila(stored, PrivyazkaParolya(em->Login, em->Domain, em->HostIMAP), protection);
+        em->Parol = accountPasswordFromStored(stored, accountPasswordBinding(em->Login, em->Domain, em->HostIMAP), protection);
         s.ListEm.push_back(std::move(em));
     }
     return true;
@@ -353,7 +380,7 @@ bool readFields(Reader& r, bool v219a, AppState& s, DataProtection& protection) 
 
 } // namespace
 
-ContentReadResult RazobratSoderzhimoe(const QByteArray& content, AppState& s, DataProtection& protection) {
+ContentReadResult parseContent(const QByteArray& content, AppState& s, DataProtection& protection) {
     ContentReadResult res;
     if (content.size() < 2)
         return res;

@@ -10,10 +10,10 @@
 #include <QString>
 
 // Longest texts the file keeps; ZapisDannyh cuts to these, in memory too.
-inline constexpr int kDlinaFaila = 299; // FZvuk, FZvukN, FileLang
-inline constexpr int kDlinaKompId = 29; // the computer identifier
-inline constexpr int kDlinaImap = 49;   // directory texts
-inline constexpr int kDlinaZapisi = 99; // account texts, the account password, reminder names
+inline constexpr int kMaxFileNameLength = 299; // FZvuk, FZvukN, FileLang
+inline constexpr int kMaxKompIdLength = 29; // the computer identifier
+inline constexpr int kMaxDirectoryTextLength = 49;   // directory texts
+inline constexpr int kMaxRecordTextLength = 99; // account texts, the account password, reminder names
 
 // Most entries each list may hold in the file. Far above what anyone keeps, and low enough that
 // a small hostile file cannot make the reader build millions of records: a count above its limit
@@ -34,27 +34,27 @@ struct ContentReadResult {
 
 // Cuts every text that has a limit to it, and turns an older plain start-up password into its
 // hash text: the first step of every save, applied to the state itself.
-void ObrezatTeksty(AppState& s);
+void cutTextsToLimits(AppState& s);
 
-// The content as ZapisDannyh writes it, from the state as it is (call ObrezatTeksty first).
+// The content as ZapisDannyh writes it, from the state as it is (call cutTextsToLimits first).
 // Account passwords go in protected; throws std::runtime_error when protection fails or a list
 // is longer than its limit.
-QByteArray SobratSoderzhimoe(const AppState& s, DataProtection& protection);
+QByteArray buildContent(const AppState& s, DataProtection& protection);
 
 // Reads a content into Nastr and appends its entries to ListImap, ListEm and ListSob. Never reads
 // past the end of `content`; a record cut off by the end is not appended. A list whose count is
 // above its limit, or more than the rest of the content can hold, is not read at all. Never
 // throws: running out of memory ends the read like damage.
-ContentReadResult RazobratSoderzhimoe(const QByteArray& content, AppState& s, DataProtection& protection);
+ContentReadResult parseContent(const QByteArray& content, AppState& s, DataProtection& protection);
 
 // What an account's sealed password is bound to: its login, domain and host as the file keeps
 // them. A sealed password moved to a record with any of the three changed no longer opens.
-QByteArray PrivyazkaParolya(const QString& login, const QString& domain, const QString& host);
+QByteArray accountPasswordBinding(const QString& login, const QString& domain, const QString& host);
 
 // The account password as read from the file: a text of up to 99 characters is an older plain
 // password; a longer one is Base64 of protected bytes, empty when they cannot be unprotected
-// under `binding` (PrivyazkaParolya of the record it was read from).
-QString ParolIzFaila(const QString& stored, const QByteArray& binding, DataProtection& protection);
+// under `binding` (accountPasswordBinding of the record it was read from).
+QString accountPasswordFromStored(const QString& stored, const QByteArray& binding, DataProtection& protection);
 // The stored form of an account password (cut to 99 characters, protected under `binding`,
 // Base64).
-QString ParolVFail(const QString& plain, const QByteArray& binding, DataProtection& protection);
+QString storedAccountPassword(const QString& plain, const QByteArray& binding, DataProtection& protection);

@@ -175,6 +175,26 @@ int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize
     if (dataSize < 32)
         return LzssRefused;
 
+    StartStream(level);
+    int result = EncodeAll();
+    if (result == LzssOk) {
+        PutBits(0, 16);
+        Flush();
+        if (m_bOverflow)
+            result = LzssRefused;
+        else
+            compressedSize = m_nCompressedSize;
+    }
+    for (auto& chain : m_HashTable) {
+        chain.clear();
+        chain.nodes.shrink_to_fit();
+        chain.age.shrink_to_fit();
+    }
+    return result;
+}
+
+// Takes the level's numbers and writes the header: the signature, the size, the two bit widths.
+void HS_LZSS_Compress::StartStream(int level) {
     const LevelParams lp = paramsFor(level);
     m_nWindowBits = lp.windowBits;
     m_nMatchLenBits = kMatchLenBits;
@@ -185,13 +205,18 @@ int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize
 
     for (char c : {'L', 'Z', 'S', 'S'})
         PutBits(quint8(c), 8);
-    PutBits(dataSize >> 16, 16);
-    PutBits(dataSize & 0xFFFFu, 16);
+    PutBits(m_nDataSize >> 16, 16);
+    PutBits(m_nDataSize & 0xFFFFu, 16);
     PutBits(m_nWindowBits, 8);
     PutBits(m_nMatchLenBits, 8);
     for (auto& chain : m_HashTable)
         chain.clear();
+}
 
+// The tokens of the whole input; LzssRefused as soon as the output stops being worth it.
+int HS_LZSS_Compress::EncodeAll() {
+    const quint8* data = m_bData;
+    const quint32 dataSize = m_nDataSize;
     auto putMatch = [&](quint32 dist, quint32 len) {
         PutBits(1, 1);
         PutBits(dist - m_nMinMatchLen, int(m_nWindowBits));
@@ -202,13 +227,10 @@ int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize
         PutBits(byte, 8);
     };
 
-    int result = LzssOk;
     quint32 i = 0;
     while (i < dataSize) {
-        if (m_nCompressedSize >= dataSize - 16 || m_bOverflow) {
-            result = LzssRefused;
-            break;
-        }
+        if (m_nCompressedSize >= dataSize - 16 || m_bOverflow)
+            return LzssRefused;
         m_nDataStreamPos = i;
         quint32 d0, l0;
         FindMatch(d0, l0);
@@ -234,21 +256,7 @@ int HS_LZSS_Compress::Compress(const quint8* data, quint8* out, quint32 dataSize
             Insert(p);
         i = next;
     }
-
-    if (result == LzssOk) {
-        PutBits(0, 16);
-        Flush();
-        if (m_bOverflow)
-            result = LzssRefused;
-        else
-            compressedSize = m_nCompressedSize;
-    }
-    for (auto& chain : m_HashTable) {
-        chain.clear();
-        chain.nodes.shrink_to_fit();
-        chain.age.shrink_to_fit();
-    }
-    return result;
+    return LzssOk;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,8 @@ public:
                  quint32 outCapacity);
 
 private:
+    void StartStream(int level);
+    int EncodeAll();
     void PutBits(quint32 value, int count);
     void Flush();
     static quint32 HashKey(const quint8* data, quint32 size, quint32 pos);

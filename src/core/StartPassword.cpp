@@ -40,7 +40,7 @@ bool equalConstantTime(const QByteArray& a, const QByteArray& b) {
 
 } // namespace
 
-bool StaryiPass(const QString& stored) {
+bool isOldPlainPassword(const QString& stored) {
     return !stored.isEmpty() && stored.size() <= 16;
 }
 
@@ -63,7 +63,7 @@ QString NovyiPass(const QString& text) {
 bool SverkaPass(const QString& typed, const QString& stored) {
     if (stored.isEmpty())
         return typed.isEmpty();
-    if (StaryiPass(stored))
+    if (isOldPlainPassword(stored))
         return equalConstantTime(utf16le(typed), utf16le(stored));
 
     // Anything else must be a well-formed hash text; a damaged one accepts nothing.

@@ -20,7 +20,7 @@ bool SverkaPass(const QString& typed, const QString& stored);
 QString NovyiPass(const QString& text);
 
 // A stored form that is an older plain password, which the next save turns into a hash text.
-bool StaryiPass(const QString& stored);
+bool isOldPlainPassword(const QString& stored);
 
 // The hash text of `pass` under the given salt (16 bytes) and iteration count:
 // "pbkdf2-sha256$<iterations>$<salt, Base64>$<key, Base64>".

@@ -16,12 +16,17 @@ inline constexpr int Warning = 62;          // "ПРЕДУПРЕЖДЕНИЕ"
 inline constexpr int Day = 69;              // "день" (1 day)
 inline constexpr int DaysFew = 70;          // "дня" (2 to 4 days)
 inline constexpr int DaysMany = 71;         // "дней" (5 days and more)
-inline constexpr int DeleteReminder = 72; // "Вы действительно хотите удалить событие"
-inline constexpr int Today = 79;          // "Сегодня"
+inline constexpr int DeleteReminder = 72;  // "Вы действительно хотите удалить событие"
+inline constexpr int Today = 79;           // "Сегодня"
 inline constexpr int WeekdayLongBase = 79; // + weekday (1 Monday .. 7 Sunday): "понедельник" ..
 } // namespace YazikLine
 
-// Line n of the active table; empty past its end.
+// Line n of a language table; empty past its end.
+inline QString Stroka(const QStringList& lines, int n) {
+    return n >= 0 && n < lines.size() ? lines.at(n) : QString();
+}
+
+// Line n of the active table.
 inline QString Stroka(const AppState& s, int n) {
-    return n >= 0 && n < s.YazikStroki.size() ? s.YazikStroki.at(n) : QString();
+    return Stroka(s.YazikStroki, n);
 }

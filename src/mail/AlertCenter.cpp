@@ -7,6 +7,7 @@
 #include "Shell.h"
 #include "SoundPlayer.h"
 #include "UserDialogs.h"
+#include "YazikStroka.h"
 
 #include <QLocale>
 #include <QTimer>
@@ -38,9 +39,8 @@ AlertCenter::AlertCenter(AppState& state, AlertView& alert, TrayView& tray, Mail
       m_morg(timerMorgIcon) {}
 
 QString AlertCenter::languageLine(int n, const char* russian) const {
-    if (n < m_s.YazikStroki.size() && !m_s.YazikStroki.at(n).isEmpty())
-        return m_s.YazikStroki.at(n);
-    return QString::fromUtf8(russian);
+    const QString line = Stroka(m_s, n);
+    return line.isEmpty() ? QString::fromUtf8(russian) : line;
 }
 
 void AlertCenter::PokazNovPism() {
@@ -80,7 +80,7 @@ void AlertCenter::PokazNovPism() {
 
         setTrayPicture(kPictureRest);
         if (!m_s.IdetSob && m_s.KolNovPism > 0)
-            setTrayHint(languageLine(42, "Непрочитанных сообщений") + QStringLiteral(": ") +
+            setTrayHint(languageLine(YazikLine::UnreadLetters, "Непрочитанных сообщений") + QStringLiteral(": ") +
                         QString::number(m_s.KolNovPism));
         switchTimer(m_morg, m_s.KolNovPism > 0 || m_s.IdetSob);
         m_s.PoslKolEm = m_s.KolNovPism;

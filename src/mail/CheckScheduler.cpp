@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPictureChecking = 11;
+constexpr int kPictureChecking = TrayView::Checking;
 constexpr int kWaitForCheckMs = 10000;
 constexpr int kPauseAfterCheckMs = 300;
 // How long one round of event handling may wait for an event before the wait looks again.

@@ -134,7 +134,7 @@ MachineKeyProtection MachineKeyProtection::ForCurrentUser() {
     QString id = QStringLiteral("/etc/machine-id");
     if (!QFileInfo::exists(id))
         id = QStringLiteral("/var/lib/dbus/machine-id");
-    return MachineKeyProtection(PapkaPolzovatelya() + QStringLiteral("/account.key"), id);
+    return MachineKeyProtection(userDataFolder() + QStringLiteral("/account.key"), id);
 }
 
 QByteArray MachineKeyProtection::key(bool create) {

@@ -16,7 +16,7 @@ public:
     // keyFile holds the secret; machineIdFile names this computer (normally /etc/machine-id).
     MachineKeyProtection(QString keyFile, QString machineIdFile);
 
-    // The current user's protection: PapkaPolzovatelya()/account.key, bound to /etc/machine-id
+    // The current user's protection: userDataFolder()/account.key, bound to /etc/machine-id
     // (or /var/lib/dbus/machine-id when that is missing).
     static MachineKeyProtection ForCurrentUser();
 

@@ -21,6 +21,8 @@
 
 #include "Clock.h"
 #include "ReminderTimes.h"
+#include "TrayView.h"
+#include "YazikStroka.h"
 
 namespace {
 
@@ -38,10 +40,11 @@ QString ReminderAlertText(const AListSob& r, bool warning, const QDateTime& now,
                           const QLocale& locale) {
     QString header;
     if (warning)
-        header = centredBold(lines.value(62)) + QStringLiteral("<br>");
+        header = centredBold(Stroka(lines, YazikLine::Warning)) + QStringLiteral("<br>");
     const QString dayText = IsDateBound(r)
                                 ? ShortDate(r.Date, locale)
-                                : lines.value(79) + QLatin1Char(' ') + lines.value(79 + now.date().dayOfWeek());
+                                : Stroka(lines, YazikLine::Today) + QLatin1Char(' ') +
+                                      Stroka(lines, YazikLine::WeekdayLongBase + now.date().dayOfWeek());
     const QString timeText = DaysToDateTime(r.Time).time().toString(QStringLiteral("HH:mm:ss"));
     // The reminder's text is the user's own and goes in as typed; the alert window shows any tag
     // outside its small subset as plain text.
@@ -142,11 +145,11 @@ void ReminderScheduler::giveAlert(AListSob& r, bool warning, const QDateTime& no
 
     auto entry = std::make_unique<AListSobty>();
     entry->DT = DateTimeToDays(now);
-    entry->Name = warning ? lines.value(62) + QStringLiteral(" - ") + r.Name : r.Name;
+    entry->Name = warning ? Stroka(lines, YazikLine::Warning) + QStringLiteral(" - ") + r.Name : r.Name;
     m_state.ListSobty.push_back(std::move(entry));
     m_views.eventLogAppended();
 
-    m_alerts.setTray(0, r.Name);
+    m_alerts.setTray(TrayView::Rest, r.Name);
     m_state.IdetSob = true;
     m_alerts.IgratZvuk(m_state.Nastr.IspZvukN, m_state.Nastr.FZvukN);
     m_state.SchetMorg = 0;

@@ -4,6 +4,7 @@
 #include "ReminderTimes.h"
 
 #include "Clock.h"
+#include "YazikStroka.h"
 
 #include <QRegularExpression>
 
@@ -166,7 +167,7 @@ QString TekstVremSob(const AListSob& r, const QStringList& lines, const QLocale&
         return s + QStringLiteral("  ") + ShortDate(r.Date, locale);
     for (int i = 1; i <= 7; ++i)
         if (r.DnNedel[i - 1])
-            s += QStringLiteral(", ") + lines.value(53 + i);
+            s += QStringLiteral(", ") + Stroka(lines, YazikLine::WeekdayShortBase + i);
     return s;
 }
 
@@ -177,7 +178,7 @@ QString TekstOstal(const AListSob& r, const QStringList& lines) {
     QString s;
     if (a > 1) {
         const qint64 n = static_cast<qint64>(a);
-        const QString word = lines.value(n == 1 ? 69 : n <= 4 ? 70 : 71);
+        const QString word = Stroka(lines, n == 1 ? YazikLine::Day : n <= 4 ? YazikLine::DaysFew : YazikLine::DaysMany);
         const qint64 secs = wholeSeconds(a - n);
         s = QString::number(n) + QLatin1Char(' ') + word + QLatin1Char(' ') + twoDigits(secs / 3600 % 24) +
             QLatin1Char(':') + twoDigits(secs / 60 % 60);

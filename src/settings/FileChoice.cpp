@@ -75,7 +75,7 @@ QString VyborZvuka(const QString& fieldText, AppState& st, const FileDialogRunne
     return storedForm(p, st.PapkaProg);
 }
 
-std::optional<QString> VyborYazika(const QString& editText, const QString& PapkaProg, const FileDialogRunner& dialog,
+std::optional<QString> chooseLanguageFile(const QString& editText, const QString& PapkaProg, const FileDialogRunner& dialog,
                                    UserDialogs& dialogs) {
     const FileDialogStart start = startFor(editText, PapkaProg);
     dialogs.StandZvuk();

@@ -1,5 +1,5 @@
 // The two file choices of the settings page as decisions over plain values: the sound file
-// (VyborZvuka) and the language file (VyborYazika). The dialog itself is a callback, so the rules
+// (VyborZvuka) and the language file (chooseLanguageFile). The dialog itself is a callback, so the rules
 // — where the dialog opens, what a cancel means, when a path is stored by its bare name — are
 // tested without widgets, over real files.
 #pragma once
@@ -51,5 +51,5 @@ QString VyborZvuka(const QString& fieldText, AppState& st, const FileDialogRunne
 // Runs the language file dialog for the text of Edit_lang, with the acknowledgement beep before and
 // after it. nullopt: nothing changes (cancelled, or no such file). A file in the program's folder
 // is given by its name alone.
-std::optional<QString> VyborYazika(const QString& editText, const QString& PapkaProg, const FileDialogRunner& dialog,
+std::optional<QString> chooseLanguageFile(const QString& editText, const QString& PapkaProg, const FileDialogRunner& dialog,
                                    UserDialogs& dialogs);

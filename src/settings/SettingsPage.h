@@ -6,6 +6,7 @@
 // only supplies the real calls.
 #pragma once
 
+#include "SettingsTable.h"
 #include "State.h"
 
 #include <QString>
@@ -13,45 +14,15 @@
 
 class UserDialogs;
 
-// The limits of the spin boxes; a value outside them is clamped by the box itself.
-struct SettingsLimits {
-    static constexpr int ProvEmSekMin = 30, ProvEmSekMax = 86400;
-    static constexpr int VremPokVspOknMin = 30, VremPokVspOknMax = 86400;
-    static constexpr int PovtorZvukIMin = 1, PovtorZvukIMax = 999;
-    static constexpr int ZaSkolkPreduprMin = 0, ZaSkolkPreduprMax = 60;
-};
-
-// What the controls of both panels hold, by control.
+// What the controls of both panels hold.
 struct SettingsFields {
-    // Protection (set first by the fill, since their click handling runs as they are set).
-    bool Check_OtklSystBezop = false;
-    bool Check_VklSystBezop = true;
-    bool Check_ZapuskPass = false;
-    QString Edit_PassZapusk;
+    // The values of the table's controls (SettingsTable), in the shape of Nastr; members that no
+    // row names keep their defaults and are never applied.
+    TNastr nastr;
     // Language: the picture index of the selected item of OfficeComboBox_lang, or -1 when the fill
     // found no item for Lang and the selection is to stay as it is.
     int LangIndex = 0;
-    QString Edit_lang;
-    // Mail page.
-    int Spin_ProvEmSek = 60;
-    bool Check_ProvVseSrazu = false;
     bool ProvVseSrazuEnabled = false; // more than one account
-    bool Check_AutoZagr = false;
-    bool Check_VTray = false;
-    bool Check_OtobrTextEm = false;
-    int Spin_VremPokVspOkn = 60;
-    bool Check_IspZvuk = false;
-    QString Edit_FZvuk;
-    bool Check_PovtorZvuk = true;
-    int Spin_PovtorZvukI = 5;
-    // Reminders page.
-    int Spin_ZaSkolkPredupr = 5;
-    bool Check_PokSegodSob = false;
-    bool Check_UdalProshSob = true;
-    bool Check_IspZvukN = false;
-    QString Edit_FZvukN;
-    bool Check_PovtorZvukN = true;
-    int Spin_PovtorZvukIN = 3;
 };
 
 // The side effects of the fill and the apply. The window implements them over its widgets and the
@@ -65,8 +36,8 @@ public:
     virtual void ZagruzkaImap() = 0;                      // fetch the server directory into ListImap
     virtual void addDomains(const QStringList& urls) = 0; // append to the account editor's domain box
     virtual void PereschetOstal() = 0;                    // recompute every reminder's countdown
-    // Puts the values into the controls: the two protection boxes first (running their click
-    // handling), then the start-up password box and field, the language, and the rest.
+    // Puts the values into the controls in the order of the settings table, whose first rows are
+    // the two protection boxes (their click handling runs as they are set), then the language.
     virtual void showFields(const SettingsFields& fields) = 0;
 
     // Fill and apply.

@@ -4,7 +4,7 @@
 #include "YazikTablicy.h"
 
 namespace {
-const char16_t* const Memo_rus[YazikKolStrok] = {
+const char16_t* const Memo_rus[kLanguageLineCount] = {
     u"Russian ( Русский )",  // 0
     u"Внимание",  // 1
     u"Наши программы",  // 2
@@ -97,7 +97,7 @@ const char16_t* const Memo_rus[YazikKolStrok] = {
     u"Включить систему безопасности, если неделю запускается не на том ПК",  // 89
 };
 
-const char16_t* const Memo_bel[YazikKolStrok] = {
+const char16_t* const Memo_bel[kLanguageLineCount] = {
     u"Belarussian ( Беларускi )",  // 0
     u"Увага",  // 1
     u"Нашы праграмы",  // 2
@@ -190,7 +190,7 @@ const char16_t* const Memo_bel[YazikKolStrok] = {
     u"Уключыць сістэму бяспекі, калі тыдзень запускаецца не на тым ПК",  // 89
 };
 
-const char16_t* const Memo_ukr[YazikKolStrok] = {
+const char16_t* const Memo_ukr[kLanguageLineCount] = {
     u"Ukraine ( Український )",  // 0
     u"Увага",  // 1
     u"Наші програми",  // 2
@@ -285,7 +285,7 @@ const char16_t* const Memo_ukr[YazikKolStrok] = {
 
 } // namespace
 
-QStringList VstroennayaTablica(int lang) {
+QStringList builtInTable(int lang) {
     const char16_t* const* memo = nullptr;
     switch (lang) {
     case 0: memo = Memo_rus; break;
@@ -294,8 +294,8 @@ QStringList VstroennayaTablica(int lang) {
     default: return {};
     }
     QStringList table;
-    table.reserve(YazikKolStrok);
-    for (int i = 0; i < YazikKolStrok; ++i)
+    table.reserve(kLanguageLineCount);
+    for (int i = 0; i < kLanguageLineCount; ++i)
         table.append(QString::fromUtf16(memo[i]));
     return table;
 }

@@ -3,7 +3,7 @@
 
 #include <QStringList>
 
-inline constexpr int YazikKolStrok = 90; // lines in every language table
+inline constexpr int kLanguageLineCount = 90; // lines in every language table
 
 // A copy of the built-in table of that language number; empty for any other number.
-QStringList VstroennayaTablica(int lang);
+QStringList builtInTable(int lang);

@@ -152,7 +152,7 @@ void AccountsController::ListView_EmDblClick() {
 void AccountsController::ListView_EmColumnClick(int column) {
     guarded([&] {
         // The highlight stays on its row position, which may now show another account.
-        if (m_editor.Sortirovat(column))
+        if (m_editor.sortBy(column))
             model()->refresh();
     });
 }

@@ -43,7 +43,10 @@ AccountsGroup::AccountsGroup(QWidget* parent) : QGroupBox(QStringLiteral("Нас
                                       this);
     ListView_Em->horizontalScrollBar()->setObjectName(QStringLiteral("ScrollBarH_DopOt"));
     ListView_Em->verticalScrollBar()->setObjectName(QStringLiteral("ScrollBarV_DopOt"));
+    layOut();
+}
 
+void AccountsGroup::layOut() {
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(6);
     fields->setVerticalSpacing(3);

@@ -33,4 +33,7 @@ public:
     QToolButton* Button_Redakt;
     QToolButton* Button_Udal;
     VirtualListView* ListView_Em; // columns Login, Domain, HostIMAP, PortIMAP
+
+private:
+    void layOut();
 };

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+class QGridLayout;
+
 class MailSettingsPanel : public QFrame {
     Q_OBJECT
 public:
@@ -43,4 +45,12 @@ public:
     QPushButton* Button_Skin;
     QToolButton* Poblagodar; // thanks
     QToolButton* Button_Help;
+
+private:
+    void createCheckControls();
+    void createLanguageControls();
+    void createProtectionControls();
+    void createCommandButtons();
+    void layOut();
+    void layOutLanguage(QGridLayout* g, int& r);
 };

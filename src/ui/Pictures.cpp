@@ -47,6 +47,97 @@ void alarmClock(QPainter& p, const QRectF& r) {
     p.drawLine(face.center(), face.center() + QPointF(face.width() * 0.25, 0));
 }
 
+QPen roundPen(const QColor& c, qreal w = 4.5) {
+    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void paintCross(QPainter& p, const QColor& c, bool diagonal) {
+    p.setPen(roundPen(c, 6));
+    if (diagonal) {
+        p.drawLine(7, 7, 25, 25);
+        p.drawLine(25, 7, 7, 25);
+    } else {
+        p.drawLine(16, 5, 16, 27);
+        p.drawLine(5, 16, 27, 16);
+    }
+}
+
+void paintPencil(QPainter& p) {
+    p.setPen(roundPen(QColor(0x6d, 0x4c, 0x2f), 6));
+    p.drawLine(8, 24, 24, 8);
+    p.setPen(roundPen(QColor(0x1f, 0x6f, 0xd1), 3));
+    p.drawLine(5, 28, 10, 27);
+}
+
+void paintWindow(QPainter& p) {
+    p.setPen(roundPen(Qt::black, 2));
+    p.setBrush(QColor(0xe8, 0xf0, 0xff));
+    p.drawRect(QRectF(4, 6, 24, 20));
+    p.fillRect(QRectF(5, 7, 23, 5), kBlue);
+}
+
+void paintPowerSign(QPainter& p) {
+    p.setPen(roundPen(QColor(0x55, 0x55, 0x55), 3));
+    p.drawArc(QRectF(6, 6, 20, 20), 120 * 16, 300 * 16);
+    p.drawLine(16, 3, 16, 15);
+}
+
+void paintQuestionMark(QPainter& p) {
+    p.setPen(roundPen(kBlue.darker(130), 2));
+    p.setBrush(kBlue);
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    QFont f(QStringLiteral("Sans"));
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+void paintHeart(QPainter& p) {
+    QPainterPath heart;
+    heart.moveTo(16, 28);
+    heart.cubicTo(-6, 12, 8, -2, 16, 9);
+    heart.cubicTo(24, -2, 38, 12, 16, 28);
+    p.setPen(roundPen(kRed.darker(140), 1.5));
+    p.setBrush(kRed);
+    p.drawPath(heart);
+}
+
+void paintColourWheel(QPainter& p) {
+    const QColor cs[] = {kRed, kYellow, QColor(0x2e, 0x9d, 0x3a), kBlue};
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(cs[i]);
+        p.drawPie(QRectF(3, 3, 26, 26), i * 90 * 16, 90 * 16);
+    }
+}
+
+void paintFolder(QPainter& p) {
+    p.setPen(roundPen(QColor(0x8a, 0x60, 0), 1.5));
+    p.setBrush(kYellow);
+    p.drawRect(QRectF(3, 9, 26, 17));
+    p.drawRect(QRectF(3, 6, 10, 4));
+}
+
+void paintButton(QPainter& p, Pictures::Knopka k) {
+    using K = Pictures::Knopka;
+    switch (k) {
+    case K::Add: paintCross(p, QColor(0x2e, 0x9d, 0x3a), false); break;
+    case K::Edit: paintPencil(p); break;
+    case K::Delete:
+    case K::Clear: paintCross(p, kRed, true); break;
+    case K::Check: envelope(p, QRectF(3, 7, 26, 18), kBlue); break;
+    case K::Show: envelope(p, QRectF(3, 7, 26, 18), kYellow); break;
+    case K::Open: paintWindow(p); break;
+    case K::Exit: paintPowerSign(p); break;
+    case K::Help: paintQuestionMark(p); break;
+    case K::Thanks: paintHeart(p); break;
+    case K::Skin: paintColourWheel(p); break;
+    case K::Folder: paintFolder(p); break;
+    }
+}
+
 } // namespace
 
 namespace Pictures {
@@ -141,81 +232,7 @@ QIcon button(Knopka k) {
     QPixmap pm = canvas(32);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    auto pen = [](const QColor& c, qreal w = 4.5) { return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); };
-    switch (k) {
-    case Knopka::Add:
-        p.setPen(pen(QColor(0x2e, 0x9d, 0x3a), 6));
-        p.drawLine(16, 5, 16, 27);
-        p.drawLine(5, 16, 27, 16);
-        break;
-    case Knopka::Edit: {
-        p.setPen(pen(QColor(0x6d, 0x4c, 0x2f), 6));
-        p.drawLine(8, 24, 24, 8);
-        p.setPen(pen(QColor(0x1f, 0x6f, 0xd1), 3));
-        p.drawLine(5, 28, 10, 27);
-        break;
-    }
-    case Knopka::Delete:
-    case Knopka::Clear:
-        p.setPen(pen(kRed, 6));
-        p.drawLine(7, 7, 25, 25);
-        p.drawLine(25, 7, 7, 25);
-        break;
-    case Knopka::Check:
-        envelope(p, QRectF(3, 7, 26, 18), kBlue);
-        break;
-    case Knopka::Show:
-        envelope(p, QRectF(3, 7, 26, 18), kYellow);
-        break;
-    case Knopka::Open:
-        p.setPen(pen(Qt::black, 2));
-        p.setBrush(QColor(0xe8, 0xf0, 0xff));
-        p.drawRect(QRectF(4, 6, 24, 20));
-        p.fillRect(QRectF(5, 7, 23, 5), kBlue);
-        break;
-    case Knopka::Exit:
-        p.setPen(pen(QColor(0x55, 0x55, 0x55), 3));
-        p.drawArc(QRectF(6, 6, 20, 20), 120 * 16, 300 * 16);
-        p.drawLine(16, 3, 16, 15);
-        break;
-    case Knopka::Help: {
-        p.setPen(pen(kBlue.darker(130), 2));
-        p.setBrush(kBlue);
-        p.drawEllipse(QRectF(3, 3, 26, 26));
-        QFont f(QStringLiteral("Sans"));
-        f.setPixelSize(20);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("?"));
-        break;
-    }
-    case Knopka::Thanks: {
-        QPainterPath heart;
-        heart.moveTo(16, 28);
-        heart.cubicTo(-6, 12, 8, -2, 16, 9);
-        heart.cubicTo(24, -2, 38, 12, 16, 28);
-        p.setPen(pen(kRed.darker(140), 1.5));
-        p.setBrush(kRed);
-        p.drawPath(heart);
-        break;
-    }
-    case Knopka::Skin: {
-        const QColor cs[] = {kRed, kYellow, QColor(0x2e, 0x9d, 0x3a), kBlue};
-        for (int i = 0; i < 4; ++i) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(cs[i]);
-            p.drawPie(QRectF(3, 3, 26, 26), i * 90 * 16, 90 * 16);
-        }
-        break;
-    }
-    case Knopka::Folder:
-        p.setPen(pen(QColor(0x8a, 0x60, 0), 1.5));
-        p.setBrush(kYellow);
-        p.drawRect(QRectF(3, 9, 26, 17));
-        p.drawRect(QRectF(3, 6, 10, 4));
-        break;
-    }
+    paintButton(p, k);
     return QIcon(pm);
 }
 

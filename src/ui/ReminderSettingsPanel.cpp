@@ -1,30 +1,27 @@
 // Layout of the reminder settings panel; see the header.
 #include "ReminderSettingsPanel.h"
 
-#include "SettingsPage.h"
 #include "Widgets.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace Widgets;
-using L = SettingsLimits;
 
 ReminderSettingsPanel::ReminderSettingsPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Panel_NastrN"));
     setFrameShape(QFrame::StyledPanel);
     Label_ZaSkolkPredupr = label("Label_ZaSkolkPredupr", QStringLiteral("За сколько минут предупредить"), this);
-    Spin_ZaSkolkPredupr =
-        spin("Spin_ZaSkolkPredupr", L::ZaSkolkPreduprMin, L::ZaSkolkPreduprMax, TNastr{}.ZaSkolkPredupr, this);
-    Check_IspZvukN = check("Check_IspZvukN", QStringLiteral("Использовать стандартный звук windows"), this);
-    Edit_FZvukN = edit("Edit_FZvukN", this);
+    Spin_ZaSkolkPredupr = spin(Setting::ZaSkolkPredupr, this);
+    Check_IspZvukN = check(Setting::IspZvukN, QStringLiteral("Использовать стандартный звук windows"), this);
+    Edit_FZvukN = edit(Setting::FZvukN, this);
     Button_FZvukN = button("Button_FZvukN", QStringLiteral("Фаил"), this);
     Button_FZvukN->setMinimumWidth(56);
-    Check_PovtorZvukN = check("Check_PovtorZvukN", QStringLiteral("Повторять звуковое уведомление, раз"), this);
-    Spin_PovtorZvukIN = spin("Spin_PovtorZvukIN", L::PovtorZvukIMin, L::PovtorZvukIMax, TNastr{}.PovtorZvukIN, this);
-    Check_UdalProshSob = check("Check_UdalProshSob", QStringLiteral("Удалять из списка события, которые прошли"), this);
+    Check_PovtorZvukN = check(Setting::PovtorZvukN, QStringLiteral("Повторять звуковое уведомление, раз"), this);
+    Spin_PovtorZvukIN = spin(Setting::PovtorZvukIN, this);
+    Check_UdalProshSob = check(Setting::UdalProshSob, QStringLiteral("Удалять из списка события, которые прошли"), this);
     Check_PokSegodSob =
-        check("Check_PokSegodSob", QStringLiteral("Показать сегодняшние события, которые прошли"), this);
+        check(Setting::PokSegodSob, QStringLiteral("Показать сегодняшние события, которые прошли"), this);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 4, 6, 4);

@@ -40,7 +40,10 @@ RemindersGroup::RemindersGroup(QWidget* parent) : QGroupBox(QStringLiteral("На
                                        this);
     ScrollBar_SobH = ListView_Sob->horizontalScrollBar();
     ScrollBar_SobH->setObjectName(QStringLiteral("ScrollBar_SobH"));
+    layOut();
+}
 
+void RemindersGroup::layOut() {
     auto* when = new QHBoxLayout;
     when->setSpacing(4);
     when->addWidget(Label_TimeSob);

@@ -41,4 +41,7 @@ public:
     QToolButton* Button_UdalSob;
     VirtualListView* ListView_Sob; // time and date, event, time left
     QScrollBar* ScrollBar_SobH;
+
+private:
+    void layOut();
 };

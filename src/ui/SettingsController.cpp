@@ -2,6 +2,8 @@
 #include "SettingsController.h"
 
 #include "Autostart.h"
+#include "MailSettingsPanel.h"
+#include "ReminderSettingsPanel.h"
 #include "SoundFileDialog.h"
 #include "StartPassword.h"
 #include "StartupCheck.h"
@@ -29,139 +31,117 @@ int pictureIndex(const QComboBox* box, int row) {
     return data.isValid() && ok ? v : row;
 }
 
-void setRange(QSpinBox* spin, int lo, int hi) {
-    if (!spin)
-        return;
-    spin->setRange(lo, hi);
-    spin->setSingleStep(1);
-}
-
 } // namespace
 
-template <typename T> T* SettingsController::control(const char* name) const {
-    return m_root->findChild<T*>(QLatin1String(name));
+SettingsController::SettingsController(const SettingsControls& controls, AppState& st, UserDialogs& dialogs,
+                                       AutostartEntry& autostart, Hooks hooks, QObject* parent)
+    : QObject(parent), m_controls(controls), m_st(st), m_dialogs(dialogs), m_autostart(autostart),
+      m_hooks(std::move(hooks)) {
+    for (const SettingRow& row : settingsTable()) {
+        if (row.kind == SettingKind::Number) {
+            auto* spin = static_cast<QSpinBox*>(control(row.id));
+            spin->setRange(row.min, row.max);
+            spin->setSingleStep(1);
+        }
+    }
+    m_controls.mail.Edit_PassZapusk->setEchoMode(QLineEdit::Password);
+    connectControls();
 }
 
-SettingsController::SettingsController(QWidget* root, AppState& st, UserDialogs& dialogs, AutostartEntry& autostart,
-                                       Hooks hooks, QObject* parent)
-    : QObject(parent), m_root(root), m_st(st), m_dialogs(dialogs), m_autostart(autostart), m_hooks(std::move(hooks)) {
-    using L = SettingsLimits;
-    setRange(control<QSpinBox>("Spin_ProvEmSek"), L::ProvEmSekMin, L::ProvEmSekMax);
-    setRange(control<QSpinBox>("Spin_VremPokVspOkn"), L::VremPokVspOknMin, L::VremPokVspOknMax);
-    setRange(control<QSpinBox>("Spin_PovtorZvukI"), L::PovtorZvukIMin, L::PovtorZvukIMax);
-    setRange(control<QSpinBox>("Spin_PovtorZvukIN"), L::PovtorZvukIMin, L::PovtorZvukIMax);
-    setRange(control<QSpinBox>("Spin_ZaSkolkPredupr"), L::ZaSkolkPreduprMin, L::ZaSkolkPreduprMax);
-    if (auto* pass = control<QLineEdit>("Edit_PassZapusk"))
-        pass->setEchoMode(QLineEdit::Password);
-
-    auto hook = [this](const char* name, void (SettingsController::*slot)()) {
-        if (auto* b = control<QAbstractButton>(name))
-            connect(b, &QAbstractButton::clicked, this, slot);
+void SettingsController::connectControls() {
+    auto hook = [this](QAbstractButton* b, void (SettingsController::*slot)()) {
+        connect(b, &QAbstractButton::clicked, this, slot);
     };
-    hook("Button_Prim", &SettingsController::Button_PrimClick);
-    hook("Button_PrimN", &SettingsController::Button_PrimClick);
-    hook("Check_IspZvuk", &SettingsController::Check_IspZvukClick);
-    hook("Check_IspZvukN", &SettingsController::Check_IspZvukNClick);
-    hook("Button_FZvuk", &SettingsController::Button_FZvukClick);
-    hook("Button_FZvukN", &SettingsController::Button_FZvukNClick);
-    hook("Button_lang", &SettingsController::Button_langClick);
-    hook("Check_OtklSystBezop", &SettingsController::Check_OtklSystBezopClick);
-    hook("Check_VklSystBezop", &SettingsController::Check_VklSystBezopClick);
+    MailSettingsPanel& m = m_controls.mail;
+    ReminderSettingsPanel& r = m_controls.reminders;
+    hook(&m_controls.apply, &SettingsController::Button_PrimClick);
+    hook(&m_controls.applyReminders, &SettingsController::Button_PrimClick);
+    hook(m.Check_IspZvuk, &SettingsController::Check_IspZvukClick);
+    hook(r.Check_IspZvukN, &SettingsController::Check_IspZvukNClick);
+    hook(m.Button_FZvuk, &SettingsController::Button_FZvukClick);
+    hook(r.Button_FZvukN, &SettingsController::Button_FZvukNClick);
+    hook(m.Button_lang, &SettingsController::Button_langClick);
+    hook(m.Check_OtklSystBezop, &SettingsController::Check_OtklSystBezopClick);
+    hook(m.Check_VklSystBezop, &SettingsController::Check_VklSystBezopClick);
+}
+
+// The control of each row of the settings table. The switch has no default, so a row without a
+// control is a compiler warning; its kind decides the control's class (a box, a spin box, a line).
+QWidget* SettingsController::control(Setting id) const {
+    const MailSettingsPanel& m = m_controls.mail;
+    const ReminderSettingsPanel& r = m_controls.reminders;
+    switch (id) {
+    case Setting::OtklSystBezop: return m.Check_OtklSystBezop;
+    case Setting::VklSystBezop: return m.Check_VklSystBezop;
+    case Setting::ZapuskPass: return m.Check_ZapuskPass;
+    case Setting::PassZapusk: return m.Edit_PassZapusk;
+    case Setting::FileLang: return m.Edit_lang;
+    case Setting::ProvEmSek: return m.Spin_ProvEmSek;
+    case Setting::ProvVseSrazu: return m.Check_ProvVseSrazu;
+    case Setting::AutoZagr: return m.Check_AutoZagr;
+    case Setting::VTray: return m.Check_VTray;
+    case Setting::OtobrTextEm: return m.Check_OtobrTextEm;
+    case Setting::VremPokVspOkn: return m.Spin_VremPokVspOkn;
+    case Setting::IspZvuk: return m.Check_IspZvuk;
+    case Setting::FZvuk: return m.Edit_FZvuk;
+    case Setting::PovtorZvuk: return m.Check_PovtorZvuk;
+    case Setting::PovtorZvukI: return m.Spin_PovtorZvukI;
+    case Setting::ZaSkolkPredupr: return r.Spin_ZaSkolkPredupr;
+    case Setting::PokSegodSob: return r.Check_PokSegodSob;
+    case Setting::UdalProshSob: return r.Check_UdalProshSob;
+    case Setting::IspZvukN: return r.Check_IspZvukN;
+    case Setting::FZvukN: return r.Edit_FZvukN;
+    case Setting::PovtorZvukN: return r.Check_PovtorZvukN;
+    case Setting::PovtorZvukIN: return r.Spin_PovtorZvukIN;
+    }
+    return nullptr;
+}
+
+void SettingsController::readRow(const SettingRow& row, TNastr& into) const {
+    QWidget* c = control(row.id);
+    switch (row.kind) {
+    case SettingKind::Box: into.*row.box = static_cast<QAbstractButton*>(c)->isChecked(); break;
+    case SettingKind::Number: into.*row.number = static_cast<QSpinBox*>(c)->value(); break;
+    case SettingKind::Text: into.*row.text = static_cast<QLineEdit*>(c)->text(); break;
+    }
+}
+
+void SettingsController::showRow(const SettingRow& row, const TNastr& from) {
+    QWidget* c = control(row.id);
+    switch (row.kind) {
+    case SettingKind::Box: static_cast<QAbstractButton*>(c)->setChecked(from.*row.box); break;
+    case SettingKind::Number: static_cast<QSpinBox*>(c)->setValue(from.*row.number); break;
+    case SettingKind::Text: static_cast<QLineEdit*>(c)->setText(from.*row.text); break;
+    }
 }
 
 SettingsFields SettingsController::readFields() const {
-    // A control the window does not have leaves its setting as it is.
     SettingsFields f = fieldsFromSettings(m_st);
-    auto box = [this](const char* name, bool& v) {
-        if (auto* c = control<QAbstractButton>(name))
-            v = c->isChecked();
-    };
-    auto spin = [this](const char* name, int& v) {
-        if (auto* c = control<QSpinBox>(name))
-            v = c->value();
-    };
-    auto edit = [this](const char* name, QString& v) {
-        if (auto* c = control<QLineEdit>(name))
-            v = c->text();
-    };
-    box("Check_OtklSystBezop", f.Check_OtklSystBezop);
-    box("Check_VklSystBezop", f.Check_VklSystBezop);
-    box("Check_ZapuskPass", f.Check_ZapuskPass);
-    edit("Edit_PassZapusk", f.Edit_PassZapusk);
-    if (auto* lang = control<QComboBox>("OfficeComboBox_lang"))
-        f.LangIndex = lang->currentIndex() >= 0 ? pictureIndex(lang, lang->currentIndex()) : -1;
-    edit("Edit_lang", f.Edit_lang);
-    spin("Spin_ProvEmSek", f.Spin_ProvEmSek);
-    box("Check_ProvVseSrazu", f.Check_ProvVseSrazu);
-    box("Check_AutoZagr", f.Check_AutoZagr);
-    box("Check_VTray", f.Check_VTray);
-    box("Check_OtobrTextEm", f.Check_OtobrTextEm);
-    spin("Spin_VremPokVspOkn", f.Spin_VremPokVspOkn);
-    box("Check_IspZvuk", f.Check_IspZvuk);
-    edit("Edit_FZvuk", f.Edit_FZvuk);
-    box("Check_PovtorZvuk", f.Check_PovtorZvuk);
-    spin("Spin_PovtorZvukI", f.Spin_PovtorZvukI);
-    spin("Spin_ZaSkolkPredupr", f.Spin_ZaSkolkPredupr);
-    box("Check_PokSegodSob", f.Check_PokSegodSob);
-    box("Check_UdalProshSob", f.Check_UdalProshSob);
-    box("Check_IspZvukN", f.Check_IspZvukN);
-    edit("Edit_FZvukN", f.Edit_FZvukN);
-    box("Check_PovtorZvukN", f.Check_PovtorZvukN);
-    spin("Spin_PovtorZvukIN", f.Spin_PovtorZvukIN);
+    for (const SettingRow& row : settingsTable())
+        readRow(row, f.nastr);
+    const QComboBox* lang = m_controls.mail.OfficeComboBox_lang;
+    f.LangIndex = lang->currentIndex() >= 0 ? pictureIndex(lang, lang->currentIndex()) : -1;
     return f;
 }
 
 void SettingsController::showFields(const SettingsFields& f) {
-    auto box = [this](const char* name, bool v) {
-        if (auto* c = control<QAbstractButton>(name))
-            c->setChecked(v);
-    };
-    auto spin = [this](const char* name, int v) {
-        if (auto* c = control<QSpinBox>(name))
-            c->setValue(v);
-    };
-    auto edit = [this](const char* name, const QString& v) {
-        if (auto* c = control<QLineEdit>(name))
-            c->setText(v);
-    };
-    // The protection boxes run their click handling as they are set: it binds the data to the
-    // identifier read from the file and enables the dependent controls.
-    box("Check_OtklSystBezop", f.Check_OtklSystBezop);
-    Check_OtklSystBezopClick();
-    box("Check_VklSystBezop", f.Check_VklSystBezop);
-    Check_VklSystBezopClick();
-    box("Check_ZapuskPass", f.Check_ZapuskPass);
-    edit("Edit_PassZapusk", f.Edit_PassZapusk);
-
-    if (auto* lang = control<QComboBox>("OfficeComboBox_lang")) {
-        for (int i = 0; i < lang->count(); ++i) {
-            if (pictureIndex(lang, i) == f.LangIndex) {
-                lang->setCurrentIndex(i);
-                break;
-            }
+    for (const SettingRow& row : settingsTable()) {
+        showRow(row, f.nastr);
+        // The protection boxes run their click handling as they are set: it binds the data to the
+        // identifier read from the file and enables the dependent controls.
+        if (row.id == Setting::OtklSystBezop)
+            Check_OtklSystBezopClick();
+        else if (row.id == Setting::VklSystBezop)
+            Check_VklSystBezopClick();
+    }
+    QComboBox* lang = m_controls.mail.OfficeComboBox_lang;
+    for (int i = 0; i < lang->count(); ++i) {
+        if (pictureIndex(lang, i) == f.LangIndex) {
+            lang->setCurrentIndex(i);
+            break;
         }
     }
-    edit("Edit_lang", f.Edit_lang);
-
-    spin("Spin_ProvEmSek", f.Spin_ProvEmSek);
-    box("Check_ProvVseSrazu", f.Check_ProvVseSrazu);
-    if (auto* c = control<QAbstractButton>("Check_ProvVseSrazu"))
-        c->setEnabled(f.ProvVseSrazuEnabled);
-    box("Check_AutoZagr", f.Check_AutoZagr);
-    box("Check_VTray", f.Check_VTray);
-    box("Check_OtobrTextEm", f.Check_OtobrTextEm);
-    spin("Spin_VremPokVspOkn", f.Spin_VremPokVspOkn);
-    box("Check_IspZvuk", f.Check_IspZvuk);
-    edit("Edit_FZvuk", f.Edit_FZvuk);
-    box("Check_PovtorZvuk", f.Check_PovtorZvuk);
-    spin("Spin_PovtorZvukI", f.Spin_PovtorZvukI);
-    spin("Spin_ZaSkolkPredupr", f.Spin_ZaSkolkPredupr);
-    box("Check_PokSegodSob", f.Check_PokSegodSob);
-    box("Check_UdalProshSob", f.Check_UdalProshSob);
-    box("Check_IspZvukN", f.Check_IspZvukN);
-    edit("Edit_FZvukN", f.Edit_FZvukN);
-    box("Check_PovtorZvukN", f.Check_PovtorZvukN);
-    spin("Spin_PovtorZvukIN", f.Spin_PovtorZvukIN);
+    m_controls.mail.Check_ProvVseSrazu->setEnabled(f.ProvVseSrazuEnabled);
 
     // setChecked does not emit clicked; the sound fields follow their boxes from the first paint on.
     Check_IspZvukClick();
@@ -177,64 +157,57 @@ void SettingsController::Button_PrimClick() {
 }
 
 // The sound file field is for the own sound only: with the desktop's sound there is nothing to choose.
-static void followBox(QAbstractButton* box, QLineEdit* edit, QAbstractButton* button) {
-    if (!box || !edit)
-        return;
-    edit->setEnabled(!box->isChecked());
-    if (button)
-        button->setEnabled(edit->isEnabled());
+static void followBox(const QAbstractButton& box, QLineEdit& edit, QAbstractButton& button) {
+    edit.setEnabled(!box.isChecked());
+    button.setEnabled(edit.isEnabled());
 }
 
 void SettingsController::Check_IspZvukClick() {
-    followBox(control<QAbstractButton>("Check_IspZvuk"), control<QLineEdit>("Edit_FZvuk"),
-              control<QAbstractButton>("Button_FZvuk"));
+    const MailSettingsPanel& m = m_controls.mail;
+    followBox(*m.Check_IspZvuk, *m.Edit_FZvuk, *m.Button_FZvuk);
 }
 
 void SettingsController::Check_IspZvukNClick() {
-    followBox(control<QAbstractButton>("Check_IspZvukN"), control<QLineEdit>("Edit_FZvukN"),
-              control<QAbstractButton>("Button_FZvukN"));
+    const ReminderSettingsPanel& r = m_controls.reminders;
+    followBox(*r.Check_IspZvukN, *r.Edit_FZvukN, *r.Button_FZvukN);
 }
 
-void SettingsController::vyborZvukaDlya(QLineEdit* field) {
-    if (!field)
-        return;
+void SettingsController::chooseSoundFor(QLineEdit& field) {
     FileDialogRunner runner = m_hooks.soundDialog;
     if (!runner)
-        runner = [this](const FileDialogStart& s) { return SoundFileDialog::run(m_root, s, m_hooks.playSound); };
-    field->setText(VyborZvuka(field->text(), m_st, runner));
+        runner = [this](const FileDialogStart& s) {
+            return SoundFileDialog::run(&m_controls.mail, s, m_hooks.playSound);
+        };
+    field.setText(VyborZvuka(field.text(), m_st, runner));
 }
 
 void SettingsController::Button_FZvukClick() {
-    vyborZvukaDlya(control<QLineEdit>("Edit_FZvuk"));
+    chooseSoundFor(*m_controls.mail.Edit_FZvuk);
 }
 
 void SettingsController::Button_FZvukNClick() {
-    vyborZvukaDlya(control<QLineEdit>("Edit_FZvukN"));
+    chooseSoundFor(*m_controls.reminders.Edit_FZvukN);
 }
 
 void SettingsController::Button_langClick() {
-    auto* edit = control<QLineEdit>("Edit_lang");
-    if (!edit)
-        return;
+    QLineEdit* edit = m_controls.mail.Edit_lang;
     FileDialogRunner runner = m_hooks.languageDialog;
     if (!runner)
-        runner = [this](const FileDialogStart& s) { return ZapustitDialogYazika(m_root, s, Stroka(m_st, YazikLine::OpenLanguageFile)); };
-    if (const auto chosen = VyborYazika(edit->text(), m_st.PapkaProg, runner, m_dialogs))
+        runner = [this](const FileDialogStart& s) {
+            return ZapustitDialogYazika(&m_controls.mail, s, Stroka(m_st, YazikLine::OpenLanguageFile));
+        };
+    if (const auto chosen = chooseLanguageFile(edit->text(), m_st.PapkaProg, runner, m_dialogs))
         edit->setText(*chosen);
 }
 
 // Switched-off mode: the weekly re-arming box applies only there, the start-up password box only
 // outside it; the password is needed unless the protection is off for good.
 void SettingsController::protectionControls() {
-    auto* otkl = control<QAbstractButton>("Check_OtklSystBezop");
-    auto* vkl = control<QAbstractButton>("Check_VklSystBezop");
-    if (!otkl || !vkl)
-        return;
-    vkl->setEnabled(otkl->isChecked());
-    if (auto* zapusk = control<QAbstractButton>("Check_ZapuskPass"))
-        zapusk->setEnabled(!otkl->isChecked());
-    if (auto* pass = control<QLineEdit>("Edit_PassZapusk"))
-        pass->setEnabled(!otkl->isChecked() || vkl->isChecked());
+    const MailSettingsPanel& m = m_controls.mail;
+    const bool off = m.Check_OtklSystBezop->isChecked();
+    m.Check_VklSystBezop->setEnabled(off);
+    m.Check_ZapuskPass->setEnabled(!off);
+    m.Edit_PassZapusk->setEnabled(!off || m.Check_VklSystBezop->isChecked());
 }
 
 void SettingsController::Check_OtklSystBezopClick() {
@@ -287,19 +260,15 @@ void SettingsController::setStartInTray(bool on) {
         m_hooks.setStartInTray(on);
 }
 
-QTimer* SettingsController::checkTimer() const {
-    return m_hooks.checkTimer ? m_hooks.checkTimer : m_root->findChild<QTimer*>(QStringLiteral("Timer_ProvEm"));
-}
-
 void SettingsController::startCheckTimer(int intervalMs) {
-    if (auto* t = checkTimer()) {
+    if (QTimer* t = m_hooks.checkTimer) {
         t->setInterval(intervalMs);
         t->start();
     }
 }
 
 void SettingsController::stopCheckTimer() {
-    if (auto* t = checkTimer())
+    if (QTimer* t = m_hooks.checkTimer)
         t->stop();
 }
 
@@ -315,8 +284,8 @@ void SettingsController::PrimYazik() {
 void SettingsController::repaintMailPage() {
     if (m_hooks.repaintMailPage)
         m_hooks.repaintMailPage();
-    else if (auto* page = m_root->findChild<QWidget*>(QStringLiteral("TabSheet_NOsn")))
-        page->update();
+    else
+        m_controls.mail.update();
 }
 
 void SettingsController::StilOkna(quint8 skinIndex) {
@@ -339,7 +308,7 @@ void SettingsController::showError(const QString& text) {
         m_hooks.showError(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Lorvu Mail"), text, QMessageBox::Ok, m_root);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Lorvu Mail"), text, QMessageBox::Ok, &m_controls.mail);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.exec();
 }

@@ -1,10 +1,9 @@
-// The settings page's switchboard. It finds the controls of both settings panels by their names
-// (Spin_ProvEmSek, Check_IspZvuk, Edit_FZvuk, Button_Prim, ...), so it does not care how the window
-// lays them out; it gives the spin boxes their limits, keeps the sound fields in step with their
-// boxes, runs the sound and language file dialogs, and turns the fill and the apply of
-// SettingsPage into widget reads and writes. What belongs to other parts of the window (the
-// directory download, the reminder countdowns, the alert window, the language, the save) comes in
-// as hooks; the check timer is the window's Timer_ProvEm, also found by name.
+// The settings page's switchboard over the two settings panels and the two apply buttons. It binds
+// each row of the settings table to its panel control, gives the spin boxes their limits, keeps the
+// sound fields in step with their boxes, runs the sound and language file dialogs, and turns the
+// fill and the apply of SettingsPage into widget reads and writes over the table. What belongs to
+// other parts of the window (the directory download, the reminder countdowns, the alert window,
+// the language, the save, the check timer) comes in as hooks.
 #pragma once
 
 #include "FileChoice.h"
@@ -16,14 +15,21 @@
 #include <functional>
 
 class AutostartEntry;
-class QCheckBox;
-class QComboBox;
+class MailSettingsPanel;
+class QAbstractButton;
 class QLineEdit;
-class QPushButton;
-class QSpinBox;
 class QTimer;
 class QWidget;
+class ReminderSettingsPanel;
 class UserDialogs;
+
+// The controls the settings page works on.
+struct SettingsControls {
+    MailSettingsPanel& mail;
+    ReminderSettingsPanel& reminders;
+    QAbstractButton& apply;          // Button_Prim on the mail page
+    QAbstractButton& applyReminders; // Button_PrimN on the reminders page
+};
 
 // Shown when the start-up entry is refused because the program's folder name is not valid UTF-8;
 // like the data file's message it is the same in every language.
@@ -55,10 +61,10 @@ public:
         FileDialogRunner soundDialog;                  // default: OpenSoundDialog
         FileDialogRunner languageDialog;               // default: OpenDialog
         QString exePath;                               // default: this executable
-        QTimer* checkTimer = nullptr;                  // default: the child timer named Timer_ProvEm
+        QTimer* checkTimer = nullptr;                  // the window's Timer_ProvEm
     };
 
-    SettingsController(QWidget* root, AppState& st, UserDialogs& dialogs, AutostartEntry& autostart, Hooks hooks,
+    SettingsController(const SettingsControls& controls, AppState& st, UserDialogs& dialogs, AutostartEntry& autostart, Hooks hooks,
                        QObject* parent = nullptr);
 
     // The controls' values as the apply takes them.
@@ -97,12 +103,14 @@ public Q_SLOTS:
     void Check_VklSystBezopClick();
 
 private:
-    template <typename T> T* control(const char* name) const;
-    void vyborZvukaDlya(QLineEdit* field);
-    QTimer* checkTimer() const;
+    QWidget* control(Setting id) const;
+    void readRow(const SettingRow& row, TNastr& into) const;
+    void showRow(const SettingRow& row, const TNastr& from);
+    void connectControls();
+    void chooseSoundFor(QLineEdit& field);
     void protectionControls();
 
-    QWidget* m_root;
+    SettingsControls m_controls;
     AppState& m_st;
     UserDialogs& m_dialogs;
     AutostartEntry& m_autostart;

@@ -39,7 +39,7 @@ void TAAForm1::sozdatNastroiki() {
     h.repaintMailPage = [this] { TabSheet_NOsn->update(); };
     h.StilOkna = [this](quint8 index) { StilOkna(index); };
     h.ZapisDannyh = [this] { ZapisDannyh(); };
-    m_nastroiki = new SettingsController(this, m_state, *m_dialogs, *autostart, std::move(h), this);
+    m_nastroiki = new SettingsController({*Panel_Nastr, *Panel_NastrN, *Button_Prim, *Button_PrimN}, m_state, *m_dialogs, *autostart, std::move(h), this);
 }
 
 void TAAForm1::ZapolnNastr() {

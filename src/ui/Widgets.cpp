@@ -29,6 +29,19 @@ QSpinBox* spin(const char* name, int min, int max, int value, QWidget* parent) {
     return s;
 }
 
+QCheckBox* check(Setting id, const QString& text, QWidget* parent) {
+    return check(settingRow(id).control, text, parent);
+}
+
+QLineEdit* edit(Setting id, QWidget* parent) {
+    return edit(settingRow(id).control, parent);
+}
+
+QSpinBox* spin(Setting id, QWidget* parent) {
+    const SettingRow& row = settingRow(id);
+    return spin(row.control, row.min, row.max, TNastr{}.*row.number, parent);
+}
+
 QPushButton* button(const char* name, const QString& text, QWidget* parent) {
     return named(new QPushButton(text, parent), name);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Pictures.h"
+#include "SettingsTable.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,6 +24,11 @@ QLabel* label(const char* name, const QString& text, QWidget* parent);
 QCheckBox* check(const char* name, const QString& text, QWidget* parent);
 QLineEdit* edit(const char* name, QWidget* parent);
 QSpinBox* spin(const char* name, int min, int max, int value, QWidget* parent);
+// The control of a row of the settings table: named as the row says, a spin box within the row's
+// limits at the setting's default.
+QCheckBox* check(Setting id, const QString& text, QWidget* parent);
+QLineEdit* edit(Setting id, QWidget* parent);
+QSpinBox* spin(Setting id, QWidget* parent);
 QPushButton* button(const char* name, const QString& text, QWidget* parent);
 // An image button: a picture and a hint, no caption.
 QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QString& hint, QWidget* parent);

@@ -13,33 +13,33 @@
 #include <QGroupBox>
 #include <QLabel>
 
-void YazikOkna::ustanovit(const YazikCel& cel, const QString& text) {
-    switch (cel.vid) {
-    case YazikCelVid::PasswordTitle:
+void YazikOkna::applyText(const LanguageTarget& target, const QString& text) {
+    switch (target.kind) {
+    case LanguageTargetKind::PasswordTitle:
         m_form.PasswordDialog->setWindowTitle(text);
         return;
-    case YazikCelVid::PasswordLabel:
+    case LanguageTargetKind::PasswordLabel:
         m_form.PasswordDialog->setLabel(text);
         return;
-    case YazikCelVid::TabCaption: {
-        QWidget* page = m_form.findChild<QWidget*>(cel.object);
+    case LanguageTargetKind::TabCaption: {
+        QWidget* page = m_form.findChild<QWidget*>(target.object);
         const int i = page ? m_form.PageControl1->indexOf(page) : -1;
         if (i >= 0)
             m_form.PageControl1->setTabText(i, text);
         return;
     }
-    case YazikCelVid::Header:
-        if (auto* view = m_form.findChild<QAbstractItemView*>(cel.object); view && view->model())
-            view->model()->setHeaderData(cel.column, Qt::Horizontal, text);
+    case LanguageTargetKind::Header:
+        if (auto* view = m_form.findChild<QAbstractItemView*>(target.object); view && view->model())
+            view->model()->setHeaderData(target.column, Qt::Horizontal, text);
         return;
-    case YazikCelVid::Hint:
-        if (auto* w = m_form.findChild<QWidget*>(cel.object))
+    case LanguageTargetKind::Hint:
+        if (auto* w = m_form.findChild<QWidget*>(target.object))
             w->setToolTip(Widgets::plainToolTip(text));
         return;
-    case YazikCelVid::Caption:
+    case LanguageTargetKind::Caption:
         break;
     }
-    QObject* o = m_form.findChild<QObject*>(cel.object);
+    QObject* o = m_form.findChild<QObject*>(target.object);
     if (auto* l = qobject_cast<QLabel*>(o)) {
         l->setTextFormat(Qt::PlainText);
         l->setText(text);
@@ -52,6 +52,6 @@ void YazikOkna::ustanovit(const YazikCel& cel, const QString& text) {
         a->setText(text);
 }
 
-void YazikOkna::tekstyPaketa(bool russkie) {
-    PackTexts::setRussian(russkie);
+void YazikOkna::setToolkitTexts(bool russian) {
+    PackTexts::setRussian(russian);
 }

@@ -5,11 +5,11 @@
 
 class TAAForm1;
 
-class YazikOkna : public YazikPriemnik {
+class YazikOkna : public LanguageReceiver {
 public:
     explicit YazikOkna(TAAForm1& form) : m_form(form) {}
-    void ustanovit(const YazikCel& cel, const QString& text) override;
-    void tekstyPaketa(bool russkie) override;
+    void applyText(const LanguageTarget& target, const QString& text) override;
+    void setToolkitTexts(bool russian) override;
 
 private:
     TAAForm1& m_form;

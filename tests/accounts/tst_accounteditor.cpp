@@ -20,7 +20,7 @@ struct Fixture {
     FakeDialogs dialogs;
     FakeShell shell;
     AccountEditor ed{st, dialogs, shell};
-    Fixture() { st.YazikStroki = VstroennayaTablica(0); }
+    Fixture() { st.YazikStroki = builtInTable(0); }
     void add(const QString& login, const QString& domain, const QString& host, int port) {
         auto em = st.NovEm();
         ZapisEm(fields(login, QStringLiteral("pw"), domain, host, port), *em);
@@ -186,25 +186,25 @@ private Q_SLOTS:
         fx.add("Anna", "c.test", "imap.a", 25);
         fx.add("юрий", "a.test", "imap.b", 143);
         fx.add("Яна", "a.test", "imap.b", 143);
-        QVERIFY(fx.ed.Sortirovat(EmColLogin));
+        QVERIFY(fx.ed.sortBy(EmColLogin));
         QVERIFY(fx.ed.SortUbyvEm);
         QCOMPARE(fx.logins(), (QStringList{"Яна", "юрий", "boris", "Anna"}));
-        QVERIFY(fx.ed.Sortirovat(EmColLogin));
+        QVERIFY(fx.ed.sortBy(EmColLogin));
         QCOMPARE(fx.logins(), (QStringList{"Anna", "boris", "юрий", "Яна"}));
-        QVERIFY(fx.ed.Sortirovat(EmColPort));
+        QVERIFY(fx.ed.sortBy(EmColPort));
         QVERIFY(!fx.ed.SortUbyvEm);
         QCOMPARE(fx.st.ListEm[0]->PortIMAP, 25);
         QCOMPARE(fx.st.ListEm[1]->PortIMAP, 143);
         QCOMPARE(fx.st.ListEm[3]->PortIMAP, 993);
-        QVERIFY(fx.ed.Sortirovat(EmColHost));
+        QVERIFY(fx.ed.sortBy(EmColHost));
         QCOMPARE(fx.st.ListEm[0]->HostIMAP, QStringLiteral("imap.a"));
         QCOMPARE(fx.st.ListEm[3]->HostIMAP, QStringLiteral("imap.c"));
-        QVERIFY(fx.ed.Sortirovat(EmColDomain));
+        QVERIFY(fx.ed.sortBy(EmColDomain));
         QCOMPARE(fx.st.ListEm[3]->Domain, QStringLiteral("c.test"));
         QCOMPARE(fx.dialogs.beeps, 5);
 
         Fixture empty;
-        QVERIFY(!empty.ed.Sortirovat(EmColPort));
+        QVERIFY(!empty.ed.sortBy(EmColPort));
         QCOMPARE(empty.ed.SortStolbEm, 0);
         QCOMPARE(empty.dialogs.beeps, 0);
     }
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(fx.ed.Dobav(fields("petr", "pw", "mail.test")));
         const AListEm running = *fx.st.ListEm[0]; // what the check worker took
 
-        QVERIFY(fx.ed.Sortirovat(EmColLogin)); // descending: petr, ivan
+        QVERIFY(fx.ed.sortBy(EmColLogin)); // descending: petr, ivan
         QVERIFY(fx.ed.Peremestit(0, 1));
         QCOMPARE(fx.st.NaitiEm(running.Id), fx.st.ListEm[0].get());
         if (edit) {

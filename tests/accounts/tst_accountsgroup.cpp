@@ -36,7 +36,7 @@ struct Group {
     int requests = 0;
 
     Group() {
-        st.YazikStroki = VstroennayaTablica(0);
+        st.YazikStroki = builtInTable(0);
         auto* lay = new QVBoxLayout(&top);
         w = new AccountsGroup;
         Check_ProvVseSrazu = new QCheckBox(QStringLiteral("Проверять всю почту сразу"));
@@ -275,7 +275,7 @@ private Q_SLOTS:
     // The whole window: its first paint fills the domain box from the directory file shipped in
     // the program's folder (no host is built in, or the download failed), and the group works.
     void inTheMainWindow() {
-        if (!AdresImap().isEmpty())
+        if (!directoryUrl().isEmpty())
             QSKIP("this build downloads the directory from its host");
         QTemporaryDir prog;
         QVERIFY(QFile::copy(QStringLiteral(LORVU_SOURCE_DIR "/resources/files/lorvumailimap.txt"),

@@ -112,7 +112,7 @@ private Q_SLOTS:
     void parser() {
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        QCOMPARE(entries(RazborImap(text)), expected);
+        QCOMPARE(entries(parseDirectory(text)), expected);
     }
 
     // However long the text, the directory keeps no more entries than the data file can hold,
@@ -120,8 +120,8 @@ private Q_SLOTS:
     void entriesAreCapped() {
         const QString line = col("d.test", 29) + col("imap.d.test", 40) + "993\n";
         const QString text = line.repeated(kMaxImapEntries + 5);
-        QCOMPARE(qsizetype(RazborImap(text).size()), qsizetype(kMaxImapEntries));
-        QCOMPARE(RazborImap(text, 2).size(), size_t(2));
+        QCOMPARE(qsizetype(parseDirectory(text).size()), qsizetype(kMaxImapEntries));
+        QCOMPARE(parseDirectory(text, 2).size(), size_t(2));
 
         AppState st;
         for (int i = 0; i < 3; ++i)
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void shippedDirectory() {
         AppState st;
         st.PapkaProg = QStringLiteral(LORVU_SOURCE_DIR "/resources/files");
-        QVERIFY(ChtenieImapIzFaila(st, PutVstroennogoImap(st)));
+        QVERIFY(readDirectoryFile(st, shippedDirectoryPath(st)));
         QVERIFY(st.ListImap.size() >= 20);
         QSet<QString> seen;
         for (const auto& e : st.ListImap) {
@@ -275,7 +275,7 @@ private Q_SLOTS:
     }
 
     void addressOnTheBuildTimeHost() {
-        const QString url = AdresImap();
+        const QString url = directoryUrl();
         QCOMPARE(ZaprosImap().url, url);
         QVERIFY(ZaprosImap().caFile.isEmpty()); // the system trust store only
         QVERIFY(url.isEmpty() || (url.startsWith("https://") && url.endsWith("/download/lorvumailimap.txt")));

@@ -51,7 +51,7 @@ QByteArray beforeTheLists() {
     s.Nastr.FZvuk.clear();
     s.TekKompId.clear();
     MachineKeyProtection unused(QStringLiteral("/nonexistent/key"), QStringLiteral("/nonexistent/id"));
-    return SobratSoderzhimoe(s, unused).left(7 + 32);
+    return buildContent(s, unused).left(7 + 32);
 }
 
 // The fields after the reminders, all zero, up to the last one 2.19b reads.
@@ -456,10 +456,10 @@ private Q_SLOTS:
         QFETCH(QString, host);
         QFETCH(QString, opened);
         auto prot = protection();
-        const QString stored = ParolVFail(
+        const QString stored = storedAccountPassword(
             QStringLiteral("Kennwort-7"),
-            PrivyazkaParolya(QStringLiteral("olena"), QStringLiteral("ukr.net"), QStringLiteral("imap.ukr.net")), prot);
-        QCOMPARE(ParolIzFaila(stored, PrivyazkaParolya(login, domain, host), prot), opened);
+            accountPasswordBinding(QStringLiteral("olena"), QStringLiteral("ukr.net"), QStringLiteral("imap.ukr.net")), prot);
+        QCOMPARE(accountPasswordFromStored(stored, accountPasswordBinding(login, domain, host), prot), opened);
     }
 
     // In the file: the record whose host was changed by hand reads with an empty password, like
@@ -573,7 +573,7 @@ private Q_SLOTS:
     void dataFileLocation() {
         const QString xdg = m_tmp.filePath(QStringLiteral("xdg"));
         qputenv("XDG_DATA_HOME", xdg.toLocal8Bit());
-        QCOMPARE(PapkaPolzovatelya(), xdg + QStringLiteral("/lorvu-mail"));
+        QCOMPARE(userDataFolder(), xdg + QStringLiteral("/lorvu-mail"));
         QCOMPARE(FailDannyh(m_tmp.path()), m_tmp.path() + QStringLiteral("/Posl.kvd"));
 
         ReadOnlyFolder ro;
@@ -593,9 +593,9 @@ private Q_SLOTS:
         QCOMPARE(st.st_mode & 0777, 0700u);
 
         qputenv("XDG_DATA_HOME", "relative/path");
-        QCOMPARE(PapkaPolzovatelya(), QDir::homePath() + QStringLiteral("/.local/share/lorvu-mail"));
+        QCOMPARE(userDataFolder(), QDir::homePath() + QStringLiteral("/.local/share/lorvu-mail"));
         qunsetenv("XDG_DATA_HOME");
-        QCOMPARE(PapkaPolzovatelya(), QDir::homePath() + QStringLiteral("/.local/share/lorvu-mail"));
+        QCOMPARE(userDataFolder(), QDir::homePath() + QStringLiteral("/.local/share/lorvu-mail"));
     }
 
     // A save that cannot complete throws with the system's text and leaves the old file byte for
@@ -714,7 +714,7 @@ private Q_SLOTS:
         QFETCH(bool, complete);
         AppState s;
         auto prot = protection();
-        const auto res = RazobratSoderzhimoe(beforeTheLists() + lists, s, prot);
+        const auto res = parseContent(beforeTheLists() + lists, s, prot);
         QVERIFY(res.known);
         QCOMPARE(res.complete, complete);
         QCOMPARE(int(s.ListImap.size()), imap);
@@ -786,7 +786,7 @@ private Q_SLOTS:
         AppState r;
         ContentReadResult res;
         try {
-            res = RazobratSoderzhimoe(contentOf(file()), r, exhausted);
+            res = parseContent(contentOf(file()), r, exhausted);
         } catch (...) {
             QFAIL("the reader let an exception out");
         }
@@ -857,7 +857,7 @@ private Q_SLOTS:
             // A copy of exactly n bytes, so a read past its end is a heap overflow.
             const QByteArray prefix(content.constData(), n);
             AppState r;
-            const auto res = RazobratSoderzhimoe(prefix, r, prot);
+            const auto res = parseContent(prefix, r, prot);
             if (res.complete) {
                 ++complete;
                 QCOMPARE(r.ListSob.size(), size_t(3));
@@ -869,7 +869,7 @@ private Q_SLOTS:
 
         // The first field after the header read as a partly damaged file keeps what came first.
         AppState partial;
-        const auto res = RazobratSoderzhimoe(content.left(20), partial, prot);
+        const auto res = parseContent(content.left(20), partial, prot);
         QVERIFY(res.known && !res.complete);
         QCOMPARE(partial.Nastr.SkinIndex, quint8(7));
         QCOMPARE(partial.Nastr.ProvEmSek, 95);
@@ -878,7 +878,7 @@ private Q_SLOTS:
             QByteArray bad = content;
             bad[bit / 8] = char(bad[bit / 8] ^ (1 << (bit % 8)));
             AppState r;
-            RazobratSoderzhimoe(bad, r, prot);
+            parseContent(bad, r, prot);
         }
     }
 };

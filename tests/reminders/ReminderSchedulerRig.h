@@ -72,7 +72,7 @@ struct Fixture {
     FakeHost host{clock};
     ReminderScheduler scheduler{state, clock, host, host, kRu};
 
-    Fixture() { state.YazikStroki = VstroennayaTablica(0); }
+    Fixture() { state.YazikStroki = builtInTable(0); }
 
     AListSob& addDated(const QString& name, QDate d, QTime t) {
         auto r = std::make_unique<AListSob>();

@@ -14,7 +14,7 @@ class TestReminderAlerts : public QObject {
 private Q_SLOTS:
     void dueReminderThroughAlertCenter() {
         AppState s;
-        s.YazikStroki = VstroennayaTablica(0);
+        s.YazikStroki = builtInTable(0);
         s.PapkaProg = QStringLiteral("/opt/lorvu");
         s.Nastr.UdalProshSob = false;
         s.Nastr.PovtorZvukIN = 2;

@@ -44,7 +44,7 @@ struct Fixture {
     FakeClock clock{kMondayTen};
     QuestionDialogs dialogs;
     ReminderEditor editor{state, clock, dialogs, kRu};
-    Fixture() { state.YazikStroki = VstroennayaTablica(0); }
+    Fixture() { state.YazikStroki = builtInTable(0); }
     QStringList names() const {
         QStringList n;
         for (const auto& r : state.ListSob)

@@ -90,7 +90,7 @@ private Q_SLOTS:
         PereschetOstal(s, clock);
         const AListSob& got = *s.ListSob.front();
         QCOMPARE(got.Ostal, OstalVremya(r, DateTimeToDays(now)));
-        QCOMPARE(TekstOstal(got, VstroennayaTablica(0)), text);
+        QCOMPARE(TekstOstal(got, builtInTable(0)), text);
         QCOMPARE(RowColourOf(got), colour);
     }
 
@@ -163,7 +163,7 @@ private Q_SLOTS:
     }
 
     void listTexts() {
-        const QStringList ru = VstroennayaTablica(0);
+        const QStringList ru = builtInTable(0);
         QCOMPARE(TekstVremSob(addDated(QDate(2025, 5, 29), QTime(8, 30)), ru, kRu),
                  QStringLiteral("08:30  29.05.2025"));
         QCOMPARE(TekstVremSob(addWeekly(2 | 8 | 32, QTime(8, 30)), ru, kRu), QStringLiteral("08:30, Пн, Ср, Пт"));

@@ -28,7 +28,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        const QStringList ru = VstroennayaTablica(0);
+        const QStringList ru = builtInTable(0);
         QStringList emptyLine = ru;
         emptyLine[5].clear();
         QStringList tooLong = ru;

@@ -1,9 +1,11 @@
-// The settings controller on a stand-in form of named controls (offscreen): limits of the spin
+// The settings controller over the two real settings panels (offscreen): limits of the spin
 // boxes, the fill and the apply through the controls and the check timer, the sound and protection
 // boxes, the file buttons, and a failed save shown in the error box with the check timer left off.
 // The real window, the real data file and the autostart entry are in tst_settingswindow.
 #include "Autostart.h"
 #include "Fakes.h"
+#include "MailSettingsPanel.h"
+#include "ReminderSettingsPanel.h"
 #include "SettingsController.h"
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -27,41 +28,27 @@
 
 namespace {
 
-// The controls of both settings panels, named as the window names them.
-QWidget* buildForm() {
-    auto* root = new QWidget;
-    auto* lay = new QVBoxLayout(root);
-    auto add = [&](QWidget* w, const char* name) {
-        w->setObjectName(QLatin1String(name));
-        lay->addWidget(w);
-    };
-    for (const char* n :
-         {"Spin_ProvEmSek", "Spin_VremPokVspOkn", "Spin_PovtorZvukI", "Spin_ZaSkolkPredupr", "Spin_PovtorZvukIN"})
-        add(new QSpinBox, n);
-    for (const char* n : {"Check_IspZvuk", "Check_PovtorZvuk", "Check_AutoZagr", "Check_VTray", "Check_ProvVseSrazu",
-                          "Check_OtobrTextEm", "Check_ZapuskPass", "Check_OtklSystBezop", "Check_VklSystBezop",
-                          "Check_IspZvukN", "Check_PovtorZvukN", "Check_UdalProshSob", "Check_PokSegodSob"})
-        add(new QCheckBox, n);
-    for (const char* n : {"Edit_FZvuk", "Edit_FZvukN", "Edit_lang", "Edit_PassZapusk"})
-        add(new QLineEdit, n);
-    for (const char* n : {"Button_FZvuk", "Button_FZvukN", "Button_lang", "Button_Prim", "Button_PrimN"})
-        add(new QPushButton, n);
-    auto* lang = new QComboBox;
-    lang->addItem(QStringLiteral("Russian"), 0);
-    lang->addItem(QStringLiteral("Belarusian"), 1);
-    lang->addItem(QStringLiteral("Ukrainian"), 2);
-    add(lang, "OfficeComboBox_lang");
-    auto* timer = new QTimer(root);
-    timer->setObjectName(QStringLiteral("Timer_ProvEm"));
-    return root;
-}
+// Both settings panels and the two apply buttons, as the window holds them.
+struct Form {
+    QWidget root;
+    MailSettingsPanel* mail = new MailSettingsPanel(&root);
+    ReminderSettingsPanel* reminders = new ReminderSettingsPanel(&root);
+    QPushButton* apply = named(new QPushButton(&root), "Button_Prim");
+    QPushButton* applyReminders = named(new QPushButton(&root), "Button_PrimN");
+    QTimer* timer = named(new QTimer(&root), "Timer_ProvEm");
+
+    template <class T> static T* named(T* o, const char* name) {
+        o->setObjectName(QLatin1String(name));
+        return o;
+    }
+};
 
 struct Rig {
     AppState st;
     FakeDialogs dialogs;
     QTemporaryDir cfg;
     XdgAutostartEntry autostart{cfg.path()};
-    std::unique_ptr<QWidget> form{buildForm()};
+    std::unique_ptr<Form> form = std::make_unique<Form>();
     QStringList calls;
     QString saveError;
     std::unique_ptr<SettingsController> ctl;
@@ -79,10 +66,13 @@ struct Rig {
         h.PrimYazik = [this] { calls << QStringLiteral("PrimYazik"); };
         if (h.exePath.isEmpty())
             h.exePath = QStringLiteral("/opt/lorvu/lorvu-mail");
-        ctl = std::make_unique<SettingsController>(form.get(), st, dialogs, autostart, h);
+        h.checkTimer = form->timer;
+        ctl = std::make_unique<SettingsController>(
+            SettingsControls{*form->mail, *form->reminders, *form->apply, *form->applyReminders}, st, dialogs,
+            autostart, h);
     }
-    template <typename T> T* c(const char* name) { return form->findChild<T*>(QLatin1String(name)); }
-    QTimer* timer() { return c<QTimer>("Timer_ProvEm"); }
+    template <typename T> T* c(const char* name) { return form->root.findChild<T*>(QLatin1String(name)); }
+    QTimer* timer() { return form->timer; }
 };
 
 } // namespace
@@ -110,6 +100,52 @@ private Q_SLOTS:
         auto* spin = r.c<QSpinBox>(name.toLatin1().constData());
         spin->setValue(typed);
         QCOMPARE(spin->value(), kept);
+    }
+
+    // Every row of the settings table reaches its control at the fill and comes back from it at the
+    // apply: Nastr is changed between the two, so only a value read from the control restores it.
+    void everySettingRoundTrips_data() {
+        QTest::addColumn<int>("index");
+        for (const SettingRow& row : settingsTable())
+            QTest::addRow("%s", row.control) << int(&row - settingsTable().data());
+    }
+    void everySettingRoundTrips() {
+        QFETCH(int, index);
+        const SettingRow& row = settingsTable()[std::size_t(index)];
+        QCOMPARE(int(row.id), index);
+        Rig r;
+        TNastr& n = r.st.Nastr;
+        const QString text = QStringLiteral("shown-") + QLatin1String(row.control);
+        switch (row.kind) {
+        case SettingKind::Box: n.*row.box = !(TNastr{}.*row.box); break;
+        case SettingKind::Number: n.*row.number = row.max; break;
+        case SettingKind::Text: n.*row.text = text; break;
+        }
+        r.ctl->ZapolnNastr();
+        const TNastr shown = n;
+        switch (row.kind) {
+        case SettingKind::Box:
+            QCOMPARE(r.c<QAbstractButton>(row.control)->isChecked(), shown.*row.box);
+            n.*row.box = !(shown.*row.box);
+            break;
+        case SettingKind::Number:
+            QCOMPARE(r.c<QSpinBox>(row.control)->value(), row.max);
+            n.*row.number = row.min;
+            break;
+        case SettingKind::Text:
+            QCOMPARE(r.c<QLineEdit>(row.control)->text(), text);
+            n.*row.text = QStringLiteral("changed");
+            break;
+        }
+        r.c<QPushButton>("Button_Prim")->click();
+        switch (row.kind) {
+        case SettingKind::Box: QCOMPARE(n.*row.box, shown.*row.box); break;
+        case SettingKind::Number: QCOMPARE(n.*row.number, row.max); break;
+        case SettingKind::Text:
+            // A new start-up password is stored in its stored form.
+            QCOMPARE(n.*row.text, row.id == Setting::PassZapusk ? QStringLiteral("hash:") + text : text);
+            break;
+        }
     }
 
     void fillShowsTheSettingsAndStartsTheTimer() {

@@ -12,21 +12,21 @@
 namespace {
 
 // Records every text PrimYazik sends, keyed "object", "object#hint", "object#col".
-class RecordingPriemnik : public YazikPriemnik {
+class RecordingPriemnik : public LanguageReceiver {
 public:
     std::map<QString, QString> texts;
     QList<bool> packs;
-    void ustanovit(const YazikCel& cel, const QString& text) override { texts[key(cel)] = text; }
-    void tekstyPaketa(bool russkie) override { packs.append(russkie); }
-    static QString key(const YazikCel& c) {
-        switch (c.vid) {
-        case YazikCelVid::Hint:
+    void applyText(const LanguageTarget& target, const QString& text) override { texts[key(target)] = text; }
+    void setToolkitTexts(bool russian) override { packs.append(russian); }
+    static QString key(const LanguageTarget& c) {
+        switch (c.kind) {
+        case LanguageTargetKind::Hint:
             return c.object + QStringLiteral("#hint");
-        case YazikCelVid::Header:
+        case LanguageTargetKind::Header:
             return c.object + QLatin1Char('#') + QString::number(c.column);
-        case YazikCelVid::PasswordTitle:
+        case LanguageTargetKind::PasswordTitle:
             return QStringLiteral("PasswordDialog#title");
-        case YazikCelVid::PasswordLabel:
+        case LanguageTargetKind::PasswordLabel:
             return QStringLiteral("PasswordDialog#label");
         default:
             return c.object;
@@ -56,7 +56,7 @@ void writeLang(const QString& path, const QStringList& lines, bool bom = true, c
 // 90 lines of a made-up language, each within its limit.
 QStringList testLanguage() {
     QStringList l;
-    for (int i = 0; i < YazikKolStrok; ++i)
+    for (int i = 0; i < kLanguageLineCount; ++i)
         l.append(QStringLiteral("T%1").arg(i));
     return l;
 }
@@ -69,7 +69,7 @@ private Q_SLOTS:
     void builtInTablesPassTheirOwnChecks_data() {
         QTest::addColumn<int>("lang");
         QTest::addColumn<QString>("line0");
-        QTest::addColumn<QString>("vnimanie");
+        QTest::addColumn<QString>("isBoxCaption");
         QTest::addRow("Russian") << 0 << "Russian ( Русский )"
                                  << "Внимание";
         QTest::addRow("Belarusian") << 1 << "Belarussian ( Беларускi )"
@@ -80,19 +80,19 @@ private Q_SLOTS:
     void builtInTablesPassTheirOwnChecks() {
         QFETCH(int, lang);
         QFETCH(QString, line0);
-        QFETCH(QString, vnimanie);
-        const QStringList t = VstroennayaTablica(lang);
-        QCOMPARE(t.size(), YazikKolStrok);
+        QFETCH(QString, isBoxCaption);
+        const QStringList t = builtInTable(lang);
+        QCOMPARE(t.size(), kLanguageLineCount);
         QCOMPARE(t.at(0), line0);
-        QCOMPARE(t.at(1), vnimanie);
-        QCOMPARE(ProveritFailYazika(t), -1);
+        QCOMPARE(t.at(1), isBoxCaption);
+        QCOMPARE(checkLanguageFile(t), -1);
     }
 
     void builtInTableOutOfRangeIsEmpty() {
-        QVERIFY(VstroennayaTablica(3).isEmpty());
-        QVERIFY(VstroennayaTablica(-1).isEmpty());
-        QCOMPARE(VstroennayaTablica(2).at(84), QStringLiteral("п'ятниця"));
-        QCOMPARE(VstroennayaTablica(1).at(60), QStringLiteral("Нд"));
+        QVERIFY(builtInTable(3).isEmpty());
+        QVERIFY(builtInTable(-1).isEmpty());
+        QCOMPARE(builtInTable(2).at(84), QStringLiteral("п'ятниця"));
+        QCOMPARE(builtInTable(1).at(60), QStringLiteral("Нд"));
     }
 
     void centrTab_data() {
@@ -128,11 +128,11 @@ private Q_SLOTS:
     void lineSplitting() {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
-        QCOMPARE(RazbitNaStroki(text), lines);
+        QCOMPARE(splitLines(text), lines);
     }
 
     void warningText() {
-        QCOMPARE(OshibkaStrokiText(5), QStringLiteral("Ошибка доступа к файлу. Строка 6\r               "
+        QCOMPARE(lineErrorText(5), QStringLiteral("Ошибка доступа к файлу. Строка 6\r               "
                                                       "The error of the access to file. Line 6"));
     }
 
@@ -143,7 +143,7 @@ private Q_SLOTS:
         s.Vnimanie = QStringLiteral("x");
         PrimYazik(s, r, d);
         QVERIFY(d.boxes.isEmpty());
-        QCOMPARE(s.YazikStroki, VstroennayaTablica(0));
+        QCOMPARE(s.YazikStroki, builtInTable(0));
         QCOMPARE(s.Vnimanie, QStringLiteral("Внимание"));
         QCOMPARE(r.packs, (QList<bool>{false, true})); // the pack's defaults, then its Russian set
         QCOMPARE(r.at("TabSheet_NOsn"), QStringLiteral("        Почта        "));
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(r.at("PasswordDialog#title"), QStringLiteral("Введите пароль"));
         QCOMPARE(r.at("Vihod"), QStringLiteral("Выход"));
         QCOMPARE(r.at("Check_Vs"), QStringLiteral("Вс"));
-        QCOMPARE(r.at("Label_NPOpis11"), VstroennayaTablica(0).at(13));
+        QCOMPARE(r.at("Label_NPOpis11"), builtInTable(0).at(13));
         QCOMPARE(r.at("TabSheet_NNP"), CentrTab(QStringLiteral("Наши программы")));
     }
 
@@ -206,8 +206,8 @@ private Q_SLOTS:
         QCOMPARE(s.Nastr.FileLang, QStringLiteral("test.lng"));
         QCOMPARE(r.packs, QList<bool>{false}); // a loaded file leaves the pack's defaults
         QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
-        for (const YazikPunkt& p : SpisokPrimeneniya())
-            for (const YazikCel& c : p.cels)
+        for (const LanguageListEntry& p : applicationList())
+            for (const LanguageTarget& c : p.targets)
                 QVERIFY2(r.at(RecordingPriemnik::key(c)).contains(QStringLiteral("T%1").arg(p.line)),
                          qPrintable(c.object));
     }
@@ -232,10 +232,10 @@ private Q_SLOTS:
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
-        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(badLine));
+        QCOMPARE(d.boxes[0].text, lineErrorText(badLine));
         QVERIFY(d.boxes[0].warning);
         QVERIFY(s.Nastr.FileLang.isEmpty());
-        QCOMPARE(s.YazikStroki, VstroennayaTablica(0));
+        QCOMPARE(s.YazikStroki, builtInTable(0));
         QCOMPARE(r.at("GroupBox_Pism"), QStringLiteral("Письма"));
         QCOMPARE(r.packs, (QList<bool>{false, true}));
     }
@@ -249,7 +249,7 @@ private Q_SLOTS:
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
-        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(74)); // "line 75", the third entry
+        QCOMPARE(d.boxes[0].text, lineErrorText(74)); // "line 75", the third entry
         QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
         QCOMPARE(r.texts.size(), size_t(1));
         QCOMPARE(r.at("ObnovProvEm"), QStringLiteral("T27"));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
-        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(1));
+        QCOMPARE(d.boxes[0].text, lineErrorText(1));
         QVERIFY(r.texts.empty());
         QCOMPARE(s.Vnimanie, QStringLiteral("Внимание"));
     }
@@ -281,10 +281,10 @@ private Q_SLOTS:
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
-        QCOMPARE(d.boxes[0].text, OshibkaStrokiText(27));
+        QCOMPARE(d.boxes[0].text, lineErrorText(27));
         QCOMPARE(r.texts.size(), size_t(0));
         QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
-        QCOMPARE(ProveritFailYazika(lines), 27);
+        QCOMPARE(checkLanguageFile(lines), 27);
     }
 
     void missingFileFallsBackSilently() {
@@ -301,12 +301,12 @@ private Q_SLOTS:
 
     void checkOfIncompleteFile() {
         QStringList lines = testLanguage();
-        QCOMPARE(ProveritFailYazika(lines), -1);
+        QCOMPARE(checkLanguageFile(lines), -1);
         lines.removeLast(); // line 89 is in the list, so its entry notices
-        QCOMPARE(ProveritFailYazika(lines), 89);
+        QCOMPARE(checkLanguageFile(lines), 89);
         lines = testLanguage();
         lines.append(QString()); // an empty 91st line fails the 180 test
-        QCOMPARE(ProveritFailYazika(lines), 90);
+        QCOMPARE(checkLanguageFile(lines), 90);
     }
 
     void yazikTxt_data() {

@@ -367,8 +367,8 @@ private Q_SLOTS:
     void everyNamedControlExists() {
         Start st;
         TAAForm1& f = st.create();
-        for (const YazikPunkt& p : SpisokPrimeneniya())
-            for (const YazikCel& c : p.cels)
+        for (const LanguageListEntry& p : applicationList())
+            for (const LanguageTarget& c : p.targets)
                 QVERIFY2(f.findChild<QObject*>(c.object), qPrintable(c.object));
         const char* others[] = {"Combo_PNDomain",
                                 "Edit_UrlVhod",
