@@ -2,13 +2,15 @@
 // runs, a wrong password that ends the program with the file unchanged, the wipe shown as empty
 // lists, a start that does not wait for the network, the binding of a first start, and the
 // mail-check gate after a new password is applied.
+#include "AccountsGroup.h"
 #include "DataFile.h"
 #include "FakeMachineFacts.h"
-#include "Fakes.h"
 #include "KompId.h"
-#include "MachineKeyProtection.h"
+#include "MailSettingsPanel.h"
+#include "PassDialog.h"
+#include "RemindersGroup.h"
 #include "StartPassword.h"
-#include "TAAForm1.h"
+#include "WindowRig.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,65 +22,32 @@
 namespace {
 
 // One start of the program in a folder of its own, on a computer whose identifier is "BYZWXUVST".
-struct Start {
-    QTemporaryDir prog;
-    QTemporaryDir keys;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    SilentSound sound;
+struct Start : WindowRig {
     FakeMachineFacts facts;
-    MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
     qint32 networkDay = 0;
-    std::function<qint32()> networkDate;
-    int quits = 0;
-    std::unique_ptr<TAAForm1> form;
 
     Start() {
-        QFile id(keys.filePath("machine-id"));
-        if (id.open(QIODevice::WriteOnly))
-            id.write("0123456789abcdef0123456789abcdef\n");
         facts.storage = "ZYXWVUTS";
+        services.facts = &facts;
+        services.networkDate = [this] { return networkDay; };
     }
     static QString thisComputer() { return QStringLiteral("BYZWXUVST"); }
-    QString file() const { return FailDannyh(prog.path()); }
-
-    TAAForm1& create() {
-        FormServices s;
-        s.dialogs = &dialogs;
-        s.shell = &shell;
-        s.sound = &sound;
-        s.protection = &protection;
-        s.papkaProg = prog.path();
-        s.quit = [this] { ++quits; };
-        s.facts = &facts;
-        s.networkDate = networkDate ? networkDate : [this] { return networkDay; };
-        form = std::make_unique<TAAForm1>(s);
-        return *form;
-    }
-    bool showAndWait() {
-        QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
-        form->show();
-        return done.wait(10000) || form->pervayaOtrisovkaSdelana();
-    }
+    bool showAndWait() { return WindowRig::showAndWait(10000); }
     // A data file with one account and one reminder, bound to `kompId`.
     void saveDataFile(const QString& kompId, const std::function<void(TNastr&)>& set) {
-        AppState s;
-        auto em = s.NovEm();
-        em->Domain = QStringLiteral("example.test");
-        em->Login = QStringLiteral("user");
-        em->Parol = QStringLiteral("mail-secret");
-        s.ListEm.push_back(std::move(em));
-        auto sob = std::make_unique<AListSob>();
-        sob->Name = QStringLiteral("dentist");
-        sob->Date = 46100;
-        s.ListSob.push_back(std::move(sob));
-        s.TekKompId = kompId;
-        set(s.Nastr);
-        QVERIFY(ZapisDannyh(s, file(), protection));
-    }
-    QByteArray fileBytes() const {
-        QFile f(file());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        QVERIFY(WindowRig::saveDataFile([&](AppState& s) {
+            auto em = s.NovEm();
+            em->Domain = QStringLiteral("example.test");
+            em->Login = QStringLiteral("user");
+            em->Parol = QStringLiteral("mail-secret");
+            s.ListEm.push_back(std::move(em));
+            auto sob = std::make_unique<AListSob>();
+            sob->Name = QStringLiteral("dentist");
+            sob->Date = 46100;
+            s.ListSob.push_back(std::move(sob));
+            s.TekKompId = kompId;
+            set(s.Nastr);
+        }));
     }
 };
 
@@ -104,7 +73,7 @@ struct DialogAnswer {
             seen = true;
             title = d->windowTitle();
             label = d->label();
-            timersRan = form->Timer_ProvEm.isActive() || form->TimerSobtiy.isActive();
+            timersRan = form->parts().Timer_ProvEm.isActive() || form->parts().TimerSobtiy.isActive();
             d->field()->setText(text);
             d->accept();
         });
@@ -131,10 +100,10 @@ private Q_SLOTS:
         QCOMPARE(answer.title, QStringLiteral("Введите пароль"));
         QCOMPARE(answer.label, QStringLiteral("Пароль:"));
         QCOMPARE(st.quits, 0);
-        QVERIFY(f.Timer_ProvEm.isActive());
-        QVERIFY(f.TimerSobtiy.isActive());
+        QVERIFY(f.parts().Timer_ProvEm.isActive());
+        QVERIFY(f.parts().TimerSobtiy.isActive());
         QVERIFY(f.DostupOk());
-        QCOMPARE(f.GroupBox_NastrEm->ListView_Em->model()->rowCount(), 1);
+        QCOMPARE(f.parts().GroupBox_NastrEm->ListView_Em->model()->rowCount(), 1);
     }
 
     void wrongPasswordEndsWithTheFileUnchanged() {
@@ -143,19 +112,19 @@ private Q_SLOTS:
             n.ZapuskPass = true;
             n.PassZapusk = quickHash(QStringLiteral("secret"));
         });
-        const QByteArray before = st.fileBytes();
+        const QByteArray before = st.dataFileBytes();
         TAAForm1& f = st.create();
         DialogAnswer answer;
         answer.arm(&f, QStringLiteral("guess"));
         QVERIFY(st.showAndWait());
         QVERIFY(answer.seen);
         QCOMPARE(st.quits, 1);
-        QVERIFY(!f.Timer_ProvEm.isActive());
-        QVERIFY(!f.TimerSobtiy.isActive());
-        QVERIFY(!f.Button_Prim->isEnabled());
-        QVERIFY(!f.Button_PrimN->isEnabled());
+        QVERIFY(!f.parts().Timer_ProvEm.isActive());
+        QVERIFY(!f.parts().TimerSobtiy.isActive());
+        QVERIFY(!f.parts().Button_Prim->isEnabled());
+        QVERIFY(!f.parts().Button_PrimN->isEnabled());
         QVERIFY(f.state().ListEm.empty());
-        QCOMPARE(st.fileBytes(), before);
+        QCOMPARE(st.dataFileBytes(), before);
     }
 
     void wipeShowsEmptyLists() {
@@ -172,10 +141,10 @@ private Q_SLOTS:
         QVERIFY(st.showAndWait());
         QVERIFY(answer.seen);
         QCOMPARE(st.quits, 1);
-        QCOMPARE(f.GroupBox_NastrEm->ListView_Em->model()->rowCount(), 0);
-        QCOMPARE(f.GroupBox_NastrSob->ListView_Sob->model()->rowCount(), 0);
+        QCOMPARE(f.parts().GroupBox_NastrEm->ListView_Em->model()->rowCount(), 0);
+        QCOMPARE(f.parts().GroupBox_NastrSob->ListView_Sob->model()->rowCount(), 0);
         AppState back;
-        QCOMPARE(ReadDataFile(st.file(), back, st.protection).status, DataFileReadResult::Read);
+        QCOMPARE(ReadDataFile(st.dataFile(), back, st.keyStore).status, DataFileReadResult::Read);
         QVERIFY(back.ListEm.empty());
         QVERIFY(back.ListSob.empty());
         QVERIFY(back.Nastr.PassZapusk.isEmpty());
@@ -187,7 +156,7 @@ private Q_SLOTS:
         Start st;
         st.saveDataFile(Start::thisComputer(), [](TNastr& n) { n.PassZapusk = quickHash(QStringLiteral("secret")); });
         auto release = std::make_shared<std::atomic<bool>>(false);
-        st.networkDate = [release] {
+        st.services.networkDate = [release] {
             while (!*release)
                 QThread::msleep(5);
             return 0;
@@ -195,7 +164,7 @@ private Q_SLOTS:
         TAAForm1& f = st.create();
         QVERIFY(st.showAndWait()); // the query is still blocked: nothing waited for it
         QVERIFY(!*release);
-        QVERIFY(f.Timer_ProvEm.isActive());
+        QVERIFY(f.parts().Timer_ProvEm.isActive());
         QVERIFY(st.dialogs.boxes.isEmpty());
         *release = true;
     }
@@ -206,9 +175,9 @@ private Q_SLOTS:
         QCOMPARE(f.state().TekKompId, Start::thisComputer());
         QVERIFY(st.showAndWait());
         QCOMPARE(f.state().TekKompId, Start::thisComputer());
-        f.Button_Prim->click();
+        f.parts().Button_Prim->click();
         AppState back;
-        QCOMPARE(ReadDataFile(st.file(), back, st.protection).status, DataFileReadResult::Read);
+        QCOMPARE(ReadDataFile(st.dataFile(), back, st.keyStore).status, DataFileReadResult::Read);
         QCOMPARE(back.Nastr.KompId, Start::thisComputer());
     }
 
@@ -219,12 +188,12 @@ private Q_SLOTS:
         QCOMPARE(f.state().TekKompId, Start::thisComputer());
         QVERIFY(st.showAndWait()); // no password: no dialog even on another computer
         QCOMPARE(f.state().TekKompId, QStringLiteral("MOTHERPCX"));
-        f.Panel_Nastr->Check_OtklSystBezop->click();
-        QVERIFY(f.Panel_Nastr->Check_VklSystBezop->isEnabled());
-        QVERIFY(!f.Panel_Nastr->Check_ZapuskPass->isEnabled());
-        f.Button_Prim->click();
+        f.parts().Panel_Nastr->Check_OtklSystBezop->click();
+        QVERIFY(f.parts().Panel_Nastr->Check_VklSystBezop->isEnabled());
+        QVERIFY(!f.parts().Panel_Nastr->Check_ZapuskPass->isEnabled());
+        f.parts().Button_Prim->click();
         AppState back;
-        QCOMPARE(ReadDataFile(st.file(), back, st.protection).status, DataFileReadResult::Read);
+        QCOMPARE(ReadDataFile(st.dataFile(), back, st.keyStore).status, DataFileReadResult::Read);
         QCOMPARE(back.Nastr.KompId, QStringLiteral("MOTHERPCX"));
         QVERIFY(back.Nastr.OtklSystBezop);
     }
@@ -240,8 +209,8 @@ private Q_SLOTS:
         answer.arm(&f, QStringLiteral("old"));
         QVERIFY(st.showAndWait());
         QVERIFY(f.DostupOk());
-        f.Panel_Nastr->Edit_PassZapusk->setText(QStringLiteral("new"));
-        f.Button_Prim->click();
+        f.parts().Panel_Nastr->Edit_PassZapusk->setText(QStringLiteral("new"));
+        f.parts().Button_Prim->click();
         QVERIFY(SverkaPass(QStringLiteral("new"), f.state().Nastr.PassZapusk));
         QVERIFY(!f.DostupOk());
     }
