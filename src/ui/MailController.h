@@ -1,7 +1,7 @@
 // The mail side of the main window: the scheduling of checks and the new-mail alert logic wired
 // to the alert window, the tray icon, the Letters list and three timers. It owns the two logic
 // objects and implements what they need of the window (the task-bar flash, the Letters row count,
-// the unread count in the title where the desktop has no notification area). The window's hooks
+// the unread count in the title where the desktop has no notification area). The window's handlers
 // and the reminder side call in through scheduler() and alerts().
 #pragma once
 

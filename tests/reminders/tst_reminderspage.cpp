@@ -326,6 +326,26 @@ private Q_SLOTS:
         QCOMPARE(p.fileReminders(), QStringList{QStringLiteral("Завтра")});
         QCOMPARE(p.sobty()->rowCount(), 1);
     }
+
+    // The save after a removal fails (a folder stands where the file goes): the reason reaches the
+    // application's error box, the reminder stays removed, and the next tick goes on as usual.
+    void failedSaveAfterRemovalShowsTheError() {
+        Page p;
+        p.addDated(QStringLiteral("Старое"), kMonday.addDays(-1), QTime(9, 0));
+        p.addDated(QStringLiteral("Завтра"), kMonday.addDays(1), QTime(9, 0));
+        p.form->reminders().resetRows();
+        p.show();
+        p.form->parts().TimerSobtiy.stop();
+        QVERIFY(QDir(p.prog.path()).mkdir(kImyaFailaDannyh));
+
+        p.tickAt(QTime(10, 1));
+        QCOMPARE(p.names(), QStringList{QStringLiteral("Завтра")});
+        QCOMPARE(p.errors.size(), 1);
+        QVERIFY2(p.errors[0].contains(FailDannyh(p.prog.path())), qPrintable(p.errors[0]));
+        QVERIFY(p.dialogs.boxes.isEmpty());
+        p.tickAt(QTime(10, 2));
+        QCOMPARE(p.errors.size(), 1);
+    }
 };
 
 QTEST_MAIN(TestRemindersPage)

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -227,13 +226,10 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldXdg); });
 
-        QString shown;
-        whenModal<QMessageBox>([&](QMessageBox* box) {
-            shown = box->text();
-            box->accept();
-        });
         const int beeps = st.dialogs.beeps;
         f.parts().Button_Prim->click();
+        QCOMPARE(st.errors.size(), 1);
+        const QString shown = st.errors[0];
         QVERIFY2(shown.contains(dataHome.path() + QStringLiteral("/lorvu-mail")), qPrintable(shown));
         QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(::geteuid() == 0 ? EPERM : EACCES))),
                  qPrintable(shown));

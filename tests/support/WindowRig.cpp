@@ -16,6 +16,7 @@ WindowRig::WindowRig() {
     services.protection = &keyStore;
     services.papkaProg = prog.path();
     services.quit = [this] { ++quits; };
+    services.errorBox = [this](const QString& text) { errors.append(text); };
 }
 
 WindowRig::~WindowRig() = default;

@@ -1,7 +1,7 @@
 // The real main window built over fakes, for the tests that need the whole window: a program
 // folder and a key folder of its own, recording dialogs and shell, a silent desktop sound and a
-// real key store. A test changes or adds to `services` (a clock, a worker, another protection, a
-// directory request, ...) before create(), and reads what the fakes recorded afterwards.
+// real key store; the application's error box only records its texts. A test changes or adds to `services` (a clock, a
+// worker, another protection, a directory request, ...) before create(), and reads what the fakes recorded afterwards.
 #pragma once
 
 #include "Fakes.h"
@@ -24,7 +24,8 @@ struct WindowRig {
     SilentSound sound;
     MachineKeyProtection keyStore{keys.filePath("account.key"), keys.filePath("machine-id")};
     int quits = 0;
-    FormServices services; // the fakes above, the program folder and a counted quit
+    QStringList errors;    // the texts the error box was given
+    FormServices services; // the fakes above, the program folder, a counted quit, the recorded error box
     std::unique_ptr<TAAForm1> form;
 
     WindowRig();
