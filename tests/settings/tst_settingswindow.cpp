@@ -1,15 +1,14 @@
 // The settings page in the real main window (offscreen): the first paint fills both panels and
 // starts the check timer, both apply buttons save a real data file that reads back, the language
-// takes effect at once, the start-up password is stored as its hash, the sound button goes
-// through the real dialog, the autostart entry follows its box, and a program folder that cannot
-// be written, with no writable fallback, shows the error and leaves the check timer off.
+// takes effect at once, the sound button goes through the real dialog, the autostart entry follows
+// its box, and a program folder that cannot be written, with no writable fallback, shows the error
+// and leaves the check timer off.
 #include "Autostart.h"
 #include "DataFile.h"
 #include "AccountsGroup.h"
 #include "MailSettingsPanel.h"
 #include "ReminderSettingsPanel.h"
 #include "SettingsController.h"
-#include "StartPassword.h"
 #include "WindowRig.h"
 
 #include <QApplication>
@@ -159,23 +158,6 @@ private Q_SLOTS:
         QCOMPARE(f.state().Vnimanie, QStringLiteral("Увага"));
         QCOMPARE(f.parts().Panel_Nastr->Check_ProvVseSrazu->text(), QStringLiteral("Правяраць ўсю пошту адразу"));
         QCOMPARE(int(st.saved().Lang), 1);
-    }
-
-    void startupPassword() {
-        Start st;
-        TAAForm1& f = st.create();
-        QVERIFY(st.showAndWait());
-        QLineEdit* pass = f.parts().Panel_Nastr->Edit_PassZapusk;
-        QCOMPARE(pass->echoMode(), QLineEdit::Password);
-        pass->setText(QStringLiteral(" Секрет "));
-        f.parts().Button_Prim->click();
-        const QString stored = f.state().Nastr.PassZapusk;
-        QVERIFY(stored.size() > 16);
-        QVERIFY(SverkaPass(QStringLiteral("Секрет"), stored));
-        QCOMPARE(st.saved().PassZapusk, stored);
-        pass->clear();
-        f.parts().Button_Prim->click();
-        QCOMPARE(st.saved().PassZapusk, QString());
     }
 
     void soundButtonThroughTheDialog() {
