@@ -55,6 +55,17 @@ struct Start : WindowRig {
     }
 };
 
+// A language file as the language dialog takes it: UTF-16 LE with its mark, CR LF between lines.
+bool writeLanguageFile(const QString& path, const QStringList& lines) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : lines.join("\r\n")) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // Answers the skin dialog once it opens: picks `row` and confirms, or cancels with -1.
 void answerSkinDialog(int row) {
     QTimer::singleShot(0, [row] {
@@ -256,15 +267,7 @@ private Q_SLOTS:
         QStringList lines;
         for (int i = 0; i < 90; ++i)
             lines << QStringLiteral("L%1").arg(i);
-        QByteArray bytes("\xFF\xFE", 2);
-        for (QChar c : lines.join("\r\n")) {
-            bytes.append(char(c.unicode() & 0xFF));
-            bytes.append(char(c.unicode() >> 8));
-        }
-        QFile file(st.prog.filePath("x.lng"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(writeLanguageFile(st.prog.filePath("x.lng"), lines));
         f.state().Nastr.FileLang = QStringLiteral("x.lng");
         f.PrimYazikOkna();
         QCOMPARE(f.parts().PageControl1->tabText(1), CentrTab(QStringLiteral("L49")));
@@ -289,15 +292,7 @@ private Q_SLOTS:
         // Lines that must fit fewer than ten characters get the shortest markup Qt still detects.
         for (int i : {54, 55, 56, 57, 58, 59, 60, 64})
             lines[i] = QStringLiteral("<b>");
-        QByteArray bytes("\xFF\xFE", 2);
-        for (QChar c : lines.join("\r\n")) {
-            bytes.append(char(c.unicode() & 0xFF));
-            bytes.append(char(c.unicode() >> 8));
-        }
-        QFile file(st.prog.filePath("markup.lng"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        QVERIFY(writeLanguageFile(st.prog.filePath("markup.lng"), lines));
         f.state().Nastr.FileLang = QStringLiteral("markup.lng");
         f.PrimYazikOkna();
         QVERIFY(st.dialogs.boxes.isEmpty());
