@@ -37,12 +37,6 @@ public:
     RemindersController& reminders() { return *m_reminders; }
     MailController& mail() { return *m_mail; }
 
-    static constexpr int kShirina = 535;        // width after start-up
-    static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
-    static constexpr int kVysotaVelika = 812;   // height with them
-    static constexpr int kShirinaSsylki = 1100; // width on the links page
-    static constexpr int kShirinaStranic = 533; // width when coming back from the links page
-
     // The end of the program, and where start-up has got to.
     void Zavershenie();
     bool zavershen() const { return m_zavershen; }
@@ -82,6 +76,12 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    static constexpr int kShirina = 535;        // width after start-up
+    static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
+    static constexpr int kVysotaVelika = 812;   // height with them
+    static constexpr int kShirinaSsylki = 1100; // width on the links page
+    static constexpr int kShirinaStranic = 533; // width when coming back from the links page
+
     // Construction, in this order (TAAForm1.cpp, TAAForm1Mail.cpp, TAAForm1Reminders.cpp,
     // TAAForm1Settings.cpp).
     void buildControllers();
