@@ -6,6 +6,7 @@
 #include "FakeMachineFacts.h"
 #include "MachineKeyProtection.h"
 #include "NetworkDate.h"
+#include "PassDialog.h"
 #include "StartPassword.h"
 #include "SystemSound.h"
 #include "TAAForm1.h"

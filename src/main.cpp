@@ -9,7 +9,9 @@
 #include "Paths.h"
 #include "QuitSignals.h"
 #include "SingleInstance.h"
+#include "SystemTray.h"
 #include "TAAForm1.h"
+#include "WindowParts.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
     QObject::connect(&one, &SingleInstance::showRequested, &AAForm1, [&AAForm1] {
         if (AAForm1.zavershen())
             return;
-        if (AAForm1.TrayIcon->isTrayVisible())
+        if (AAForm1.parts().TrayIcon->isTrayVisible())
             AAForm1.TrayIconDblClick(); // out of the tray, as "Открыть" does
         else
             AAForm1.PokazatOkno();

@@ -2,16 +2,14 @@
 #include "AccountsController.h"
 
 #include "AccountsGroup.h"
+#include "ErrorReport.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
 
-#include <exception>
-
-AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, AccountsGroup& group,
-                                       QCheckBox* checkProvVseSrazu, QObject* parent)
-    : QObject(parent), m_st(st), m_dialogs(dialogs), m_g(group), m_check(checkProvVseSrazu),
-      m_editor(st, dialogs, shell) {
+AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, const ErrorReport& errors,
+                                       AccountsGroup& group, QCheckBox* checkProvVseSrazu)
+    : m_st(st), m_errors(errors), m_g(group), m_check(checkProvVseSrazu), m_editor(st, dialogs, shell) {
     connect(m_g.Combo_PNDomain, &QComboBox::activated, this, &AccountsController::Combo_PNDomainCloseUp);
 
     VirtualListView* view = m_g.ListView_Em;
@@ -33,7 +31,7 @@ AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell
     connect(m_g.Button_Dobav, &QAbstractButton::clicked, this, &AccountsController::Button_DobavClick);
     connect(m_g.Button_Redakt, &QAbstractButton::clicked, this, &AccountsController::Button_RedaktClick);
     connect(m_g.Button_Udal, &QAbstractButton::clicked, this, &AccountsController::Button_UdalClick);
-    obnovitGalochku();
+    updateCheckAll();
 }
 
 VirtualListModel* AccountsController::model() const {
@@ -42,34 +40,25 @@ VirtualListModel* AccountsController::model() const {
 
 void AccountsController::setCheckProvVseSrazu(QCheckBox* box) {
     m_check = box;
-    obnovitGalochku();
+    updateCheckAll();
 }
 
-// Handlers never let an exception into the event loop: it is shown and the command ends.
-template <class F> void AccountsController::guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        m_dialogs.SoobVnimanie(QString::fromLocal8Bit(e.what()), true);
-    }
-}
-
-void AccountsController::ZapolnitPriZapuske(const HttpsRequest& request, const HttpsGetFn& get) {
+void AccountsController::fillAtStartup(const HttpsRequest& request, const HttpsGetFn& get) {
     PodgotovkaImap(m_st, request, get);
-    ZapolnitDomeny();
-    obnovitStroki();
+    fillDomains();
+    resetRows();
 }
 
-void AccountsController::ZapolnitDomeny() {
+void AccountsController::fillDomains() {
     m_g.Combo_PNDomain->clear();
     QStringList urls;
     urls.reserve(qsizetype(m_st.ListImap.size()));
     for (const auto& e : m_st.ListImap)
         urls << e->Url;
-    dobavitDomeny(urls);
+    addDomains(urls);
 }
 
-void AccountsController::dobavitDomeny(const QStringList& urls) {
+void AccountsController::addDomains(const QStringList& urls) {
     QComboBox* combo = m_g.Combo_PNDomain;
     const QString typed = combo->currentText();
     combo->addItems(urls);
@@ -77,37 +66,34 @@ void AccountsController::dobavitDomeny(const QStringList& urls) {
     combo->setEditText(typed);
 }
 
-void AccountsController::obnovitStroki() {
+void AccountsController::resetRows() {
     model()->resetRows();
-    obnovitGalochku();
+    updateCheckAll();
 }
 
-AccountFields AccountsController::polya() const {
+AccountFields AccountsController::fields() const {
     return {m_g.Combo_PNDomain->currentText(), m_g.Edit_UrlVhod->text(),    m_g.Edit_PNLogin->text(),
             m_g.PasswordEdit_PNParol->text(),  m_g.Edit_PNHostIMAP->text(), m_g.Spin_PNPortIMAP->value()};
 }
 
-int AccountsController::vybrannayaStroka() const {
+int AccountsController::selectedRow() const {
     return m_g.ListView_Em->selectedRow();
 }
 
 void AccountsController::VydelitStroku(int row, bool clearFirst) {
     // A failure inside the selection does not undo the command that asked for it.
-    try {
-        m_g.ListView_Em->vydelitStroku(row, clearFirst);
-    } catch (...) {
-    }
-    obnovitGalochku();
+    m_errors.logged("selecting an account row", [&] { m_g.ListView_Em->vydelitStroku(row, clearFirst); });
+    updateCheckAll();
 }
 
-void AccountsController::obnovitGalochku() {
+void AccountsController::updateCheckAll() {
     if (m_check)
         m_check->setEnabled(ProvVseSrazuDostupno(m_st));
 }
 
 void AccountsController::Button_DobavClick() {
-    guarded([&] {
-        if (const auto row = m_editor.Dobav(polya())) {
+    m_errors.shown([&] {
+        if (const auto row = m_editor.Dobav(fields())) {
             model()->syncRows();
             VydelitStroku(*row, true);
         }
@@ -115,8 +101,8 @@ void AccountsController::Button_DobavClick() {
 }
 
 void AccountsController::Button_RedaktClick() {
-    guarded([&] {
-        if (const auto row = m_editor.Redakt(polya(), vybrannayaStroka())) {
+    m_errors.shown([&] {
+        if (const auto row = m_editor.Redakt(fields(), selectedRow())) {
             model()->refresh();
             VydelitStroku(*row, true);
         }
@@ -124,8 +110,8 @@ void AccountsController::Button_RedaktClick() {
 }
 
 void AccountsController::Button_UdalClick() {
-    guarded([&] {
-        if (const auto row = m_editor.Udal(polya(), vybrannayaStroka())) {
+    m_errors.shown([&] {
+        if (const auto row = m_editor.Udal(fields(), selectedRow())) {
             model()->syncRows();
             VydelitStroku(*row, true);
         }
@@ -133,7 +119,7 @@ void AccountsController::Button_UdalClick() {
 }
 
 void AccountsController::ListView_EmClick() {
-    const int i = vybrannayaStroka();
+    const int i = selectedRow();
     if (i < 0 || i >= int(m_st.ListEm.size()))
         return;
     const AccountFields f = PolyaIzEm(*m_st.ListEm[i]);
@@ -146,11 +132,11 @@ void AccountsController::ListView_EmClick() {
 }
 
 void AccountsController::ListView_EmDblClick() {
-    guarded([&] { m_editor.OtkrytWebPochtu(vybrannayaStroka()); });
+    m_errors.shown([&] { m_editor.OtkrytWebPochtu(selectedRow()); });
 }
 
 void AccountsController::ListView_EmColumnClick(int column) {
-    guarded([&] {
+    m_errors.shown([&] {
         // The highlight stays on its row position, which may now show another account.
         if (m_editor.sortBy(column))
             model()->refresh();
@@ -170,9 +156,9 @@ bool AccountsController::ListView_EmDragOver(const QObject* source) const {
 }
 
 void AccountsController::ListView_EmDragDrop(const QPoint& viewportPos) {
-    guarded([&] {
+    m_errors.shown([&] {
         const QModelIndex at = m_g.ListView_Em->indexAt(viewportPos);
-        if (m_editor.Peremestit(vybrannayaStroka(), at.isValid() ? at.row() : -1))
+        if (m_editor.Peremestit(selectedRow(), at.isValid() ? at.row() : -1))
             model()->refresh();
     });
 }

@@ -13,14 +13,15 @@
 #include <QPointer>
 
 class AccountsGroup;
+class ErrorReport;
 class QCheckBox;
 
 class AccountsController : public QObject {
     Q_OBJECT
 public:
     // checkProvVseSrazu may be null until the settings panel exists.
-    AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, AccountsGroup& group,
-                       QCheckBox* checkProvVseSrazu, QObject* parent = nullptr);
+    AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, const ErrorReport& errors,
+                       AccountsGroup& group, QCheckBox* checkProvVseSrazu);
 
     VirtualListModel* model() const;
     AccountEditor& editor() { return m_editor; }
@@ -29,20 +30,20 @@ public:
     // Start-up, once the data file is read: the directory (downloaded only when it is empty, the
     // shipped file when that fails), the domain items in directory order, the account rows and
     // the enabling of "Проверять всю почту сразу".
-    void ZapolnitPriZapuske(const HttpsRequest& request, const HttpsGetFn& get = HttpsGet);
+    void fillAtStartup(const HttpsRequest& request, const HttpsGetFn& get = HttpsGet);
     // The domain items: the Url of every ListImap entry, in order; the typed text stays empty.
-    void ZapolnitDomeny();
+    void fillDomains();
     // Appends domain items (the settings fill hands them over in directory order).
-    void dobavitDomeny(const QStringList& urls);
+    void addDomains(const QStringList& urls);
     // ListEm changed outside the editor (start-up, the data wipe): the rows start afresh.
-    void obnovitStroki();
+    void resetRows();
 
     // Selects and shows a row (an index past the end means the last row) and gives the list the
     // focus; with no rows nothing is selected. Then enables "Проверять всю почту сразу" as ListEm
     // allows.
     void VydelitStroku(int row, bool clearFirst);
-    int vybrannayaStroka() const;
-    AccountFields polya() const;
+    int selectedRow() const;
+    AccountFields fields() const;
 
     bool ListView_EmDragOver(const QObject* source) const;
     void ListView_EmDragDrop(const QPoint& viewportPos);
@@ -60,11 +61,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class F> void guarded(F&& f);
-    void obnovitGalochku();
+    void updateCheckAll();
 
     AppState& m_st;
-    UserDialogs& m_dialogs;
+    const ErrorReport& m_errors;
     AccountsGroup& m_g;
     QPointer<QCheckBox> m_check;
     AccountEditor m_editor;

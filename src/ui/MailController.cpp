@@ -1,23 +1,25 @@
 // Wiring of the mail logic to the window's widgets; see the header.
 #include "MailController.h"
 
+#include "AlertWindow.h"
 #include "CheckHandover.h"
-#include "TAAForm1.h"
+#include "SystemTray.h"
+#include "VirtualListView.h"
 
 #include <QApplication>
 
-MailController::MailController(TAAForm1& window, CheckRunner& runner, SoundPlayer& player, const Clock& clock)
-    : QObject(&window), m_w(window), m_alerts(window.state(), *window.AdvAlertWindow1, *window.TrayIcon, *this,
-                                              window.shell(), window.dialogs(), player, window.Timer_MorgIcon),
-      m_scheduler(window.state(), m_alerts, runner, clock, window.Timer_ProvEm, window.Timer_ProvPotok,
-                  &applyCheckResult) {
-    AlertWindow* alert = window.AdvAlertWindow1;
+MailController::MailController(AppState& st, const MailWidgets& w, const MailServices& s)
+    : m_w(w), m_alerts(st, w.alert, w.tray, *this, s.shell, s.dialogs, s.player, w.blinkTimer),
+      m_scheduler(st, m_alerts, s.runner, s.clock, w.checkTimer, w.watchdogTimer, &applyCheckResult) {
+    AlertWindow* alert = &w.alert;
     connect(alert, &AlertWindow::messageClicked, this, [this](int) { m_alerts.AlertClick(); });
     connect(alert, &AlertWindow::closeClicked, this, [this] { m_alerts.AlertClose(); });
     connect(alert, &AlertWindow::messageDeleted, this, [this](int index) { m_alerts.AlertDeleteMessage(index); });
+    wireLetters(st);
+}
 
-    VirtualListView* list = window.GroupBox_Pism->ListView_Pism;
-    AppState& st = window.state();
+void MailController::wireLetters(AppState& st) {
+    VirtualListView* list = &m_w.letters;
     list->listModel()->setRowText([&st](int row, int column) {
         if (row < 0 || row >= int(st.ListPism.size()))
             return QString();
@@ -43,20 +45,20 @@ QString MailController::TekstStolbcaPism(const AListPism& p, int column) {
 }
 
 bool MailController::hiddenInTray() const {
-    return m_w.TrayIcon->isTrayVisible() && m_w.TrayIcon->available();
+    return m_w.tray.isTrayVisible() && m_w.tray.available();
 }
 
 void MailController::flashTaskbar() {
-    QApplication::alert(&m_w);
+    QApplication::alert(&m_w.window);
 }
 
 void MailController::setLettersRowCount(int rows) {
-    m_w.GroupBox_Pism->ListView_Pism->setRowCount(rows);
+    m_w.letters.setRowCount(rows);
 }
 
 void MailController::setUnreadCount(int count) {
     // With a notification area the tray icon carries the count.
-    if (m_w.TrayIcon->available())
+    if (m_w.tray.available())
         return;
-    m_w.setWindowTitle(count > 0 ? QStringLiteral("Lorvu Mail (%1)").arg(count) : QStringLiteral("Lorvu Mail"));
+    m_w.window.setWindowTitle(count > 0 ? QStringLiteral("Lorvu Mail (%1)").arg(count) : QStringLiteral("Lorvu Mail"));
 }

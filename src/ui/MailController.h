@@ -1,8 +1,8 @@
 // The mail side of the main window: the scheduling of checks and the new-mail alert logic wired
-// to the window's timers, alert window, tray icon and Letters list. It owns the two logic objects
-// and implements what they need of the window (the task-bar flash, the Letters row count, the
-// unread count in the title where the desktop has no notification area). The window's hooks and
-// the reminder side call in through scheduler() and alerts().
+// to the alert window, the tray icon, the Letters list and three timers. It owns the two logic
+// objects and implements what they need of the window (the task-bar flash, the Letters row count,
+// the unread count in the title where the desktop has no notification area). The window's handlers
+// and the reminder side call in through scheduler() and alerts().
 #pragma once
 
 #include "AlertCenter.h"
@@ -11,15 +11,39 @@
 
 #include <QObject>
 
+class AlertWindow;
 class CheckRunner;
 class Clock;
+class QTimer;
+class QWidget;
 class SoundPlayer;
-class TAAForm1;
+class SystemTray;
+class VirtualListView;
+
+// The widgets and timers the mail side works on; all belong to the window.
+struct MailWidgets {
+    QWidget& window; // flashes in the task bar and carries the unread count in its title
+    AlertWindow& alert;
+    SystemTray& tray;
+    VirtualListView& letters; // ListView_Pism
+    QTimer& checkTimer;       // Timer_ProvEm
+    QTimer& watchdogTimer;    // Timer_ProvPotok
+    QTimer& blinkTimer;       // Timer_MorgIcon
+};
+
+// The outside services the mail side uses.
+struct MailServices {
+    Shell& shell;
+    UserDialogs& dialogs;
+    CheckRunner& runner;
+    SoundPlayer& player;
+    const Clock& clock;
+};
 
 class MailController : public QObject, public MailWindowView {
     Q_OBJECT
 public:
-    MailController(TAAForm1& window, CheckRunner& runner, SoundPlayer& player, const Clock& clock);
+    MailController(AppState& st, const MailWidgets& w, const MailServices& s);
 
     AlertCenter& alerts() { return m_alerts; }
     CheckScheduler& scheduler() { return m_scheduler; }
@@ -34,7 +58,9 @@ public:
     void setUnreadCount(int count) override;
 
 private:
-    TAAForm1& m_w;
+    void wireLetters(AppState& st);
+
+    MailWidgets m_w;
     AlertCenter m_alerts;
     CheckScheduler m_scheduler;
 };

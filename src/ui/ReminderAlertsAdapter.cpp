@@ -3,8 +3,8 @@
 
 #include "AlertCenter.h"
 #include "DataFile.h"
+#include "ErrorReport.h"
 #include "MailWindowView.h"
-#include "TAAForm1.h"
 
 AlertCenterReminderAlerts::AlertCenterReminderAlerts(AlertCenter& center, MailWindowView& view,
                                                      std::function<void(int)> obnovPaneli, std::function<bool()> save)
@@ -44,11 +44,8 @@ bool AlertCenterReminderAlerts::ZapisDannyh() {
     return m_save ? m_save() : true;
 }
 
-bool SohranitPosleUdaleniya(TAAForm1& window) {
-    try {
-        return ::ZapisDannyh(window.state(), FailDannyh(window.state().PapkaProg), window.protection());
-    } catch (const DataFileError& e) {
-        window.dialogs().SoobVnimanie(e.text(), true);
-        return false;
-    }
+bool saveAfterRemoval(AppState& st, DataProtection& protection, const ErrorReport& errors) {
+    bool saved = false;
+    errors.shown([&] { saved = ::ZapisDannyh(st, FailDannyh(st.PapkaProg), protection); });
+    return saved;
 }

@@ -8,8 +8,10 @@
 #include <functional>
 
 class AlertCenter;
+class DataProtection;
+class ErrorReport;
 class MailWindowView;
-class TAAForm1;
+struct AppState;
 
 class AlertCenterReminderAlerts : public ReminderAlerts {
 public:
@@ -32,6 +34,6 @@ private:
     std::function<bool()> m_save;
 };
 
-// The save after a removal: the whole data file; a failure is shown with the system's reason and
-// the old file stays.
-bool SohranitPosleUdaleniya(TAAForm1& window);
+// The save after a removal: the whole data file; a failure is shown in the error box with the
+// system's reason and the old file stays.
+bool saveAfterRemoval(AppState& st, DataProtection& protection, const ErrorReport& errors);

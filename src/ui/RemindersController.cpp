@@ -2,6 +2,7 @@
 #include "RemindersController.h"
 
 #include "Clock.h"
+#include "ErrorReport.h"
 #include "ReminderTimes.h"
 #include "UserDialogs.h"
 #include "VirtualListView.h"
@@ -13,8 +14,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
-
-#include <exception>
 
 namespace {
 
@@ -37,9 +36,10 @@ QColor reminderRowColour(const AListSob& r) {
 
 } // namespace
 
-RemindersController::RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs, ReminderAlerts& alerts,
-                                         const RemindersWidgets& w, QTimer* timer, QLocale locale, QObject* parent)
-    : QObject(parent), m_st(st), m_dialogs(dialogs), m_w(w), m_editor(st, clock, dialogs, locale),
+RemindersController::RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs,
+                                         const ErrorReport& errors, ReminderAlerts& alerts, const RemindersWidgets& w,
+                                         QTimer* timer, QLocale locale)
+    : m_st(st), m_errors(errors), m_w(w), m_editor(st, clock, dialogs, locale),
       m_scheduler(st, clock, *this, alerts, locale) {
     // The masks and the date field's calendar come with the widgets; the double clicks are ours.
     m_w.Time_Sob->installEventFilter(this);
@@ -92,26 +92,17 @@ void RemindersController::wireLists(const QLocale& locale) {
     });
 }
 
-// Handlers never let an exception into the event loop: it is shown and the command ends.
-template <class F> void RemindersController::guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        m_dialogs.SoobVnimanie(QString::fromLocal8Bit(e.what()), true);
-    }
-}
-
 void RemindersController::NuliVremeniSob() {
     m_w.Time_Sob->setText(::NuliVremeniSob(m_w.Time_Sob->displayText()));
 }
 
-void RemindersController::obnovitStroki() {
+void RemindersController::resetRows() {
     PereschetOstal(m_st, m_editor.clock());
     m_w.ListView_Sob->listModel()->resetRows();
     m_w.ListView_Sobty->listModel()->resetRows();
 }
 
-ReminderFields RemindersController::polya() const {
+ReminderFields RemindersController::fields() const {
     ReminderFields f;
     f.Name = m_w.Edit_Sob->text();
     f.Time = m_w.Time_Sob->displayText();
@@ -121,7 +112,7 @@ ReminderFields RemindersController::polya() const {
     return f;
 }
 
-void RemindersController::pokazatPolya(const ReminderFields& f) {
+void RemindersController::showFields(const ReminderFields& f) {
     m_w.Edit_Sob->setText(f.Name);
     m_w.Time_Sob->setText(f.Time);
     m_w.Date_Sob->setText(f.Date);
@@ -130,13 +121,13 @@ void RemindersController::pokazatPolya(const ReminderFields& f) {
             m_w.Check_Dni[i]->setChecked(f.Days[i]);
 }
 
-int RemindersController::vybrannayaStroka() const {
+int RemindersController::selectedRow() const {
     return m_w.ListView_Sob->selectedRow();
 }
 
 void RemindersController::Button_DobavSobClick() {
-    guarded([&] {
-        ReminderFields f = polya();
+    m_errors.shown([&] {
+        ReminderFields f = fields();
         const int row = m_editor.add(f);
         m_w.Time_Sob->setText(f.Time);
         if (row < 0)
@@ -147,11 +138,11 @@ void RemindersController::Button_DobavSobClick() {
 }
 
 void RemindersController::Button_RedaktSobClick() {
-    guarded([&] {
-        const int i = vybrannayaStroka();
+    m_errors.shown([&] {
+        const int i = selectedRow();
         if (i < 0)
             return;
-        ReminderFields f = polya();
+        ReminderFields f = fields();
         const int row = m_editor.edit(i, f);
         m_w.Time_Sob->setText(f.Time);
         if (row < 0)
@@ -162,8 +153,8 @@ void RemindersController::Button_RedaktSobClick() {
 }
 
 void RemindersController::Button_UdalSobClick() {
-    guarded([&] {
-        const int i = vybrannayaStroka();
+    m_errors.shown([&] {
+        const int i = selectedRow();
         if (i < 0)
             return;
         const int at = m_editor.remove(i, m_w.Edit_Sob->text());
@@ -175,15 +166,15 @@ void RemindersController::Button_UdalSobClick() {
 }
 
 void RemindersController::ListView_SobClick() {
-    guarded([&] {
-        const int i = vybrannayaStroka();
+    m_errors.shown([&] {
+        const int i = selectedRow();
         if (i >= 0 && i < int(m_st.ListSob.size()))
-            pokazatPolya(m_editor.fieldsOf(i));
+            showFields(m_editor.fieldsOf(i));
     });
 }
 
 void RemindersController::ListView_SobColumnClick(int column) {
-    guarded([&] {
+    m_errors.shown([&] {
         if (m_editor.sortBy(column))
             m_w.ListView_Sob->listModel()->refresh();
     });
@@ -199,10 +190,7 @@ void RemindersController::Date_SobDblClick() {
 
 void RemindersController::TimerSobtiyTimer() {
     // A timer tick shows nothing when it fails; the next one tries again.
-    try {
-        m_scheduler.TimerSobtiyTimer();
-    } catch (const std::exception&) {
-    }
+    m_errors.logged("the reminder tick", [this] { m_scheduler.TimerSobtiyTimer(); });
 }
 
 bool RemindersController::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@
 
 #include <array>
 
+class ErrorReport;
 class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
@@ -36,9 +37,8 @@ public:
     // `timer`, when given, is TimerSobtiy: it gets a one-second interval and its ticks, and is left
     // stopped (the window starts it at the end of its first paint). Without one the window calls
     // TimerSobtiyTimer itself.
-    RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs, ReminderAlerts& alerts,
-                        const RemindersWidgets& w, QTimer* timer, QLocale locale = QLocale(),
-                        QObject* parent = nullptr);
+    RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs, const ErrorReport& errors,
+                        ReminderAlerts& alerts, const RemindersWidgets& w, QTimer* timer, QLocale locale = QLocale());
 
     ReminderEditor& editor() { return m_editor; }
     ReminderScheduler& scheduler() { return m_scheduler; }
@@ -47,11 +47,11 @@ public:
     void NuliVremeniSob();
     // ListSob was filled or emptied outside the editor (loading, the data wipe): the rows start
     // afresh and the time left of every reminder is computed.
-    void obnovitStroki();
+    void resetRows();
 
-    ReminderFields polya() const;
-    void pokazatPolya(const ReminderFields& f);
-    int vybrannayaStroka() const;
+    ReminderFields fields() const;
+    void showFields(const ReminderFields& f);
+    int selectedRow() const;
 
     // ReminderViews
     bool reminderPageActive() const override;
@@ -73,11 +73,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class F> void guarded(F&& f);
     void wireLists(const QLocale& locale);
 
     AppState& m_st;
-    UserDialogs& m_dialogs;
+    const ErrorReport& m_errors;
     RemindersWidgets m_w;
     ReminderEditor m_editor;
     ReminderScheduler m_scheduler;

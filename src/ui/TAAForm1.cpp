@@ -1,85 +1,54 @@
-// The main window: construction of the pages, start-up, the first paint, hiding in the tray and
-// the end of the program; see the header.
+// The main window: the composition of its services, parts and controllers, start-up, the first
+// paint, hiding in the tray and the end of the program; see the header.
 #include "TAAForm1.h"
 
+#include "AccessGate.h"
 #include "AccountsController.h"
-#include "Autostart.h"
-#include "CheckRunner.h"
-#include "DesktopShell.h"
-#include "MachineKeyProtection.h"
+#include "AlertWindow.h"
+#include "ErrorReport.h"
+#include "EventsGroup.h"
+#include "LettersGroup.h"
+#include "LinksPage.h"
+#include "MailController.h"
+#include "MailSettingsPanel.h"
+#include "NetworkDate.h"
 #include "Paths.h"
-#include "ReminderAlertsAdapter.h"
+#include "RemindersController.h"
+#include "SettingsController.h"
+#include "Shell.h"
 #include "SkinDialog.h"
-#include "SkinMessage.h"
-#include "SoundPlayer.h"
+#include "SystemTray.h"
+#include "UserDialogs.h"
+#include "WindowParts.h"
+#include "WindowServices.h"
 #include "Yazik.h"
 #include "YazikOkna.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QThread>
-#include <QVBoxLayout>
+#include <QToolButton>
 
-namespace {
-// Runs one start-up step; its failure is ignored and start-up goes on.
-template <class F> void guarded(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-} // namespace
-
-TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent), m_services(std::move(services)) {
+TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("AAForm1"));
     setWindowTitle(QStringLiteral("Lorvu Mail"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    if (!m_services.sound) {
-        m_ownSound = std::make_unique<CanberraSound>();
-        m_services.sound = m_ownSound.get();
-    }
-    if (!m_services.protection) {
-        m_ownProtection = std::make_unique<MachineKeyProtection>(MachineKeyProtection::ForCurrentUser());
-        m_services.protection = m_ownProtection.get();
-    }
-    m_dialogs = m_services.dialogs;
-    if (!m_dialogs) {
-        m_ownDialogs = std::make_unique<SkinMessage>(m_state, *m_services.sound, this);
-        m_dialogs = m_ownDialogs.get();
-    }
-    m_shell = m_services.shell;
-    if (!m_shell) {
-        m_ownShell = std::make_unique<DesktopShell>();
-        m_shell = m_ownShell.get();
-    }
-
-    Timer_ProvEm.setObjectName(QStringLiteral("Timer_ProvEm"));
-    Timer_ProvPotok.setObjectName(QStringLiteral("Timer_ProvPotok"));
-    Timer_MorgIcon.setObjectName(QStringLiteral("Timer_MorgIcon"));
-    TimerSobtiy.setObjectName(QStringLiteral("TimerSobtiy"));
-    Timer_ProvPotok.setInterval(10000);
-    Timer_MorgIcon.setInterval(700);
-    TimerSobtiy.setInterval(1000);
-    Timer_MorgIcon.start();
-
-    buildPages();
-    TrayIcon = new SystemTray(this);
-    // A window of its own: it must show while the main window is hidden in the tray, which some
-    // window managers refuse to a tool window of a hidden parent.
-    AdvAlertWindow1 = new AlertWindow(nullptr);
-    PasswordDialog = new PassDialog(this);
-    Accounts = new AccountsController(m_state, *m_dialogs, *m_shell, *GroupBox_NastrEm, Panel_Nastr->Check_ProvVseSrazu,
-                                      this);
+    m_services = std::make_unique<WindowServices>(std::move(services), m_state, this);
+    m_errors = std::make_unique<ErrorReport>(m_services->errorBox);
+    m_parts = std::make_unique<WindowParts>(*this);
+    m_dataSeti = std::make_unique<NetworkDateQuery>();
+    m_gate = std::make_unique<AccessGate>();
+    m_parts->Timer_MorgIcon.start();
+    buildControllers();
     connectComponents();
-    wireMail();
-    wireProtection();
-    wireReminders();
-    sozdatNastroiki();
 
     FormCreate();
 
@@ -90,110 +59,80 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     }
 }
 
-TAAForm1::~TAAForm1() {
-    delete AdvAlertWindow1;
+TAAForm1::~TAAForm1() = default;
+
+// Every controller, in the order they need each other: the reminders report through the mail
+// side's alert, and the settings fill reaches the account and reminder rows.
+void TAAForm1::buildControllers() {
+    buildMail();
+    buildReminders();
+    buildAccounts();
+    buildSettings();
 }
 
-void TAAForm1::buildPages() {
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    setCentralWidget(PageControl1);
-
-    TabSheet_NOsn = new QWidget;
-    TabSheet_NOsn->setObjectName(QStringLiteral("TabSheet_NOsn"));
-    GroupBox_NastrEm = new AccountsGroup(TabSheet_NOsn);
-    GroupBox_Pism = new LettersGroup(TabSheet_NOsn);
-    Panel_Nastr = new MailSettingsPanel(TabSheet_NOsn);
-    Button_Prim = new QPushButton(QStringLiteral("Применить / Сохранить"), TabSheet_NOsn);
-    Button_Prim->setObjectName(QStringLiteral("Button_Prim"));
-    {
-        auto* v = new QVBoxLayout(TabSheet_NOsn);
-        v->setContentsMargins(4, 4, 4, 4);
-        v->setSpacing(4);
-        v->addWidget(GroupBox_NastrEm, 3);
-        v->addWidget(GroupBox_Pism, 2);
-        v->addWidget(Panel_Nastr);
-        v->addWidget(Button_Prim);
-    }
-
-    TabSheet_Budilnik = new QWidget;
-    TabSheet_Budilnik->setObjectName(QStringLiteral("TabSheet_Budilnik"));
-    GroupBox_NastrSob = new RemindersGroup(TabSheet_Budilnik);
-    Panel_NastrN = new ReminderSettingsPanel(TabSheet_Budilnik);
-    GroupBox_Sobty = new EventsGroup(TabSheet_Budilnik);
-    Button_PrimN = new QPushButton(QStringLiteral("Применить / Сохранить"), TabSheet_Budilnik);
-    Button_PrimN->setObjectName(QStringLiteral("Button_PrimN"));
-    {
-        auto* v = new QVBoxLayout(TabSheet_Budilnik);
-        v->setContentsMargins(4, 4, 4, 4);
-        v->setSpacing(4);
-        v->addWidget(GroupBox_NastrSob, 3);
-        v->addWidget(Panel_NastrN);
-        v->addWidget(GroupBox_Sobty, 2);
-        v->addWidget(Button_PrimN);
-    }
-
-    TabSheet_NNP = new QWidget;
-    TabSheet_NNP->setObjectName(QStringLiteral("TabSheet_NNP"));
-    ScrollBox_NNP = new LinksPage(TabSheet_NNP);
-    {
-        auto* v = new QVBoxLayout(TabSheet_NNP);
-        v->setContentsMargins(4, 4, 4, 4);
-        v->addWidget(ScrollBox_NNP);
-    }
-
-    PageControl1->addTab(TabSheet_NOsn, CentrTab(QStringLiteral("Почта")));
-    PageControl1->addTab(TabSheet_Budilnik, CentrTab(QStringLiteral("Напоминания")));
-    PageControl1->addTab(TabSheet_NNP, CentrTab(QStringLiteral("Наши программы")));
+void TAAForm1::buildAccounts() {
+    m_accounts =
+        std::make_unique<AccountsController>(m_state, m_services->dialogs, m_services->shell, *m_errors,
+                                             *m_parts->GroupBox_NastrEm, m_parts->Panel_Nastr->Check_ProvVseSrazu);
 }
 
 void TAAForm1::connectComponents() {
-    connect(&Timer_ProvEm, &QTimer::timeout, this, [this] { guarded([this] { Timer_ProvEmTimer(); }); });
-    connect(&Timer_ProvPotok, &QTimer::timeout, this, [this] { guarded([this] { Timer_ProvPotokTimer(); }); });
-    connect(&Timer_MorgIcon, &QTimer::timeout, this, [this] { guarded([this] { Timer_MorgIconTimer(); }); });
-    connect(&TimerSobtiy, &QTimer::timeout, this, [this] { guarded([this] { TimerSobtiyTimer(); }); });
+    WindowParts& p = *m_parts;
+    auto tick = [this](QTimer& timer, const char* what, void (TAAForm1::*handler)()) {
+        connect(&timer, &QTimer::timeout, this,
+                [this, what, handler] { m_errors->logged(what, [&] { (this->*handler)(); }); });
+    };
+    tick(p.Timer_ProvEm, "Timer_ProvEm", &TAAForm1::Timer_ProvEmTimer);
+    tick(p.Timer_ProvPotok, "Timer_ProvPotok", &TAAForm1::Timer_ProvPotokTimer);
+    tick(p.Timer_MorgIcon, "Timer_MorgIcon", &TAAForm1::Timer_MorgIconTimer);
+    tick(p.TimerSobtiy, "TimerSobtiy", &TAAForm1::TimerSobtiyTimer);
 
-    connect(TrayIcon->ObnovProvEm, &QAction::triggered, this, [this] { Button_ProvEmlClick(); });
-    connect(TrayIcon->OtkrProg, &QAction::triggered, this, &TAAForm1::TrayIconDblClick);
-    connect(TrayIcon->PokazSoob, &QAction::triggered, this, &TAAForm1::PokazSoobClick);
-    connect(TrayIcon->Clear_Soob, &QAction::triggered, this, &TAAForm1::Clear_SoobClick);
-    connect(TrayIcon->Vihod, &QAction::triggered, this, &TAAForm1::VihodClick);
-    connect(TrayIcon, &SystemTray::clicked, this, [this] { TrayIconClick(); });
-    connect(TrayIcon, &SystemTray::doubleClicked, this, &TAAForm1::TrayIconDblClick);
-    connect(TrayIcon, &SystemTray::availabilityChanged, this, &TAAForm1::trayHostChanged);
+    connect(p.TrayIcon->ObnovProvEm, &QAction::triggered, this, [this] { Button_ProvEmlClick(); });
+    connect(p.TrayIcon->OtkrProg, &QAction::triggered, this, &TAAForm1::TrayIconDblClick);
+    connect(p.TrayIcon->PokazSoob, &QAction::triggered, this, &TAAForm1::PokazSoobClick);
+    connect(p.TrayIcon->Clear_Soob, &QAction::triggered, this, &TAAForm1::Clear_SoobClick);
+    connect(p.TrayIcon->Vihod, &QAction::triggered, this, &TAAForm1::VihodClick);
+    connect(p.TrayIcon, &SystemTray::clicked, this, [this] { TrayIconClick(); });
+    connect(p.TrayIcon, &SystemTray::doubleClicked, this, &TAAForm1::TrayIconDblClick);
+    connect(p.TrayIcon, &SystemTray::availabilityChanged, this, &TAAForm1::trayHostChanged);
 
-    connect(Panel_Nastr->Button_Skin, &QPushButton::clicked, this, &TAAForm1::Button_SkinClick);
-    connect(Panel_Nastr->Button_Help, &QToolButton::clicked, this, &TAAForm1::Button_HelpClick);
-    connect(Panel_Nastr->Poblagodar, &QToolButton::clicked, this, &TAAForm1::PoblagodarClick);
-    connect(Panel_Nastr->Button_ProvEml, &QToolButton::clicked, this, [this] { Button_ProvEmlClick(); });
-    connect(ScrollBox_NNP, &LinksPage::linkClicked, this, &TAAForm1::LinkLabel_NPClick);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TAAForm1::PageControl1Change);
+    connect(p.Panel_Nastr->Button_Skin, &QPushButton::clicked, this, &TAAForm1::Button_SkinClick);
+    connect(p.Panel_Nastr->Button_Help, &QToolButton::clicked, this, &TAAForm1::Button_HelpClick);
+    connect(p.Panel_Nastr->Poblagodar, &QToolButton::clicked, this, &TAAForm1::PoblagodarClick);
+    connect(p.Panel_Nastr->Button_ProvEml, &QToolButton::clicked, this, [this] { Button_ProvEmlClick(); });
+    connect(p.ScrollBox_NNP, &LinksPage::linkClicked, this, &TAAForm1::LinkLabel_NPClick);
+    connect(p.PageControl1, &QTabWidget::currentChanged, this, &TAAForm1::PageControl1Change);
+}
+
+int TAAForm1::messageCount() const {
+    return int(m_state.ListPism.size() + m_state.ListSobty.size());
 }
 
 void TAAForm1::FormCreate() {
-    PageControl1->setCurrentIndex(0);
+    m_parts->PageControl1->setCurrentIndex(0);
     // The seven lists of the state start empty.
-    ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
+    ObnovPaneli(messageCount());
     setFixedWidth(kShirina);
-    m_state.PapkaProg = m_services.papkaProg.isEmpty() ? ShippedFilesFolder(QCoreApplication::applicationDirPath())
-                                                       : m_services.papkaProg;
+    m_state.PapkaProg = m_services->papkaProg.isEmpty() ? ShippedFilesFolder(QCoreApplication::applicationDirPath())
+                                                        : m_services->papkaProg;
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
         m_state.PapkaProg.chop(1);
     // The time servers may take seconds to answer or not answer at all; the query runs meanwhile
     // and only a start-up check that needs the date waits for it.
-    startNetworkDate();
+    m_dataSeti->start(m_services->networkDate);
     m_state.TekKompId = GetKompId();
     m_reminders->NuliVremeniSob();
-    guarded([this] {
+    // The guarded steps: a failure is logged and start-up goes on with the next step.
+    m_errors->logged("the language of yazik.txt", [this] {
         ChitatYazikTxt(m_state);
-        guarded([this] { PrimYazikOkna(); });
+        m_errors->logged("PrimYazik", [this] { PrimYazikOkna(); });
     });
-    guarded([this] { ChtenieDannyh(); });
-    guarded([this] { m_reminders->obnovitStroki(); });
+    m_errors->logged("ChtenieDannyh", [this] { ChtenieDannyh(); });
+    m_errors->logged("the reminder rows", [this] { m_reminders->resetRows(); });
     m_state.PervPaint = true;
-    guarded([this] { SkinData.setCurrent(m_state.Nastr.SkinIndex); });
+    m_errors->logged("the skin", [this] { m_parts->SkinData.setCurrent(m_state.Nastr.SkinIndex); });
     StilOkna(m_state.Nastr.SkinIndex);
-    guarded([this] {
+    m_errors->logged("the language after loading", [this] {
         if (NuzhenPovtorYazika(m_state))
             PrimYazikOkna();
     });
@@ -217,7 +156,7 @@ void TAAForm1::FormPaint() {
                 ZapolnNastr();
                 if (m_state.Nastr.VTray)
                     SkrytVTrey();
-                TimerSobtiy.start();
+                m_parts->TimerSobtiy.start();
             }
             m_pervayaOtrisovkaSdelana = true;
             Q_EMIT pervayaOtrisovka();
@@ -226,8 +165,8 @@ void TAAForm1::FormPaint() {
 }
 
 void TAAForm1::SkrytVTrey() {
-    TrayIcon->setTrayVisible(true);
-    if (TrayIcon->available()) {
+    m_parts->TrayIcon->setTrayVisible(true);
+    if (m_parts->TrayIcon->available()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         hide();
     } else if (!isMinimized()) {
@@ -237,11 +176,11 @@ void TAAForm1::SkrytVTrey() {
 }
 
 void TAAForm1::trayHostChanged(bool available) {
-    if (!TrayIcon->isTrayVisible() || m_zavershen)
+    if (!m_parts->TrayIcon->isTrayVisible() || m_zavershen)
         return; // the window is on the screen; the icon waits until it hides
     if (available && isVisible() && !isMinimized()) {
         // Brought back from the task bar while there was no tray: the icon is for a hidden window.
-        TrayIcon->setTrayVisible(false);
+        m_parts->TrayIcon->setTrayVisible(false);
     } else if (available && isMinimized()) {
         // Kept minimised while there was no tray: now it can go where the user asked.
         SkrytVTrey();
@@ -252,7 +191,7 @@ void TAAForm1::trayHostChanged(bool available) {
 }
 
 void TAAForm1::PokazatOkno() {
-    TrayIcon->setTrayVisible(false);
+    m_parts->TrayIcon->setTrayVisible(false);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -268,10 +207,10 @@ void TAAForm1::changeEvent(QEvent* e) {
         // the Letters and event-log groups as a return from the tray would.
         const auto* change = static_cast<QWindowStateChangeEvent*>(e);
         if (change->oldState() & Qt::WindowMinimized)
-            ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
+            ObnovPaneli(messageCount());
         return;
     }
-    if (TrayIcon->isTrayVisible() && !TrayIcon->available())
+    if (m_parts->TrayIcon->isTrayVisible() && !m_parts->TrayIcon->available())
         return; // already "in the tray" as a minimised window
     // Hiding from inside the state change confuses some window managers; do it right after.
     QMetaObject::invokeMethod(
@@ -280,7 +219,7 @@ void TAAForm1::changeEvent(QEvent* e) {
             if (!isMinimized())
                 return;
             SkrytVTrey();
-            guarded([this] { ProvPochtu(false); });
+            m_errors->logged("ProvPochtu", [this] { ProvPochtu(false); });
         },
         Qt::QueuedConnection);
 }
@@ -298,60 +237,57 @@ void TAAForm1::Zavershenie() {
     if (m_zavershen)
         return;
     m_zavershen = true;
-    guarded([this] { OstanovConect(); });
+    m_errors->logged("OstanovConect", [this] { OstanovConect(); });
     QThread::msleep(300);
-    TrayIcon->setTrayVisible(false);
-    AdvAlertWindow1->hide();
-    if (m_services.quit)
-        m_services.quit();
-    else
-        QCoreApplication::quit();
-    m_dialogs->StandZvuk();
+    m_parts->TrayIcon->setTrayVisible(false);
+    m_parts->AdvAlertWindow1->hide();
+    m_services->quit();
+    m_services->dialogs.StandZvuk();
 }
 
 void TAAForm1::TrayIconDblClick() {
     m_state.SchetPotok = 0;
-    guarded([this] { OstanovConect(); });
+    m_errors->logged("OstanovConect", [this] { OstanovConect(); });
     QThread::msleep(200);
-    ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
+    ObnovPaneli(messageCount());
     QThread::msleep(100);
     PokazatOkno();
 }
 
 void TAAForm1::PokazSoobClick() {
-    AdvAlertWindow1->showAlert();
-    m_dialogs->StandZvuk();
+    m_parts->AdvAlertWindow1->showAlert();
+    m_services->dialogs.StandZvuk();
 }
 
 void TAAForm1::Clear_SoobClick() {
-    AdvAlertWindow1->clearMessages();
+    m_parts->AdvAlertWindow1->clearMessages();
     m_state.ListVidSoob.clear();
     m_state.IdetSob = false;
-    TrayIcon->setHint(QString());
-    m_dialogs->StandZvuk();
+    m_parts->TrayIcon->setHint(QString());
+    m_services->dialogs.StandZvuk();
 }
 
 void TAAForm1::PrimYazikOkna() {
-    YazikOkna priemnik(*this);
-    PrimYazik(m_state, priemnik, *m_dialogs);
+    YazikOkna priemnik(*this, *m_parts->PageControl1, *m_parts->PasswordDialog);
+    PrimYazik(m_state, priemnik, m_services->dialogs);
 }
 
 void TAAForm1::StilOkna(int skinIndex) {
-    AdvAlertWindow1->setStyleByName(Skins::alertStyle(skinIndex));
+    m_parts->AdvAlertWindow1->setStyleByName(Skins::alertStyle(skinIndex));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->size() : QSize(1024, 768);
-    AdvAlertWindow1->setAlertSize(Skins::alertSize(m_state.Nastr.OtobrTextEm, size));
+    m_parts->AdvAlertWindow1->setAlertSize(Skins::alertSize(m_state.Nastr.OtobrTextEm, size));
 }
 
 void TAAForm1::ObnovPaneli(int extra) {
     const qsizetype n = qsizetype(m_state.ListPism.size() + m_state.ListSobty.size()) + extra;
-    GroupBox_Pism->setVisible(n > 0);
-    GroupBox_Sobty->setVisible(n > 0);
+    m_parts->GroupBox_Pism->setVisible(n > 0);
+    m_parts->GroupBox_Sobty->setVisible(n > 0);
     setFixedHeight(n != 0 ? kVysotaVelika : kVysotaMala);
-    derzhatNaEkrane();
+    keepOnScreen();
 }
 
-void TAAForm1::derzhatNaEkrane() {
+void TAAForm1::keepOnScreen() {
     const QScreen* screen = this->screen();
     if (!isVisible() || !screen)
         return;
@@ -369,45 +305,46 @@ void TAAForm1::derzhatNaEkrane() {
 void TAAForm1::PageControl1Change(int index) {
     if (index == 2) {
         setFixedWidth(kShirinaSsylki);
-        derzhatNaEkrane();
+        keepOnScreen();
         ObnovPaneli(1);
     } else {
         setFixedWidth(kShirinaStranic);
-        ObnovPaneli(int(m_state.ListPism.size() + m_state.ListSobty.size()));
+        ObnovPaneli(messageCount());
     }
 }
 
 void TAAForm1::Button_SkinClick() {
-    m_dialogs->StandZvuk();
-    const std::optional<int> chosen = SkinDialog::choose(SkinData.current(), this);
+    m_services->dialogs.StandZvuk();
+    const std::optional<int> chosen = SkinDialog::choose(m_parts->SkinData.current(), this);
     if (chosen)
-        SkinData.setCurrent(*chosen);
-    if (SkinData.current() >= 0)
-        m_state.Nastr.SkinIndex = quint8(SkinData.current());
-    m_dialogs->StandZvuk();
+        m_parts->SkinData.setCurrent(*chosen);
+    if (m_parts->SkinData.current() >= 0)
+        m_state.Nastr.SkinIndex = quint8(m_parts->SkinData.current());
+    m_services->dialogs.StandZvuk();
 }
 
 void TAAForm1::openInProgramFolder(const QString& fileName) {
-    guarded([&] { m_shell->open(DobavSlash(m_state.PapkaProg) + fileName); });
+    // The shell's failure is ignored; the click ends as usual.
+    m_errors->logged("opening a file", [&] { m_services->shell.open(DobavSlash(m_state.PapkaProg) + fileName); });
 }
 
 void TAAForm1::Button_HelpClick() {
     openInProgramFolder(QStringLiteral("LorvuMail_help.html"));
-    m_dialogs->StandZvuk();
+    m_services->dialogs.StandZvuk();
 }
 
 void TAAForm1::PoblagodarClick() {
     openInProgramFolder(QStringLiteral("LorvuMail_thanks.html"));
-    m_dialogs->StandZvuk();
+    m_services->dialogs.StandZvuk();
 }
 
 void TAAForm1::LinkLabel_NPClick(int entry) {
     if (entry >= 0 && entry < LinksPage::kEntries) {
         const QString address = LinksPage::entries()[size_t(entry)].address;
         if (address.contains(QStringLiteral("://")))
-            guarded([&] { m_shell->open(address); });
+            m_errors->logged("opening a link", [&] { m_services->shell.open(address); });
         else
             openInProgramFolder(address);
     }
-    m_dialogs->StandZvuk();
+    m_services->dialogs.StandZvuk();
 }

@@ -1,21 +1,52 @@
-// The mail side of the main window: the check worker, the sound player and the controller that
-// ties the check scheduling and the new-mail alert to the window's timers and widgets.
-#include "ImapCheckRunner.h"
+// The mail side of the main window: the controller that ties the check scheduling and the
+// new-mail alert to the window's timers, alert window, tray icon and Letters list, and the
+// window's handlers that pass through to it.
+#include "AlertWindow.h"
+#include "LettersGroup.h"
 #include "MailController.h"
-#include "SoundPlayer.h"
+#include "SystemTray.h"
 #include "TAAForm1.h"
+#include "VirtualListView.h"
+#include "WindowParts.h"
+#include "WindowServices.h"
 
-void TAAForm1::wireMail() {
-    const Clock& clock = m_services.clock ? *m_services.clock : m_systemClock;
-    CheckRunner* runner = m_services.runner;
-    if (!runner) {
-        m_ownRunner = std::make_unique<ImapCheckRunner>();
-        runner = m_ownRunner.get();
-    }
-    SoundPlayer* player = m_services.player;
-    if (!player) {
-        m_ownPlayer = std::make_unique<CanberraPlayer>();
-        player = m_ownPlayer.get();
-    }
-    m_pochta = new MailController(*this, *runner, *player, clock);
+void TAAForm1::buildMail() {
+    WindowParts& p = *m_parts;
+    const MailWidgets widgets{*this,          *p.AdvAlertWindow1, *p.TrayIcon,     *p.GroupBox_Pism->ListView_Pism,
+                              p.Timer_ProvEm, p.Timer_ProvPotok,  p.Timer_MorgIcon};
+    const WindowServices& s = *m_services;
+    m_mail = std::make_unique<MailController>(m_state, widgets,
+                                              MailServices{s.shell, s.dialogs, s.runner, s.player, s.clock});
+    m_mail->scheduler().DostupOk = [this] { return DostupOk(); };
+}
+
+void TAAForm1::OstanovConect() {
+    // At the end of the program a pass that is waiting must not wait on.
+    if (m_zavershen)
+        m_mail->scheduler().shutDown();
+    m_mail->scheduler().OstanovConect();
+}
+
+void TAAForm1::ProvPochtu(bool vse) {
+    m_mail->scheduler().ProvPochtu(vse);
+}
+
+void TAAForm1::Button_ProvEmlClick() {
+    m_mail->scheduler().Button_ProvEmlClick();
+}
+
+void TAAForm1::TrayIconClick() {
+    m_mail->alerts().TrayIconClick();
+}
+
+void TAAForm1::Timer_ProvEmTimer() {
+    m_mail->scheduler().Timer_ProvEmTimer();
+}
+
+void TAAForm1::Timer_ProvPotokTimer() {
+    m_mail->scheduler().Timer_ProvPotokTimer();
+}
+
+void TAAForm1::Timer_MorgIconTimer() {
+    m_mail->alerts().Timer_MorgIconTimer();
 }

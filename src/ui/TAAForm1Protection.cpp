@@ -2,99 +2,77 @@
 // network date query started with the program, the start-up check at the first paint with its
 // password dialog, and the gate of every mail check. The decisions are in src/protection; here the
 // window only shows the dialog and acts.
-#include "AccountsController.h"
-#include "CheckScheduler.h"
-#include "DiskDevicesLinux.h"
-#include "LinuxMachineFacts.h"
-#include "MailController.h"
-#include "ProbeSerials.h"
-#include "RemindersController.h"
-#include "SettingsController.h"
+#include "AccessGate.h"
+#include "ErrorReport.h"
+#include "NetworkDate.h"
+#include "PassDialog.h"
 #include "StartupCheck.h"
 #include "TAAForm1.h"
+#include "UserDialogs.h"
+#include "WindowParts.h"
+#include "WindowServices.h"
 
-#include <QCoreApplication>
+#include <QPushButton>
 
 namespace {
 
+// What the start-up check does to the window; each step is handed in on its own.
+struct StartupSteps {
+    std::function<void()> save;
+    std::function<qint32()> networkDate;
+    std::function<void()> refreshLists;
+    std::function<void()> quit;
+};
+
 class WindowStartupEffects : public StartupEffects {
 public:
-    WindowStartupEffects(TAAForm1& form, UserDialogs& dialogs, std::function<void()> quit,
-                         std::function<qint32()> networkDate, std::function<void()> refreshLists)
-        : m_form(form), m_dialogs(dialogs), m_quit(std::move(quit)), m_networkDate(std::move(networkDate)),
-          m_refreshLists(std::move(refreshLists)) {}
+    WindowStartupEffects(UserDialogs& dialogs, PassDialog& password, const ErrorReport& errors,
+                         std::array<QPushButton*, 2> applyButtons, StartupSteps steps)
+        : m_dialogs(dialogs), m_password(password), m_errors(errors), m_apply(applyButtons), m_steps(std::move(steps)) {
+    }
 
     void StandZvuk() override { m_dialogs.StandZvuk(); }
-    QString askPassword() override { return m_form.PasswordDialog->ask(); }
-    qint32 networkDate() override { return m_networkDate(); }
-    void ZapisDannyh() override { m_form.ZapisDannyh(); }
-    void showError(const QString& text) override { m_form.nastroiki().showError(text); }
-    void listsEmptied() override { m_refreshLists(); }
+    QString askPassword() override { return m_password.ask(); }
+    qint32 networkDate() override { return m_steps.networkDate(); }
+    void ZapisDannyh() override { m_steps.save(); }
+    void showError(const QString& text) override { m_errors.show(text); }
+    void listsEmptied() override { m_steps.refreshLists(); }
     void disableApply() override {
-        m_form.Button_Prim->setEnabled(false);
-        m_form.Button_PrimN->setEnabled(false);
+        for (QPushButton* b : m_apply)
+            b->setEnabled(false);
     }
-    void terminate() override { m_quit(); }
+    void terminate() override { m_steps.quit(); }
 
 private:
-    TAAForm1& m_form;
     UserDialogs& m_dialogs;
-    std::function<void()> m_quit;
-    std::function<qint32()> m_networkDate;
-    std::function<void()> m_refreshLists;
+    PassDialog& m_password;
+    const ErrorReport& m_errors;
+    std::array<QPushButton*, 2> m_apply;
+    StartupSteps m_steps;
 };
 
 } // namespace
 
 QString TAAForm1::GetKompId() {
-    MachineFacts* facts = m_services.facts;
-    ProbeSerialsStep probeStep = m_services.probeStep;
-    if (!facts) {
-        // This machine's facts come with this machine's disks; injected facts keep the probe injected.
-        m_ownFacts = std::make_unique<LinuxMachineFacts>();
-        facts = m_ownFacts.get();
-        if (!probeStep)
-            probeStep = [](const QString& candidate) {
-                DiskDevicesLinux devices;
-                return ProbeSerialsCandidate(devices, candidate, NormIdPart);
-            };
-    }
-    return ::GetKompId(*facts, probeStep);
-}
-
-void TAAForm1::startNetworkDate() {
-    std::function<qint32()> query = m_services.networkDate;
-    if (!query)
-        query = [] { return ::PoluchDataSeti(TimeServers::builtIn()); };
-    m_dataSeti.start(std::move(query));
+    return ::GetKompId(m_services->facts, m_services->probeStep);
 }
 
 qint32 TAAForm1::PoluchDataSeti() {
-    return m_dataSeti.wait();
+    return m_dataSeti->wait();
 }
 
 bool TAAForm1::ProvZapusk() {
-    const Clock& clock = m_services.clock ? *m_services.clock : static_cast<const Clock&>(m_systemClock);
-    auto quit = [this] {
-        if (m_services.quit)
-            m_services.quit();
-        else
-            QCoreApplication::quit();
-    };
+    StartupSteps steps;
+    steps.save = [this] { ZapisDannyh(); };
+    steps.networkDate = [this] { return PoluchDataSeti(); };
     // After the lists are emptied the window shows them empty until the program has ended.
-    auto refresh = [this] {
-        Accounts->obnovitStroki();
-        m_reminders->obnovitStroki();
-    };
-    WindowStartupEffects fx(
-        *this, *m_dialogs, quit, [this] { return PoluchDataSeti(); }, refresh);
-    return ::ProvZapusk(m_state, clock, fx) != StartupOutcome::End;
+    steps.refreshLists = [this] { refreshLists(); };
+    steps.quit = m_services->quit;
+    WindowStartupEffects fx(m_services->dialogs, *m_parts->PasswordDialog, *m_errors,
+                            {m_parts->Button_Prim, m_parts->Button_PrimN}, std::move(steps));
+    return ::ProvZapusk(m_state, m_services->clock, fx) != StartupOutcome::End;
 }
 
 bool TAAForm1::DostupOk() {
-    return m_gate.DostupOk(m_state);
-}
-
-void TAAForm1::wireProtection() {
-    m_pochta->scheduler().DostupOk = [this] { return DostupOk(); };
+    return m_gate->DostupOk(m_state);
 }

@@ -1,53 +1,61 @@
-// The window's side of the settings page: it builds the SettingsController over its panels and
-// hands it the steps the fill and the apply take in other parts of the window — the account and
-// reminder rows, the server directory and the domain box, the reminder countdowns, the alert
-// window, the language, the skin style and the save of the data file. The server directory is
-// downloaded off the main thread; its domains reach the domain box when the download ends.
+// The window's side of the data file and the settings page: the read at start-up and the save,
+// and the SettingsController over its panels with the steps the fill and the apply take in other
+// parts of the window — the account and reminder rows, the server directory and the domain box,
+// the reminder countdowns, the alert window, the language, the skin style and the save. The
+// server directory is downloaded off the main thread; its domains reach the domain box when the
+// download ends.
 #include "TAAForm1.h"
 
 #include "AccountsController.h"
-#include "Autostart.h"
+#include "AlertWindow.h"
 #include "DataFile.h"
+#include "ErrorReport.h"
 #include "ImapDirectory.h"
 #include "ImapDirectoryDownload.h"
 #include "ReminderTimes.h"
+#include "RemindersController.h"
 #include "SettingsController.h"
+#include "WindowParts.h"
+#include "WindowServices.h"
 
-void TAAForm1::ZapisDannyh() {
-    ::ZapisDannyh(m_state, FailDannyh(m_state.PapkaProg), protection());
+void TAAForm1::ChtenieDannyh() {
+    ::ChtenieDannyh(m_state, FailDannyh(m_state.PapkaProg), m_services->protection, m_services->dialogs);
 }
 
-void TAAForm1::sozdatNastroiki() {
-    AutostartEntry* autostart = m_services.autostart;
-    if (!autostart) {
-        m_ownAutostart = std::make_unique<XdgAutostartEntry>();
-        autostart = m_ownAutostart.get();
-    }
+void TAAForm1::ZapisDannyh() {
+    ::ZapisDannyh(m_state, FailDannyh(m_state.PapkaProg), m_services->protection);
+}
+
+void TAAForm1::buildSettings() {
     SettingsController::Hooks h;
-    h.checkTimer = &Timer_ProvEm;
-    h.setRowCounts = [this](int, int) {
-        Accounts->obnovitStroki();
-        m_reminders->obnovitStroki();
-    };
+    h.checkTimer = &m_parts->Timer_ProvEm;
+    h.setRowCounts = [this](int, int) { refreshLists(); };
     h.ZagruzkaImap = [this] { startDirectoryDownload(); };
-    h.addDomains = [this](const QStringList& urls) { Accounts->dobavitDomeny(urls); };
-    h.PereschetOstal = [this] {
-        ::PereschetOstal(m_state, m_services.clock ? *m_services.clock : static_cast<const Clock&>(m_systemClock));
-    };
-    h.setAlertTime = [this](int ms) { AdvAlertWindow1->setDisplayTime(ms); };
+    h.addDomains = [this](const QStringList& urls) { m_accounts->addDomains(urls); };
+    h.PereschetOstal = [this] { ::PereschetOstal(m_state, m_services->clock); };
+    h.setAlertTime = [this](int ms) { m_parts->AdvAlertWindow1->setDisplayTime(ms); };
     h.PrimYazik = [this] { PrimYazikOkna(); };
-    h.repaintMailPage = [this] { TabSheet_NOsn->update(); };
+    h.repaintMailPage = [this] { m_parts->TabSheet_NOsn->update(); };
     h.StilOkna = [this](quint8 index) { StilOkna(index); };
     h.ZapisDannyh = [this] { ZapisDannyh(); };
-    m_nastroiki = new SettingsController({*Panel_Nastr, *Panel_NastrN, *Button_Prim, *Button_PrimN}, m_state, *m_dialogs, *autostart, std::move(h), this);
+    h.showError = [this](const QString& text) { m_errors->show(text); };
+    const WindowParts& p = *m_parts;
+    m_settings = std::make_unique<SettingsController>(
+        SettingsControls{*p.Panel_Nastr, *p.Panel_NastrN, *p.Button_Prim, *p.Button_PrimN}, m_state,
+        m_services->dialogs, m_services->autostart, std::move(h));
 }
 
 void TAAForm1::ZapolnNastr() {
-    m_nastroiki->ZapolnNastr();
+    m_settings->ZapolnNastr();
+}
+
+void TAAForm1::refreshLists() {
+    m_accounts->resetRows();
+    m_reminders->resetRows();
 }
 
 void TAAForm1::startDirectoryDownload() {
-    const HttpsRequest request = m_services.directoryRequest ? *m_services.directoryRequest : ZaprosImap();
+    const HttpsRequest request = m_services->directoryRequest;
     if (request.url.isEmpty()) {
         PodgotovkaImap(m_state, request); // only the shipped file: nothing to wait for
         return;
@@ -63,7 +71,7 @@ void TAAForm1::startDirectoryDownload() {
         QStringList urls;
         for (const auto& im : m_state.ListImap)
             urls.append(im->Url);
-        Accounts->dobavitDomeny(urls);
+        m_accounts->addDomains(urls);
     });
     download->start();
 }

@@ -4,7 +4,7 @@
 #include "YazikOkna.h"
 
 #include "PackTexts.h"
-#include "TAAForm1.h"
+#include "PassDialog.h"
 #include "Widgets.h"
 
 #include <QAbstractButton>
@@ -12,39 +12,39 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 
 void YazikOkna::applyText(const LanguageTarget& target, const QString& text) {
     switch (target.kind) {
     case LanguageTargetKind::PasswordTitle:
-        m_form.PasswordDialog->setWindowTitle(text);
+        m_password.setWindowTitle(text);
         return;
     case LanguageTargetKind::PasswordLabel:
-        m_form.PasswordDialog->setLabel(text);
+        m_password.setLabel(text);
         return;
     case LanguageTargetKind::TabCaption: {
-        QWidget* page = m_form.findChild<QWidget*>(target.object);
-        const int i = page ? m_form.PageControl1->indexOf(page) : -1;
+        QWidget* page = m_root.findChild<QWidget*>(target.object);
+        const int i = page ? m_pages.indexOf(page) : -1;
         if (i >= 0)
-            m_form.PageControl1->setTabText(i, text);
+            m_pages.setTabText(i, text);
         return;
     }
     case LanguageTargetKind::Header:
-        if (auto* view = m_form.findChild<QAbstractItemView*>(target.object); view && view->model())
+        if (auto* view = m_root.findChild<QAbstractItemView*>(target.object); view && view->model())
             view->model()->setHeaderData(target.column, Qt::Horizontal, text);
         return;
     case LanguageTargetKind::Hint:
-        if (auto* w = m_form.findChild<QWidget*>(target.object))
+        if (auto* w = m_root.findChild<QWidget*>(target.object))
             w->setToolTip(Widgets::plainToolTip(text));
         return;
     case LanguageTargetKind::Caption:
         break;
     }
-    QObject* o = m_form.findChild<QObject*>(target.object);
+    QObject* o = m_root.findChild<QObject*>(target.object);
     if (auto* l = qobject_cast<QLabel*>(o)) {
         l->setTextFormat(Qt::PlainText);
         l->setText(text);
-    }
-    else if (auto* b = qobject_cast<QAbstractButton*>(o))
+    } else if (auto* b = qobject_cast<QAbstractButton*>(o))
         b->setText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(o))
         g->setTitle(text);

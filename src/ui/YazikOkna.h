@@ -3,14 +3,20 @@
 
 #include "Yazik.h"
 
-class TAAForm1;
+class PassDialog;
+class QTabWidget;
+class QWidget;
 
 class YazikOkna : public LanguageReceiver {
 public:
-    explicit YazikOkna(TAAForm1& form) : m_form(form) {}
+    // `root` holds the named controls; the pages and the password dialog get their texts directly.
+    YazikOkna(QWidget& root, QTabWidget& pages, PassDialog& password)
+        : m_root(root), m_pages(pages), m_password(password) {}
     void applyText(const LanguageTarget& target, const QString& text) override;
     void setToolkitTexts(bool russian) override;
 
 private:
-    TAAForm1& m_form;
+    QWidget& m_root;
+    QTabWidget& m_pages;
+    PassDialog& m_password;
 };

@@ -4,9 +4,11 @@
 #include "AccountsController.h"
 #include "AccountsGroup.h"
 #include "DataFile.h"
+#include "MailSettingsPanel.h"
+#include "ErrorReport.h"
 #include "Fakes.h"
 #include "MachineKeyProtection.h"
-#include "TAAForm1.h"
+#include "WindowRig.h"
 #include "YazikTablicy.h"
 
 #include <QCheckBox>
@@ -29,6 +31,8 @@ struct Group {
     AppState st;
     FakeDialogs dialogs;
     FakeShell shell;
+    QStringList errors; // what reached the error box
+    ErrorReport report{[this](const QString& text) { errors.append(text); }};
     QWidget top;
     AccountsGroup* w;
     QCheckBox* Check_ProvVseSrazu;
@@ -42,7 +46,7 @@ struct Group {
         Check_ProvVseSrazu = new QCheckBox(QStringLiteral("Проверять всю почту сразу"));
         lay->addWidget(w, 1);
         lay->addWidget(Check_ProvVseSrazu);
-        c = std::make_unique<AccountsController>(st, dialogs, shell, *w, Check_ProvVseSrazu);
+        c = std::make_unique<AccountsController>(st, dialogs, shell, report, *w, Check_ProvVseSrazu);
         top.resize(535, 500);
         top.show();
     }
@@ -72,7 +76,7 @@ struct Group {
             l << cell(r, 0);
         return l;
     }
-    int selected() const { return c->vybrannayaStroka(); }
+    int selected() const { return c->selectedRow(); }
 };
 } // namespace
 
@@ -221,7 +225,7 @@ private Q_SLOTS:
         Group g;
         QCOMPARE(ReadDataFile(path, g.st, protection).status, DataFileReadResult::Read);
         QCOMPARE(g.st.ListImap.size(), size_t(3));
-        g.c->ZapolnitPriZapuske(someRequest(), g.countingGet("z.test"));
+        g.c->fillAtStartup(someRequest(), g.countingGet("z.test"));
         QCOMPARE(g.requests, 0);
         QCOMPARE(g.w->Combo_PNDomain->count(), 3);
         QCOMPARE(g.w->Combo_PNDomain->itemText(2), QStringLiteral("c.test"));
@@ -247,7 +251,7 @@ private Q_SLOTS:
         const QByteArray file = "one.test                     imap.one.test                           993\n"
                                 "two.test\n"
                                 "three.test\n";
-        g.c->ZapolnitPriZapuske(someRequest(), g.countingGet(file));
+        g.c->fillAtStartup(someRequest(), g.countingGet(file));
         QCOMPARE(g.requests, 1);
         QCOMPARE(g.w->Combo_PNDomain->count(), 3);
         QCOMPARE(g.w->Combo_PNDomain->itemText(0), QStringLiteral("one.test"));
@@ -266,7 +270,7 @@ private Q_SLOTS:
     void domainsHandedOverByTheSettingsFill() {
         Group g;
         g.w->Combo_PNDomain->setEditText("typed");
-        g.c->dobavitDomeny({"a.test", "b.test"});
+        g.c->addDomains({"a.test", "b.test"});
         QCOMPARE(g.w->Combo_PNDomain->count(), 2);
         QCOMPARE(g.w->Combo_PNDomain->itemText(1), QStringLiteral("b.test"));
         QCOMPARE(g.w->Combo_PNDomain->currentText(), QStringLiteral("typed"));
@@ -277,28 +281,17 @@ private Q_SLOTS:
     void inTheMainWindow() {
         if (!directoryUrl().isEmpty())
             QSKIP("this build downloads the directory from its host");
-        QTemporaryDir prog;
+        WindowRig rig;
         QVERIFY(QFile::copy(QStringLiteral(LORVU_SOURCE_DIR "/resources/files/lorvumailimap.txt"),
-                            prog.filePath("lorvumailimap.txt")));
-        FakeDialogs dialogs;
-        FakeShell shell;
-        SilentSound sound;
-        FormServices services;
-        services.dialogs = &dialogs;
-        services.shell = &shell;
-        services.sound = &sound;
-        services.papkaProg = prog.path();
-        services.quit = [] {};
-        TAAForm1 form(services);
-        QSignalSpy done(&form, &TAAForm1::pervayaOtrisovka);
-        form.show();
-        QVERIFY(done.wait(5000) || form.pervayaOtrisovkaSdelana());
+                            rig.prog.filePath("lorvumailimap.txt")));
+        TAAForm1& form = rig.create();
+        QVERIFY(rig.showAndWait());
 
-        AccountsGroup* g = form.GroupBox_NastrEm;
+        AccountsGroup* g = form.parts().GroupBox_NastrEm;
         QVERIFY(g->Combo_PNDomain->count() >= 20);
         QCOMPARE(g->Combo_PNDomain->itemText(0), QStringLiteral("gmail.com"));
         QVERIFY(g->Combo_PNDomain->currentText().isEmpty());
-        QVERIFY(!form.Panel_Nastr->Check_ProvVseSrazu->isEnabled());
+        QVERIFY(!form.parts().Panel_Nastr->Check_ProvVseSrazu->isEnabled());
 
         g->Combo_PNDomain->setCurrentIndex(0);
         Q_EMIT g->Combo_PNDomain->activated(0);
@@ -311,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(form.state().ListEm.size(), size_t(2));
         QCOMPARE(g->ListView_Em->model()->rowCount(), 2);
         QCOMPARE(g->ListView_Em->selectedRow(), 1);
-        QVERIFY(form.Panel_Nastr->Check_ProvVseSrazu->isEnabled());
+        QVERIFY(form.parts().Panel_Nastr->Check_ProvVseSrazu->isEnabled());
     }
 
     // The language may have set the headers before the account model replaces the view's own.
@@ -321,7 +314,8 @@ private Q_SLOTS:
         FakeShell shell;
         AccountsGroup group;
         group.ListView_Em->model()->setHeaderData(0, Qt::Horizontal, QStringLiteral("Лагін"));
-        AccountsController c(st, dialogs, shell, group, nullptr);
+        const ErrorReport report([](const QString& text) { QFAIL(qPrintable(text)); });
+        AccountsController c(st, dialogs, shell, report, group, nullptr);
         QCOMPARE(group.ListView_Em->model(), c.model());
         QCOMPARE(c.model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Лагін"));
         QCOMPARE(c.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Домен"));

@@ -121,11 +121,4 @@ inline QString centred(const QString& x) {
     return QStringLiteral("<div width=\"100%\"><p align=\"center\"><b>") + x + QStringLiteral("</b></p></div>");
 }
 
-class NoDialogs : public UserDialogs {
-public:
-    void SoobVnimanie(const QString&, bool) override {}
-    bool ZaprosDaNet(const QString&, bool) override { return true; }
-    void StandZvuk() override {}
-};
-
 } // namespace

@@ -1,5 +1,6 @@
 // The reminder scheduler, tick by tick at exact instants: warnings and announcements, the alert
 // text and the event log, re-arming, the removal of passed reminders and the save after it.
+#include "Fakes.h"
 #include "ReminderEditor.h"
 #include "ReminderSchedulerRig.h"
 
@@ -223,7 +224,7 @@ private Q_SLOTS:
     void editedAfterAlertIsReArmed() {
         Fixture x;
         x.state.Nastr.UdalProshSob = false;
-        NoDialogs dialogs;
+        FakeDialogs dialogs;
         ReminderEditor editor(x.state, x.clock, dialogs, kRu);
         ReminderFields f;
         f.Name = QStringLiteral("Звонок");

@@ -3,9 +3,13 @@
 // time and date fields, live colours, and the scheduler's tick reaching the alert, the tray, the
 // event log and the data file, which is read back after a removal.
 #include "DataFile.h"
-#include "Fakes.h"
+#include "EventsGroup.h"
 #include "MailFakes.h"
-#include "TAAForm1.h"
+#include "RemindersController.h"
+#include "RemindersGroup.h"
+#include "AlertWindow.h"
+#include "SystemTray.h"
+#include "WindowRig.h"
 
 #include <QApplication>
 
@@ -21,52 +25,33 @@ namespace {
 const QDate kMonday(2026, 12, 14);
 
 // Account passwords are not involved here; the file is read back without any.
-class NoProtection : public DataProtection {
-public:
-    QByteArray Protect(const QByteArray& plain, const QByteArray&) override { return plain; }
-    std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray&) override { return sealed; }
-};
-
-struct Page {
-    QTemporaryDir prog;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    SilentSound sound;
+struct Page : WindowRig {
     FakeClock clock{QDateTime(kMonday, QTime(10, 0))};
-    NoProtection protection;
+    PlainProtection protection;
     FakeSoundPlayer player;
-    std::unique_ptr<TAAForm1> form;
     RemindersGroup* g = nullptr;
 
-    Page() { create(); }
+    Page() { build(); }
     // A page over a data file written beforehand.
     explicit Page(const std::function<void(AppState&)>& saved) {
-        AppState before;
-        saved(before);
-        [&] { QVERIFY(ZapisDannyh(before, FailDannyh(prog.path()), protection)); }();
-        create();
+        services.protection = &protection;
+        [&] { QVERIFY(saveDataFile(saved)); }();
+        build();
     }
-    void create() {
-        FormServices s;
-        s.dialogs = &dialogs;
-        s.shell = &shell;
-        s.sound = &sound;
-        s.papkaProg = prog.path();
-        s.quit = [] {};
-        s.clock = &clock;
-        s.protection = &protection;
-        s.player = &player;
-        form = std::make_unique<TAAForm1>(s);
-        g = form->GroupBox_NastrSob;
+    void build() {
+        services.quit = [] {};
+        services.clock = &clock;
+        services.protection = &protection;
+        services.player = &player;
+        create();
+        g = parts().GroupBox_NastrSob;
     }
     void show() {
-        QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
-        form->show();
-        QVERIFY(done.wait(5000) || form->pervayaOtrisovkaSdelana());
-        form->PageControl1->setCurrentIndex(1);
+        QVERIFY(showAndWait());
+        parts().PageControl1->setCurrentIndex(1);
     }
     QAbstractItemModel* sob() const { return g->ListView_Sob->model(); }
-    QAbstractItemModel* sobty() const { return form->GroupBox_Sobty->ListView_Sobty->model(); }
+    QAbstractItemModel* sobty() const { return form->parts().GroupBox_Sobty->ListView_Sobty->model(); }
     QString cell(int row, int col) const { return sob()->index(row, col).data().toString(); }
     void fill(const QString& name, const QString& time, const QString& date, std::initializer_list<int> days = {}) {
         g->Edit_Sob->setText(name);
@@ -93,7 +78,7 @@ struct Page {
     }
     QStringList fileReminders() {
         AppState back;
-        NoProtection p;
+        PlainProtection p;
         const auto r = ReadDataFile(FailDannyh(prog.path()), back, p);
         [&] { QCOMPARE(int(r.status), int(DataFileReadResult::Read)); }();
         QStringList names;
@@ -202,11 +187,11 @@ private Q_SLOTS:
         Page p;
         p.form->state().Nastr.UdalProshSob = false;
         p.addDated(QStringLiteral("Совещание"), kMonday, QTime(11, 30));
-        p.form->reminders().obnovitStroki();
+        p.form->reminders().resetRows();
         p.show();
-        QCOMPARE(p.form->TimerSobtiy.interval(), 1000);
-        QVERIFY(p.form->TimerSobtiy.isActive()); // switched on by the first paint
-        p.form->TimerSobtiy.stop();              // the test ticks by hand
+        QCOMPARE(p.form->parts().TimerSobtiy.interval(), 1000);
+        QVERIFY(p.form->parts().TimerSobtiy.isActive()); // switched on by the first paint
+        p.form->parts().TimerSobtiy.stop();              // the test ticks by hand
         QCOMPARE(p.cell(0, 2), QStringLiteral("01:30"));
         QVERIFY(!p.sob()->index(0, 0).data(Qt::BackgroundRole).isValid());
         p.tickAt(QTime(11, 0));
@@ -250,9 +235,9 @@ private Q_SLOTS:
         p.addDated(QStringLiteral("Старое"), kMonday, QTime(10, 30));
         p.addDated(QStringLiteral("Врач"), kMonday.addDays(1), QTime(9, 0));
         p.addDated(QStringLiteral("Завтра"), kMonday.addDays(2), QTime(9, 0));
-        p.form->reminders().obnovitStroki();
+        p.form->reminders().resetRows();
         p.show();
-        p.form->TimerSobtiy.stop();
+        p.form->parts().TimerSobtiy.stop();
         p.clickRow(int(p.names().indexOf(chosen)));
         QCOMPARE(p.g->Edit_Sob->text(), chosen);
 
@@ -286,10 +271,10 @@ private Q_SLOTS:
         QFETCH(bool, logTakesFocus);
         Page p;
         p.addDated(QStringLiteral("Врач"), kMonday, QTime(10, 1));
-        p.form->reminders().obnovitStroki();
+        p.form->reminders().resetRows();
         p.show();
-        p.form->TimerSobtiy.stop();
-        p.form->PageControl1->setCurrentIndex(page);
+        p.form->parts().TimerSobtiy.stop();
+        p.form->parts().PageControl1->setCurrentIndex(page);
         p.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(p.form.get()));
         auto* field = p.form->findChild<QWidget*>(focused);
@@ -300,7 +285,7 @@ private Q_SLOTS:
         p.tickAt(QTime(10, 1));
         QCoreApplication::processEvents();
         // The main window's own focus: the alert window may be the active one for a moment.
-        VirtualListView* log = p.form->GroupBox_Sobty->ListView_Sobty;
+        VirtualListView* log = p.form->parts().GroupBox_Sobty->ListView_Sobty;
         QCOMPARE(log->selectedRow(), 0);
         QCOMPARE(p.form->focusWidget() == log, logTakesFocus);
         if (!logTakesFocus)
@@ -312,34 +297,54 @@ private Q_SLOTS:
         p.addDated(QStringLiteral("Старое"), kMonday.addDays(-1), QTime(9, 0));
         p.addDated(QStringLiteral("Врач"), kMonday, QTime(10, 1));
         p.addDated(QStringLiteral("Завтра"), kMonday.addDays(1), QTime(9, 0));
-        p.form->reminders().obnovitStroki();
+        p.form->reminders().resetRows();
         p.show();
-        p.form->TimerSobtiy.stop();
-        QVERIFY(!p.form->GroupBox_Sobty->isVisible());
+        p.form->parts().TimerSobtiy.stop();
+        QVERIFY(!p.form->parts().GroupBox_Sobty->isVisible());
 
         p.tickAt(QTime(10, 1));
         // The passed one is gone and the file holds the others.
         QCOMPARE(p.sob()->rowCount(), 2);
         QCOMPARE(p.fileReminders(), (QStringList{"Врач", "Завтра"}));
         // Врач is announced: alert, kind 2, tray, log row selected, panels shown, blinking on.
-        QCOMPARE(p.form->AdvAlertWindow1->count(), 1);
+        QCOMPARE(p.form->parts().AdvAlertWindow1->count(), 1);
         QCOMPARE(p.form->state().ListVidSoob.size(), 1u);
         QCOMPARE(p.form->state().ListVidSoob[0].Vid, 2);
-        QCOMPARE(p.form->TrayIcon->hint(), QStringLiteral("Врач"));
+        QCOMPARE(p.form->parts().TrayIcon->hint(), QStringLiteral("Врач"));
         QVERIFY(p.form->state().IdetSob);
-        QVERIFY(p.form->Timer_MorgIcon.isActive());
+        QVERIFY(p.form->parts().Timer_MorgIcon.isActive());
         QCOMPARE(p.player.files, QStringList{QDir(p.prog.path()).filePath(QStringLiteral("budilnik.wav"))});
-        QVERIFY(p.form->GroupBox_Sobty->isVisible());
+        QVERIFY(p.form->parts().GroupBox_Sobty->isVisible());
         QCOMPARE(p.sobty()->rowCount(), 1);
         QCOMPARE(p.sobty()->index(0, 0).data().toString(), QStringLiteral("14.12.2026   10:01:00"));
         QCOMPARE(p.sobty()->index(0, 1).data().toString(), QStringLiteral("Врач"));
-        QCOMPARE(p.form->GroupBox_Sobty->ListView_Sobty->selectedRow(), 0);
+        QCOMPARE(p.form->parts().GroupBox_Sobty->ListView_Sobty->selectedRow(), 0);
 
         // A second later it has passed and goes too; the file follows.
         p.tickAt(QTime(10, 1, 1));
         QCOMPARE(p.sob()->rowCount(), 1);
         QCOMPARE(p.fileReminders(), QStringList{QStringLiteral("Завтра")});
         QCOMPARE(p.sobty()->rowCount(), 1);
+    }
+
+    // The save after a removal fails (a folder stands where the file goes): the reason reaches the
+    // application's error box, the reminder stays removed, and the next tick goes on as usual.
+    void failedSaveAfterRemovalShowsTheError() {
+        Page p;
+        p.addDated(QStringLiteral("Старое"), kMonday.addDays(-1), QTime(9, 0));
+        p.addDated(QStringLiteral("Завтра"), kMonday.addDays(1), QTime(9, 0));
+        p.form->reminders().resetRows();
+        p.show();
+        p.form->parts().TimerSobtiy.stop();
+        QVERIFY(QDir(p.prog.path()).mkdir(kImyaFailaDannyh));
+
+        p.tickAt(QTime(10, 1));
+        QCOMPARE(p.names(), QStringList{QStringLiteral("Завтра")});
+        QCOMPARE(p.errors.size(), 1);
+        QVERIFY2(p.errors[0].contains(FailDannyh(p.prog.path())), qPrintable(p.errors[0]));
+        QVERIFY(p.dialogs.boxes.isEmpty());
+        p.tickAt(QTime(10, 2));
+        QCOMPARE(p.errors.size(), 1);
     }
 };
 

@@ -1,19 +1,19 @@
 // The settings page in the real main window (offscreen): the first paint fills both panels and
 // starts the check timer, both apply buttons save a real data file that reads back, the language
-// takes effect at once, the start-up password is stored as its hash, the sound button goes
-// through the real dialog, the autostart entry follows its box, and a program folder that cannot
-// be written, with no writable fallback, shows the error and leaves the check timer off.
+// takes effect at once, the sound button goes through the real dialog, the autostart entry follows
+// its box, and a program folder that cannot be written, with no writable fallback, shows the error
+// and leaves the check timer off.
 #include "Autostart.h"
 #include "DataFile.h"
-#include "Fakes.h"
+#include "AccountsGroup.h"
+#include "MailSettingsPanel.h"
+#include "ReminderSettingsPanel.h"
 #include "SettingsController.h"
-#include "StartPassword.h"
-#include "TAAForm1.h"
+#include "WindowRig.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,14 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sealing is not what is tested here: a fixed 100-byte prefix makes the stored text as long as a
-// real sealed one.
-class PlainProtection : public DataProtection {
-public:
-    QByteArray Protect(const QByteArray& plain, const QByteArray&) override { return QByteArray(100, 'x') + plain; }
-    std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray&) override { return sealed.mid(100); }
-};
 
 // Mode 0555 and, for root, who passes over modes, the immutable flag as well.
 class ReadOnlyFolder {
@@ -68,37 +60,22 @@ private:
     bool m_ok = false;
 };
 
-struct Start {
-    QTemporaryDir prog;
+// Sealing is not what is tested here: a fixed 100-byte prefix makes the stored text as long as a
+// real sealed one.
+struct Start : WindowRig {
     QTemporaryDir cfg;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    SilentSound sound;
-    PlainProtection protection;
+    PlainProtection protection{100};
     XdgAutostartEntry autostart{cfg.path()};
-    std::unique_ptr<TAAForm1> form;
 
-    TAAForm1& create() {
-        FormServices s;
-        s.dialogs = &dialogs;
-        s.shell = &shell;
-        s.sound = &sound;
-        s.papkaProg = prog.path();
-        s.quit = [] {};
-        s.autostart = &autostart;
-        s.protection = &protection;
-        form = std::make_unique<TAAForm1>(s);
-        return *form;
-    }
-    bool showAndWait() {
-        QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
-        form->show();
-        return done.wait(5000) || form->pervayaOtrisovkaSdelana();
+    Start() {
+        services.quit = [] {};
+        services.autostart = &autostart;
+        services.protection = &protection;
     }
     // The data file as the next start would read it.
     TNastr saved() const {
         AppState back;
-        PlainProtection p;
+        PlainProtection p{100};
         const auto r = ReadDataFile(prog.filePath(QStringLiteral("Posl.kvd")), back, p);
         [&] { QCOMPARE(r.status, DataFileReadResult::Read); }();
         return back.Nastr;
@@ -132,30 +109,30 @@ private Q_SLOTS:
         s.Nastr.IspZvuk = true;
         QVERIFY(st.showAndWait());
 
-        MailSettingsPanel* m = f.Panel_Nastr;
-        ReminderSettingsPanel* n = f.Panel_NastrN;
+        MailSettingsPanel* m = f.parts().Panel_Nastr;
+        ReminderSettingsPanel* n = f.parts().Panel_NastrN;
         QCOMPARE(m->Spin_ProvEmSek->value(), 100);
         QVERIFY(m->Check_ProvVseSrazu->isChecked());
         QVERIFY(!m->Check_ProvVseSrazu->isEnabled());
         QVERIFY(!m->Edit_FZvuk->isEnabled());
         QVERIFY(!m->Button_FZvuk->isEnabled());
         QCOMPARE(n->Edit_FZvukN->text(), QStringLiteral("budilnik.wav"));
-        QCOMPARE(f.Timer_ProvEm.interval(), 1000);
-        QVERIFY(f.Timer_ProvEm.isActive());
+        QCOMPARE(f.parts().Timer_ProvEm.interval(), 1000);
+        QVERIFY(f.parts().Timer_ProvEm.isActive());
         QCOMPARE(s.MaxSchetPotok, 5);
         QVERIFY(!s.ListImap.empty());
-        QCOMPARE(f.GroupBox_NastrEm->Combo_PNDomain->count(), int(s.ListImap.size()));
-        QCOMPARE(f.GroupBox_NastrEm->Combo_PNDomain->itemText(0), s.ListImap.front()->Url);
+        QCOMPARE(f.parts().GroupBox_NastrEm->Combo_PNDomain->count(), int(s.ListImap.size()));
+        QCOMPARE(f.parts().GroupBox_NastrEm->Combo_PNDomain->itemText(0), s.ListImap.front()->Url);
 
         m->Spin_ProvEmSek->setValue(300);
         n->Spin_ZaSkolkPredupr->setValue(15);
         n->Edit_FZvukN->setText(QStringLiteral("  gong.wav "));
         const int beeps = st.dialogs.beeps;
-        f.Button_PrimN->click();
+        f.parts().Button_PrimN->click();
         QCOMPARE(st.dialogs.beeps, beeps + 1);
         QVERIFY(st.dialogs.boxes.isEmpty());
-        QCOMPARE(f.Timer_ProvEm.interval(), 300000);
-        QVERIFY(f.Timer_ProvEm.isActive());
+        QCOMPARE(f.parts().Timer_ProvEm.interval(), 300000);
+        QVERIFY(f.parts().Timer_ProvEm.isActive());
         QCOMPARE(s.MaxSchetPotok, 5);
         const TNastr saved = st.saved();
         QCOMPARE(saved.ProvEmSek, 300);
@@ -166,7 +143,7 @@ private Q_SLOTS:
 
         // Unchanged: written again all the same.
         QVERIFY(QFile::remove(st.prog.filePath(QStringLiteral("Posl.kvd"))));
-        f.Button_Prim->click();
+        f.parts().Button_Prim->click();
         QCOMPARE(st.saved().ProvEmSek, 300);
         QCOMPARE(st.dialogs.beeps, beeps + 2);
     }
@@ -175,29 +152,12 @@ private Q_SLOTS:
         Start st;
         TAAForm1& f = st.create();
         QVERIFY(st.showAndWait());
-        QComboBox* lang = f.Panel_Nastr->OfficeComboBox_lang;
+        QComboBox* lang = f.parts().Panel_Nastr->OfficeComboBox_lang;
         lang->setCurrentIndex(lang->findData(1));
-        f.Button_Prim->click();
+        f.parts().Button_Prim->click();
         QCOMPARE(f.state().Vnimanie, QStringLiteral("Увага"));
-        QCOMPARE(f.Panel_Nastr->Check_ProvVseSrazu->text(), QStringLiteral("Правяраць ўсю пошту адразу"));
+        QCOMPARE(f.parts().Panel_Nastr->Check_ProvVseSrazu->text(), QStringLiteral("Правяраць ўсю пошту адразу"));
         QCOMPARE(int(st.saved().Lang), 1);
-    }
-
-    void startupPassword() {
-        Start st;
-        TAAForm1& f = st.create();
-        QVERIFY(st.showAndWait());
-        QLineEdit* pass = f.Panel_Nastr->Edit_PassZapusk;
-        QCOMPARE(pass->echoMode(), QLineEdit::Password);
-        pass->setText(QStringLiteral(" Секрет "));
-        f.Button_Prim->click();
-        const QString stored = f.state().Nastr.PassZapusk;
-        QVERIFY(stored.size() > 16);
-        QVERIFY(SverkaPass(QStringLiteral("Секрет"), stored));
-        QCOMPARE(st.saved().PassZapusk, stored);
-        pass->clear();
-        f.Button_Prim->click();
-        QCOMPARE(st.saved().PassZapusk, QString());
     }
 
     void soundButtonThroughTheDialog() {
@@ -212,26 +172,26 @@ private Q_SLOTS:
             d->selectFile(QStringLiteral("gong.wav"));
             QMetaObject::invokeMethod(d, "accept");
         });
-        f.Panel_Nastr->Button_FZvuk->click();
-        QCOMPARE(f.Panel_Nastr->Edit_FZvuk->text(), QStringLiteral("gong.wav"));
+        f.parts().Panel_Nastr->Button_FZvuk->click();
+        QCOMPARE(f.parts().Panel_Nastr->Edit_FZvuk->text(), QStringLiteral("gong.wav"));
 
         whenModal<QFileDialog>([](QFileDialog* d) { QMetaObject::invokeMethod(d, "reject"); });
-        f.Panel_NastrN->Button_FZvukN->click();
-        QCOMPARE(f.Panel_NastrN->Edit_FZvukN->text(), QString());
+        f.parts().Panel_NastrN->Button_FZvukN->click();
+        QCOMPARE(f.parts().Panel_NastrN->Edit_FZvukN->text(), QString());
     }
 
     void autostartFollowsTheBox() {
         Start st;
         TAAForm1& f = st.create();
         QVERIFY(st.showAndWait());
-        f.Panel_Nastr->Check_AutoZagr->setChecked(true);
-        f.Button_Prim->click();
+        f.parts().Panel_Nastr->Check_AutoZagr->setChecked(true);
+        f.parts().Button_Prim->click();
         QVERIFY(QFile::exists(st.autostart.entryPath()));
         QFile entry(st.autostart.entryPath());
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QVERIFY(entry.readAll().contains("Path=" + QFile::encodeName(st.prog.path()) + '\n'));
-        f.Panel_Nastr->Check_AutoZagr->setChecked(false);
-        f.Button_PrimN->click();
+        f.parts().Panel_Nastr->Check_AutoZagr->setChecked(false);
+        f.parts().Button_PrimN->click();
         QVERIFY(!QFile::exists(st.autostart.entryPath()));
     }
 
@@ -240,7 +200,7 @@ private Q_SLOTS:
         QTemporaryDir dataHome;
         TAAForm1& f = st.create();
         QVERIFY(st.showAndWait());
-        QVERIFY(f.Timer_ProvEm.isActive());
+        QVERIFY(f.parts().Timer_ProvEm.isActive());
         ReadOnlyFolder roProg(st.prog.path()), roData(dataHome.path());
         if (!roProg.ok() || !roData.ok())
             QSKIP("this file system cannot make a folder read-only for root");
@@ -248,17 +208,14 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldXdg); });
 
-        QString shown;
-        whenModal<QMessageBox>([&](QMessageBox* box) {
-            shown = box->text();
-            box->accept();
-        });
         const int beeps = st.dialogs.beeps;
-        f.Button_Prim->click();
+        f.parts().Button_Prim->click();
+        QCOMPARE(st.errors.size(), 1);
+        const QString shown = st.errors[0];
         QVERIFY2(shown.contains(dataHome.path() + QStringLiteral("/lorvu-mail")), qPrintable(shown));
         QVERIFY2(shown.contains(QString::fromLocal8Bit(strerror(::geteuid() == 0 ? EPERM : EACCES))),
                  qPrintable(shown));
-        QVERIFY(!f.Timer_ProvEm.isActive());
+        QVERIFY(!f.parts().Timer_ProvEm.isActive());
         QCOMPARE(st.dialogs.beeps, beeps);
         QVERIFY(QDir(st.prog.path()).entryList(QDir::Files).isEmpty());
     }

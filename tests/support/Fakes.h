@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AlertView.h"
+#include "DataProtection.h"
 #include "Shell.h"
 #include "TrayView.h"
 #include "UserDialogs.h"
@@ -68,4 +69,18 @@ public:
     QString hint() const override { return tip; }
     void setTrayVisible(bool v) override { visible = v; }
     bool isTrayVisible() const override { return visible; }
+};
+
+// Account passwords stored without sealing: the plain bytes after `prefix` filler bytes (100 make
+// the stored text as long as a real sealed one).
+class PlainProtection : public DataProtection {
+public:
+    explicit PlainProtection(int prefix = 0) : m_prefix(prefix) {}
+    QByteArray Protect(const QByteArray& plain, const QByteArray&) override { return QByteArray(m_prefix, 'x') + plain; }
+    std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray&) override {
+        return sealed.mid(m_prefix);
+    }
+
+private:
+    int m_prefix;
 };

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 #include <optional>
 
@@ -137,5 +138,38 @@ private:
     qint64 m_startedAt = 0;
     bool m_fails = false;
     std::optional<qint64> m_endsAt;
+    Done m_done;
+};
+
+// A worker whose checks end shortly after they start, on the event loop, with scripted results.
+class QueuedRunner : public CheckRunner {
+public:
+    QHash<QString, CheckResult> results;
+    QStringList started;
+
+    void start(const AListEm& account, bool, Done onDone) override {
+        started.append(account.Login);
+        CheckResult r = results.value(account.Login);
+        r.EmId = account.Id;
+        r.Completed = true;
+        m_done = std::move(onDone);
+        m_running = true;
+        QTimer::singleShot(20, [this, r] { finish(r); });
+    }
+    void stop() override {
+        if (m_running)
+            finish(CheckResult{});
+    }
+    bool running() const override { return m_running; }
+
+private:
+    void finish(const CheckResult& r) {
+        if (!m_running)
+            return;
+        m_running = false;
+        auto done = std::move(m_done);
+        done(r);
+    }
+    bool m_running = false;
     Done m_done;
 };

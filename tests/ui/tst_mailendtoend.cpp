@@ -4,10 +4,9 @@
 // the server still has it unseen.
 #include "AlertWindow.h"
 #include "DovecotServer.h"
-#include "Fakes.h"
-#include "MachineKeyProtection.h"
+#include "LettersGroup.h"
 #include "MailFakes.h"
-#include "TAAForm1.h"
+#include "WindowRig.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -38,25 +37,11 @@ private Q_SLOTS:
     void cleanupTestCase() { m_server.reset(); }
 
     void letterArrivesOnTheNextTick() {
-        QTemporaryDir prog, keys;
-        QFile id(keys.filePath("machine-id"));
-        QVERIFY(id.open(QIODevice::WriteOnly));
-        id.write("0123456789abcdef0123456789abcdef\n");
-        id.close();
-        FakeDialogs dialogs;
-        FakeShell shell;
-        SilentSound sound;
+        WindowRig rig;
         FakeSoundPlayer player;
-        MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
-        FormServices s;
-        s.dialogs = &dialogs;
-        s.shell = &shell;
-        s.sound = &sound;
-        s.protection = &protection;
-        s.papkaProg = prog.path();
-        s.quit = [] {};
-        s.player = &player; // the real IMAP worker, a silent player
-        TAAForm1 f(s);
+        rig.services.player = &player; // the real IMAP worker, a silent player
+        TAAForm1& f = rig.create();
+        const QTemporaryDir& prog = rig.prog;
 
         auto em = f.state().NovEm();
         em->Login = QStringLiteral("user");
@@ -66,25 +51,23 @@ private Q_SLOTS:
         em->PortIMAP = m_server->port();
         f.state().ListEm.push_back(std::move(em));
 
-        QSignalSpy painted(&f, &TAAForm1::pervayaOtrisovka);
-        f.show();
-        QVERIFY(painted.wait(5000) || f.pervayaOtrisovkaSdelana());
-        QVERIFY(f.Timer_ProvEm.isActive());
+        QVERIFY(rig.showAndWait());
+        QVERIFY(f.parts().Timer_ProvEm.isActive());
         // The first tick comes a second after the first paint and checks the empty mailbox; then
         // ticks come every ProvEmSek seconds, shortened here to keep the test quick.
         f.state().Nastr.ProvEmSek = 1;
-        QTRY_VERIFY_WITH_TIMEOUT(!f.state().PervTik && !f.state().PotokIdet && f.Timer_ProvEm.isActive(), 15000);
-        QCOMPARE(f.AdvAlertWindow1->count(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.state().PervTik && !f.state().PotokIdet && f.parts().Timer_ProvEm.isActive(), 15000);
+        QCOMPARE(f.parts().AdvAlertWindow1->count(), 0);
 
         const QDateTime sent = QDateTime::currentDateTime().addSecs(-60);
         QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("Quarterly report"), sent)));
 
-        QTRY_COMPARE_WITH_TIMEOUT(f.AdvAlertWindow1->count(), 1, 20000);
-        QVERIFY(f.AdvAlertWindow1->isAlertVisible());
-        const QString shown = f.AdvAlertWindow1->message(0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.parts().AdvAlertWindow1->count(), 1, 20000);
+        QVERIFY(f.parts().AdvAlertWindow1->isAlertVisible());
+        const QString shown = f.parts().AdvAlertWindow1->message(0);
         QVERIFY2(shown.contains(QStringLiteral("<b>Anna Petrova</b>")), qPrintable(shown));
         QVERIFY(shown.contains(QStringLiteral("Quarterly report")));
-        QAbstractItemModel* letters = f.GroupBox_Pism->ListView_Pism->model();
+        QAbstractItemModel* letters = f.parts().GroupBox_Pism->ListView_Pism->model();
         QCOMPARE(letters->rowCount(), 1);
         QCOMPARE(letters->index(0, 1).data().toString(), QStringLiteral("user@example.test"));
         QCOMPARE(letters->index(0, 3).data().toString(), QStringLiteral("Quarterly report"));
@@ -100,9 +83,9 @@ private Q_SLOTS:
         const int passes = 2;
         for (int i = 0; i < passes; ++i)
             f.Button_ProvEmlClick();
-        QCOMPARE(f.AdvAlertWindow1->count(), 1);
+        QCOMPARE(f.parts().AdvAlertWindow1->count(), 1);
         QCOMPARE(player.files.size(), 1);
-        f.AdvAlertWindow1->hide();
+        f.parts().AdvAlertWindow1->hide();
         f.Zavershenie();
     }
 

@@ -2,11 +2,12 @@
 // fills the alert window, the Letters list, the tray and the title; the alert's and the list's
 // clicks open the right address; the blink timer steps the tray picture.
 #include "AlertWindow.h"
-#include "Fakes.h"
-#include "MachineKeyProtection.h"
+#include "LettersGroup.h"
 #include "MailController.h"
 #include "MailFakes.h"
-#include "TAAForm1.h"
+#include "MailSettingsPanel.h"
+#include "SystemTray.h"
+#include "WindowRig.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -14,39 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-// A worker whose checks end shortly after they start, on the event loop, with scripted results.
-class QueuedRunner : public CheckRunner {
-public:
-    QHash<QString, CheckResult> results;
-    QStringList started;
-
-    void start(const AListEm& account, bool, Done onDone) override {
-        started.append(account.Login);
-        CheckResult r = results.value(account.Login);
-        r.EmId = account.Id;
-        r.Completed = true;
-        m_done = std::move(onDone);
-        m_running = true;
-        QTimer::singleShot(20, [this, r] { finish(r); });
-    }
-    void stop() override {
-        if (m_running)
-            finish(CheckResult{});
-    }
-    bool running() const override { return m_running; }
-
-private:
-    void finish(const CheckResult& r) {
-        if (!m_running)
-            return;
-        m_running = false;
-        auto done = std::move(m_done);
-        done(r);
-    }
-    bool m_running = false;
-    Done m_done;
-};
 
 AListPism pismo(const QString& name, const QString& subject, const QDateTime& dt) {
     AListPism p;
@@ -59,37 +27,20 @@ AListPism pismo(const QString& name, const QString& subject, const QDateTime& dt
     return p;
 }
 
-struct Okno {
-    QTemporaryDir prog, keys;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    SilentSound sound;
+struct Okno : WindowRig {
     FakeSoundPlayer player;
     QueuedRunner runner;
-    MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
-    std::unique_ptr<TAAForm1> form;
 
     Okno() {
-        QFile id(keys.filePath("machine-id"));
-        if (id.open(QIODevice::WriteOnly))
-            id.write("0123456789abcdef0123456789abcdef\n");
-        FormServices s;
-        s.dialogs = &dialogs;
-        s.shell = &shell;
-        s.sound = &sound;
-        s.protection = &protection;
-        s.papkaProg = prog.path();
-        s.quit = [] {};
-        s.runner = &runner;
-        s.player = &player;
-        form = std::make_unique<TAAForm1>(s);
+        services.runner = &runner;
+        services.player = &player;
+        create();
         auto em = form->state().NovEm();
         em->Login = QStringLiteral("ivan");
         em->Domain = QStringLiteral("example.test");
         em->UrlVhod = QStringLiteral("https://mail.example.test/");
         form->state().ListEm.push_back(std::move(em));
     }
-    ~Okno() { form->AdvAlertWindow1->hide(); }
 };
 
 } // namespace
@@ -108,9 +59,9 @@ private Q_SLOTS:
         o.runner.results[QStringLiteral("ivan")] = r;
         f.show();
 
-        f.Panel_Nastr->Button_ProvEml->click();
+        f.parts().Panel_Nastr->Button_ProvEml->click();
         QCOMPARE(o.runner.started, QStringList({"ivan"}));
-        AlertWindow* alert = f.AdvAlertWindow1;
+        AlertWindow* alert = f.parts().AdvAlertWindow1.get();
         QCOMPARE(alert->count(), 2);
         QVERIFY(alert->isAlertVisible());
         QCOMPARE(alert->positionText(), QStringLiteral("2 из 2"));
@@ -118,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(alert->message(1).contains(QStringLiteral("&lt;b&gt;Win&lt;/b&gt; &amp; more")));
         QVERIFY(alert->messageLabel()->text().contains(QStringLiteral("&lt;i&gt;Bank&lt;/i&gt;")));
 
-        QAbstractItemModel* letters = f.GroupBox_Pism->ListView_Pism->model();
+        QAbstractItemModel* letters = f.parts().GroupBox_Pism->ListView_Pism->model();
         QCOMPARE(letters->rowCount(), 2);
         QCOMPARE(letters->index(0, 1).data().toString(), QStringLiteral("ivan@example.test"));
         QCOMPARE(letters->index(0, 2).data().toString(), QStringLiteral("Anna"));
@@ -126,21 +77,21 @@ private Q_SLOTS:
         QVERIFY(letters->index(0, 0).data().toString().endsWith(QStringLiteral("   09:30:00")));
 
         QCOMPARE(o.player.files, QStringList({o.prog.filePath(QStringLiteral("prishol_mail.wav"))}));
-        QCOMPARE(f.TrayIcon->hint(), QStringLiteral("Непрочитанных сообщений: 2"));
-        if (!f.TrayIcon->available())
+        QCOMPARE(f.parts().TrayIcon->hint(), QStringLiteral("Непрочитанных сообщений: 2"));
+        if (!f.parts().TrayIcon->available())
             QCOMPARE(f.windowTitle(), QStringLiteral("Lorvu Mail (2)"));
-        QVERIFY(f.Timer_ProvEm.isActive() && f.Timer_ProvPotok.isActive() && f.Timer_MorgIcon.isActive());
+        QVERIFY(f.parts().Timer_ProvEm.isActive() && f.parts().Timer_ProvPotok.isActive() && f.parts().Timer_MorgIcon.isActive());
 
         f.Timer_MorgIconTimer();
-        QCOMPARE(f.TrayIcon->picture(), 2);
+        QCOMPARE(f.parts().TrayIcon->picture(), 2);
         f.Timer_MorgIconTimer();
-        QCOMPARE(f.TrayIcon->picture(), 0);
+        QCOMPARE(f.parts().TrayIcon->picture(), 0);
 
         // A click on the shown message, then a double click in the Letters list.
         Q_EMIT alert->messageClicked(alert->currentIndex());
         QCOMPARE(o.shell.opened, QStringList({"https://mail.example.test/"}));
         QCOMPARE(f.state().SchetZvuk, f.state().Nastr.PovtorZvukI + 1);
-        VirtualListView* list = f.GroupBox_Pism->ListView_Pism;
+        VirtualListView* list = f.parts().GroupBox_Pism->ListView_Pism;
         list->vydelitStroku(0, true);
         Q_EMIT list->doubleClicked(list->model()->index(0, 0));
         QCOMPARE(o.shell.opened.size(), 2);
@@ -150,21 +101,21 @@ private Q_SLOTS:
         QCOMPARE(f.state().ListVidSoob.size(), size_t(1));
         alert->closeButton()->click();
         QVERIFY(!alert->isAlertVisible());
-        QVERIFY(f.TrayIcon->hint().isEmpty());
+        QVERIFY(f.parts().TrayIcon->hint().isEmpty());
 
         // Read elsewhere: the count leaves the title.
         r.KolEm = 0;
         r.Letters.clear();
         o.runner.results[QStringLiteral("ivan")] = r;
         f.Button_ProvEmlClick();
-        if (!f.TrayIcon->available())
+        if (!f.parts().TrayIcon->available())
             QCOMPARE(f.windowTitle(), QStringLiteral("Lorvu Mail"));
-        QVERIFY(!f.Timer_MorgIcon.isActive());
+        QVERIFY(!f.parts().Timer_MorgIcon.isActive());
     }
 
     void reminderSoundGoesThroughThePlayer() {
         Okno o;
-        o.form->pochta().alerts().IgratZvuk(false, o.form->state().Nastr.FZvukN);
+        o.form->mail().alerts().IgratZvuk(false, o.form->state().Nastr.FZvukN);
         QCOMPARE(o.player.files, QStringList({o.prog.filePath(QStringLiteral("budilnik.wav"))}));
     }
 };

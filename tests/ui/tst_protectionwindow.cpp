@@ -1,249 +1,41 @@
-// The start-up protection in the window: the password dialog at the first paint before any timer
-// runs, a wrong password that ends the program with the file unchanged, the wipe shown as empty
-// lists, a start that does not wait for the network, the binding of a first start, and the
-// mail-check gate after a new password is applied.
-#include "DataFile.h"
-#include "FakeMachineFacts.h"
-#include "Fakes.h"
-#include "KompId.h"
-#include "MachineKeyProtection.h"
-#include "StartPassword.h"
-#include "TAAForm1.h"
+// The computer binding in the window: a first start binds the first save to this computer, and
+// the protection boxes keep the identifier read from the file.
+#include "AccountsGroup.h"
+#include "MailSettingsPanel.h"
+#include "ProtectedStart.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <atomic>
-
-namespace {
-
-// One start of the program in a folder of its own, on a computer whose identifier is "BYZWXUVST".
-struct Start {
-    QTemporaryDir prog;
-    QTemporaryDir keys;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    SilentSound sound;
-    FakeMachineFacts facts;
-    MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
-    qint32 networkDay = 0;
-    std::function<qint32()> networkDate;
-    int quits = 0;
-    std::unique_ptr<TAAForm1> form;
-
-    Start() {
-        QFile id(keys.filePath("machine-id"));
-        if (id.open(QIODevice::WriteOnly))
-            id.write("0123456789abcdef0123456789abcdef\n");
-        facts.storage = "ZYXWVUTS";
-    }
-    static QString thisComputer() { return QStringLiteral("BYZWXUVST"); }
-    QString file() const { return FailDannyh(prog.path()); }
-
-    TAAForm1& create() {
-        FormServices s;
-        s.dialogs = &dialogs;
-        s.shell = &shell;
-        s.sound = &sound;
-        s.protection = &protection;
-        s.papkaProg = prog.path();
-        s.quit = [this] { ++quits; };
-        s.facts = &facts;
-        s.networkDate = networkDate ? networkDate : [this] { return networkDay; };
-        form = std::make_unique<TAAForm1>(s);
-        return *form;
-    }
-    bool showAndWait() {
-        QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
-        form->show();
-        return done.wait(10000) || form->pervayaOtrisovkaSdelana();
-    }
-    // A data file with one account and one reminder, bound to `kompId`.
-    void saveDataFile(const QString& kompId, const std::function<void(TNastr&)>& set) {
-        AppState s;
-        auto em = s.NovEm();
-        em->Domain = QStringLiteral("example.test");
-        em->Login = QStringLiteral("user");
-        em->Parol = QStringLiteral("mail-secret");
-        s.ListEm.push_back(std::move(em));
-        auto sob = std::make_unique<AListSob>();
-        sob->Name = QStringLiteral("dentist");
-        sob->Date = 46100;
-        s.ListSob.push_back(std::move(sob));
-        s.TekKompId = kompId;
-        set(s.Nastr);
-        QVERIFY(ZapisDannyh(s, file(), protection));
-    }
-    QByteArray fileBytes() const {
-        QFile f(file());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-};
-
-QString quickHash(const QString& pass) {
-    return PassHashText(pass, QByteArray(16, 'k'), 1000);
-}
-
-// Types `text` into the password dialog once it is open and confirms it; notes whether any
-// timer of the window was running while it was open.
-struct DialogAnswer {
-    bool seen = false;
-    bool timersRan = false;
-    QString title;
-    QString label;
-
-    void arm(TAAForm1* form, const QString& text) {
-        QTimer::singleShot(50, [this, form, text] {
-            auto* d = qobject_cast<PassDialog*>(QApplication::activeModalWidget());
-            if (!d) {
-                arm(form, text);
-                return;
-            }
-            seen = true;
-            title = d->windowTitle();
-            label = d->label();
-            timersRan = form->Timer_ProvEm.isActive() || form->TimerSobtiy.isActive();
-            d->field()->setText(text);
-            d->accept();
-        });
-    }
-};
-
-} // namespace
 
 class TestProtectionWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void rightPasswordAtEveryStart() {
-        Start st;
-        st.saveDataFile(Start::thisComputer(), [](TNastr& n) {
-            n.ZapuskPass = true;
-            n.PassZapusk = quickHash(QStringLiteral("secret"));
-        });
-        TAAForm1& f = st.create();
-        DialogAnswer answer;
-        answer.arm(&f, QStringLiteral(" secret "));
-        QVERIFY(st.showAndWait());
-        QVERIFY(answer.seen);
-        QVERIFY(!answer.timersRan);
-        QCOMPARE(answer.title, QStringLiteral("Введите пароль"));
-        QCOMPARE(answer.label, QStringLiteral("Пароль:"));
-        QCOMPARE(st.quits, 0);
-        QVERIFY(f.Timer_ProvEm.isActive());
-        QVERIFY(f.TimerSobtiy.isActive());
-        QVERIFY(f.DostupOk());
-        QCOMPARE(f.GroupBox_NastrEm->ListView_Em->model()->rowCount(), 1);
-    }
-
-    void wrongPasswordEndsWithTheFileUnchanged() {
-        Start st;
-        st.saveDataFile(Start::thisComputer(), [](TNastr& n) {
-            n.ZapuskPass = true;
-            n.PassZapusk = quickHash(QStringLiteral("secret"));
-        });
-        const QByteArray before = st.fileBytes();
-        TAAForm1& f = st.create();
-        DialogAnswer answer;
-        answer.arm(&f, QStringLiteral("guess"));
-        QVERIFY(st.showAndWait());
-        QVERIFY(answer.seen);
-        QCOMPARE(st.quits, 1);
-        QVERIFY(!f.Timer_ProvEm.isActive());
-        QVERIFY(!f.TimerSobtiy.isActive());
-        QVERIFY(!f.Button_Prim->isEnabled());
-        QVERIFY(!f.Button_PrimN->isEnabled());
-        QVERIFY(f.state().ListEm.empty());
-        QCOMPARE(st.fileBytes(), before);
-    }
-
-    void wipeShowsEmptyLists() {
-        // Switched-off mode and no time server: the dialog comes even on this computer.
-        Start st;
-        st.saveDataFile(Start::thisComputer(), [](TNastr& n) {
-            n.OtklSystBezop = true;
-            n.VklSystBezop = true;
-            n.PassZapusk = quickHash(QStringLiteral("secret"));
-        });
-        TAAForm1& f = st.create();
-        DialogAnswer answer;
-        answer.arm(&f, QString());
-        QVERIFY(st.showAndWait());
-        QVERIFY(answer.seen);
-        QCOMPARE(st.quits, 1);
-        QCOMPARE(f.GroupBox_NastrEm->ListView_Em->model()->rowCount(), 0);
-        QCOMPARE(f.GroupBox_NastrSob->ListView_Sob->model()->rowCount(), 0);
-        AppState back;
-        QCOMPARE(ReadDataFile(st.file(), back, st.protection).status, DataFileReadResult::Read);
-        QVERIFY(back.ListEm.empty());
-        QVERIFY(back.ListSob.empty());
-        QVERIFY(back.Nastr.PassZapusk.isEmpty());
-        QVERIFY(!back.Nastr.OtklSystBezop);
-        QCOMPARE(back.Nastr.KompId, Start::thisComputer());
-    }
-
-    void normalStartDoesNotWaitForTheNetwork() {
-        Start st;
-        st.saveDataFile(Start::thisComputer(), [](TNastr& n) { n.PassZapusk = quickHash(QStringLiteral("secret")); });
-        auto release = std::make_shared<std::atomic<bool>>(false);
-        st.networkDate = [release] {
-            while (!*release)
-                QThread::msleep(5);
-            return 0;
-        };
-        TAAForm1& f = st.create();
-        QVERIFY(st.showAndWait()); // the query is still blocked: nothing waited for it
-        QVERIFY(!*release);
-        QVERIFY(f.Timer_ProvEm.isActive());
-        QVERIFY(st.dialogs.boxes.isEmpty());
-        *release = true;
-    }
-
     void firstStartBindsTheFirstSave() {
-        Start st;
+        ProtectedStart st;
         TAAForm1& f = st.create();
-        QCOMPARE(f.state().TekKompId, Start::thisComputer());
+        QCOMPARE(f.state().TekKompId, ProtectedStart::thisComputer());
         QVERIFY(st.showAndWait());
-        QCOMPARE(f.state().TekKompId, Start::thisComputer());
-        f.Button_Prim->click();
+        QCOMPARE(f.state().TekKompId, ProtectedStart::thisComputer());
+        f.parts().Button_Prim->click();
         AppState back;
-        QCOMPARE(ReadDataFile(st.file(), back, st.protection).status, DataFileReadResult::Read);
-        QCOMPARE(back.Nastr.KompId, Start::thisComputer());
+        QCOMPARE(ReadDataFile(st.dataFile(), back, st.keyStore).status, DataFileReadResult::Read);
+        QCOMPARE(back.Nastr.KompId, ProtectedStart::thisComputer());
     }
 
     void protectionBoxesKeepTheStoredIdentifier() {
-        Start st;
+        ProtectedStart st;
         st.saveDataFile(QStringLiteral("MOTHERPCX"), [](TNastr&) {});
         TAAForm1& f = st.create();
-        QCOMPARE(f.state().TekKompId, Start::thisComputer());
+        QCOMPARE(f.state().TekKompId, ProtectedStart::thisComputer());
         QVERIFY(st.showAndWait()); // no password: no dialog even on another computer
         QCOMPARE(f.state().TekKompId, QStringLiteral("MOTHERPCX"));
-        f.Panel_Nastr->Check_OtklSystBezop->click();
-        QVERIFY(f.Panel_Nastr->Check_VklSystBezop->isEnabled());
-        QVERIFY(!f.Panel_Nastr->Check_ZapuskPass->isEnabled());
-        f.Button_Prim->click();
+        f.parts().Panel_Nastr->Check_OtklSystBezop->click();
+        QVERIFY(f.parts().Panel_Nastr->Check_VklSystBezop->isEnabled());
+        QVERIFY(!f.parts().Panel_Nastr->Check_ZapuskPass->isEnabled());
+        f.parts().Button_Prim->click();
         AppState back;
-        QCOMPARE(ReadDataFile(st.file(), back, st.protection).status, DataFileReadResult::Read);
+        QCOMPARE(ReadDataFile(st.dataFile(), back, st.keyStore).status, DataFileReadResult::Read);
         QCOMPARE(back.Nastr.KompId, QStringLiteral("MOTHERPCX"));
         QVERIFY(back.Nastr.OtklSystBezop);
-    }
-
-    void newPasswordClosesTheGateUntilTheNextStart() {
-        Start st;
-        st.saveDataFile(Start::thisComputer(), [](TNastr& n) {
-            n.ZapuskPass = true;
-            n.PassZapusk = quickHash(QStringLiteral("old"));
-        });
-        TAAForm1& f = st.create();
-        DialogAnswer answer;
-        answer.arm(&f, QStringLiteral("old"));
-        QVERIFY(st.showAndWait());
-        QVERIFY(f.DostupOk());
-        f.Panel_Nastr->Edit_PassZapusk->setText(QStringLiteral("new"));
-        f.Button_Prim->click();
-        QVERIFY(SverkaPass(QStringLiteral("new"), f.state().Nastr.PassZapusk));
-        QVERIFY(!f.DostupOk());
     }
 };
 

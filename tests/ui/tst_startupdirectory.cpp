@@ -3,10 +3,8 @@
 // paint at once; the domain box fills from the shipped file when the download fails, and a
 // window closed while the download still hangs goes away without waiting for it.
 #include "AccountsGroup.h"
-#include "Fakes.h"
-#include "MachineKeyProtection.h"
 #include "SilentListener.h"
-#include "TAAForm1.h"
+#include "WindowRig.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -16,34 +14,21 @@
 
 namespace {
 
-struct SilentHostStart {
-    QTemporaryDir prog;
-    QTemporaryDir keys;
-    FakeDialogs dialogs;
-    FakeShell shell;
-    SilentSound sound;
-    MachineKeyProtection protection{keys.filePath("account.key"), keys.filePath("machine-id")};
+struct SilentHostStart : WindowRig {
     SilentListener host;
-    std::unique_ptr<TAAForm1> form;
 
     SilentHostStart() {
         QFile::copy(QStringLiteral(LORVU_SOURCE_DIR "/resources/files/lorvumailimap.txt"),
                     prog.filePath(QStringLiteral("lorvumailimap.txt")));
-        FormServices s;
-        s.dialogs = &dialogs;
-        s.shell = &shell;
-        s.sound = &sound;
-        s.protection = &protection;
-        s.papkaProg = prog.path();
-        s.quit = [] {};
         HttpsRequest r;
         r.url = QStringLiteral("https://127.0.0.1:%1/download/lorvumailimap.txt").arg(host.port);
         r.connectTimeoutMs = 30000;
         r.totalTimeoutMs = 30000;
-        s.directoryRequest = r;
-        form = std::make_unique<TAAForm1>(s);
+        services.directoryRequest = r;
+        create();
     }
-    QComboBox* domains() const { return form->GroupBox_NastrEm->Combo_PNDomain; }
+    ~SilentHostStart() { form.reset(); } // before the host goes away
+    QComboBox* domains() { return parts().GroupBox_NastrEm->Combo_PNDomain; }
 };
 
 int shippedLines() {

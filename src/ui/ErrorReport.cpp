@@ -1,0 +1,47 @@
+// One helper for failed steps; see ErrorReport.h.
+#include "ErrorReport.h"
+
+#include "DataFile.h"
+
+#include <QDebug>
+#include <QMessageBox>
+
+#include <exception>
+
+QString ErrorReport::currentErrorText() {
+    try {
+        throw;
+    } catch (const DataFileError& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+bool ErrorReport::shown(const std::function<void()>& step) const {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        show(currentErrorText());
+        return false;
+    }
+}
+
+bool ErrorReport::logged(const char* what, const std::function<void()>& step) const {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        qWarning("Lorvu Mail: %s failed: %s", what, qPrintable(currentErrorText()));
+        return false;
+    }
+}
+
+void ErrorReport::messageBox(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Lorvu Mail"), text, QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}

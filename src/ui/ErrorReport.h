@@ -1,0 +1,34 @@
+// How the window reports a step that failed, one way everywhere; no exception reaches the Qt
+// event loop. An error that ends a command goes to the application's error box, a message box with
+// the error's text (as a failing save of the data file does). A step the program goes on after
+// without a word to the user (a start-up step, a timer tick, the shell's open, the selection after
+// a command) is written to stderr under the step's name, so the failure is not lost either.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+class ErrorReport {
+public:
+    using Box = std::function<void(const QString& text)>;
+
+    explicit ErrorReport(Box box) : m_box(std::move(box)) {}
+
+    // The application's error box.
+    void show(const QString& text) const { m_box(text); }
+    // Runs a command; what it throws is shown in the error box. False when it failed.
+    bool shown(const std::function<void()>& step) const;
+    // Runs a step the program goes on after; what it throws goes to stderr (a warning). False when it failed.
+    bool logged(const char* what, const std::function<void()>& step) const;
+
+    // The text of the exception being handled (call inside a catch block).
+    static QString currentErrorText();
+    // The real error box: a critical message box captioned "Lorvu Mail".
+    static void messageBox(QWidget* parent, const QString& text);
+
+private:
+    Box m_box;
+};
