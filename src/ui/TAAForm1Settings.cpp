@@ -18,6 +18,8 @@
 #include "WindowParts.h"
 #include "WindowServices.h"
 
+#include <QPushButton>
+
 void TAAForm1::ChtenieDannyh() {
     ::ChtenieDannyh(m_state, FailDannyh(m_state.PapkaProg), m_services->protection, m_services->dialogs);
 }
