@@ -190,10 +190,12 @@ void AccountCheck::fetchTexts() {
         throwIfAborted();
         if (!l.structureKnown)
             throw ImapError{QStringLiteral("the server did not describe the structure of letter %1").arg(l.uid)};
-        if (l.sections.isEmpty())
+        if (l.sections.isEmpty()) {
+            l.body = alertText({});
             l.textsDone = true;
-        else
+        } else {
             groups[l.sections].push_back(l.uid);
+        }
     }
     for (const auto& [sections, uids] : groups)
         fetchTextGroup(sections, uids, false);
