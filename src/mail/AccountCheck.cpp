@@ -48,8 +48,15 @@ AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QStrin
     return p;
 }
 
-AccountCheck::AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextEm, const Clock& clock)
-    : m_imap(imap), m_em(em), m_otobrTextEm(otobrTextEm), m_counter(em.ProvEm, clock) {}
+AccountCheck::AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextEm, const Clock& clock,
+                           const ImapAbort* abort, qsizetype textPrefixBytes)
+    : m_imap(imap), m_em(em), m_otobrTextEm(otobrTextEm), m_abort(abort),
+      m_textPrefixBytes(qMax<qsizetype>(1, textPrefixBytes)), m_counter(em.ProvEm, clock) {}
+
+void AccountCheck::throwIfAborted() const {
+    if (m_abort && m_abort->aborted())
+        throw ImapError{QStringLiteral("the check was stopped")};
+}
 
 // The capabilities come from the greeting and, after LOGIN, from its reply, where servers announce
 // what they offer to a logged-in user; a CAPABILITY command is sent only when the greeting has none.
@@ -251,57 +258,105 @@ void AccountCheck::fetchTexts() {
     // Letters with the same text sections share one fetch.
     std::map<QByteArrayList, std::vector<quint32>> groups;
     for (Letter& l : m_taken) {
+        throwIfAborted();
         if (!l.structureKnown)
             throw ImapError{QStringLiteral("the server did not describe the structure of letter %1").arg(l.uid)};
-        if (l.sections.isEmpty())
+        if (l.sections.isEmpty()) {
+            l.body = alertText({});
             l.textsDone = true;
-        else
+        } else {
             groups[l.sections].push_back(l.uid);
+        }
     }
-    for (const auto& group : groups) {
-        // Named apart: clang 14 (the fuzz build) cannot capture a structured binding in a lambda.
-        const QByteArrayList& sections = group.first;
-        const std::vector<quint32>& uids = group.second;
-        m_imap.command(textFetch(uids, sections), [&](ImapResponse& r) {
-            FetchItems f;
-            if (!fetchItems(r, f) || !m_byUid.count(f.uid))
-                return;
-            Letter* l = m_byUid[f.uid];
-            if (l->sections != sections || l->textsDone)
-                return;
-            // The items of one letter may come spread over several responses.
-            for (const QByteArray& s : sections) {
-                if (const ImapToken* mime = item(f, "BODY[" + s + ".MIME]"))
-                    l->mimes[s] = stringValue(mime);
-                if (const ImapToken* body = item(f, "BODY[" + s + "]"))
-                    l->bodies[s] = stringValue(body);
-            }
-            decodeTexts(*l, false);
-        });
-        for (quint32 uid : uids)
-            decodeTexts(*m_byUid[uid], true); // MIME headers the server never sent
-    }
+    for (const auto& [sections, uids] : groups)
+        fetchTextGroup(sections, uids, false);
+    groups.clear();
+    for (const Letter& l : m_taken)
+        if (l.needsWhole && !l.textsDone)
+            groups[l.sections].push_back(l.uid);
+    for (const auto& [sections, uids] : groups)
+        fetchTextGroup(sections, uids, true);
     for (const Letter& l : m_taken)
         if (!l.textsDone)
             throw ImapError{QStringLiteral("the server did not deliver the text of letter %1").arg(l.uid)};
 }
 
-// Decodes the letter's texts once a body has come for every section. A MIME header that came as
-// NIL or empty, or is still missing when `final`, is taken from the structure, so the text is the
-// same whatever a server answers for the MIME header of a single-part letter.
-void AccountCheck::decodeTexts(Letter& l, bool final) {
+// One fetch of the text sections of the letters that share them: their MIME headers and the
+// beginnings of their bodies, or (`whole`) the bodies whole. Each letter's text is made as soon as
+// all of its items have come, which may be spread over several responses.
+void AccountCheck::fetchTextGroup(const QByteArrayList& sections, const std::vector<quint32>& uids, bool whole) {
+    const QByteArray command = whole ? wholeTextFetch(uids, sections) : textFetch(uids, sections, m_textPrefixBytes);
+    m_imap.command(command, [&](ImapResponse& r) {
+        throwIfAborted();
+        FetchItems f;
+        if (!fetchItems(r, f) || !m_byUid.count(f.uid))
+            return;
+        Letter* l = m_byUid[f.uid];
+        if (l->sections != sections || l->textsDone || l->needsWhole != whole)
+            return;
+        for (const QByteArray& s : sections) {
+            if (!whole)
+                if (const ImapToken* mime = item(f, "BODY[" + s + ".MIME]"))
+                    l->mimes[s] = stringValue(mime);
+            // The answer names a partial body by its origin (RFC 3501 section 7.4.2); a server that
+            // sends the whole section instead names it plainly.
+            if (const ImapToken* body = item(f, "BODY[" + s + "]")) {
+                l->bodies[s] = stringValue(body);
+                l->cut.erase(s);
+            } else if (const ImapToken* part = whole ? nullptr : item(f, "BODY[" + s + "]<0>")) {
+                l->bodies[s] = stringValue(part);
+                if (l->bodies[s].size() >= m_textPrefixBytes)
+                    l->cut.insert(s);
+                else
+                    l->cut.erase(s);
+            }
+        }
+        // MIME headers are not asked again with the whole bodies: what did not come will not.
+        makeText(*l, whole);
+    });
+    for (quint32 uid : uids)
+        makeText(*m_byUid[uid], true); // MIME headers the server never sent
+}
+
+// Makes the letter's alert text once a body has come for every section, and lets the bytes go. A
+// MIME header that came as NIL or empty, or is still missing when `final`, is taken from the
+// structure, so the text is the same whatever a server answers for the MIME header of a
+// single-part letter. Sections up to the first cut one make the text when that is certain to be
+// the text of the whole letter; otherwise the letter waits for its sections whole.
+void AccountCheck::makeText(Letter& l, bool final) const {
     if (l.textsDone)
         return;
     for (const QByteArray& s : l.sections)
         if (!l.bodies.count(s) || (!final && !l.mimes.count(s)))
             return;
-    for (qsizetype i = 0; i < l.sections.size(); ++i) {
+    QStringList texts;
+    bool cut = false;
+    for (qsizetype i = 0; i < l.sections.size() && !cut; ++i) {
+        throwIfAborted();
         const QByteArray& s = l.sections[i];
         const auto mime = l.mimes.find(s);
         const QByteArray header =
             mime != l.mimes.end() && !mime->second.trimmed().isEmpty() ? mime->second : l.structureHeaders.value(i);
-        l.texts[s] = textOfPart(header, l.bodies[s]);
+        cut = l.cut.count(s) > 0;
+        const QString t = cut ? textOfPartBeginning(header, l.bodies[s]) : textOfPart(header, l.bodies[s]);
+        if (t.isNull())
+            cut = false; // no text part whatever its length: the sections after it still count
+        else
+            texts.append(t);
     }
+    l.bodies.clear();
+    l.cut.clear();
+    if (cut) {
+        const std::optional<QString> text = alertTextOfBeginning(texts, m_abort);
+        if (!text) {
+            l.needsWhole = true;
+            return;
+        }
+        l.body = *text;
+    } else {
+        l.body = alertText(texts, m_abort);
+    }
+    l.mimes.clear();
     l.textsDone = true;
 }
 
@@ -311,18 +366,6 @@ void AccountCheck::logout() {
     } catch (const ImapError&) {
         // The check is complete; a server that drops the connection on LOGOUT changes nothing.
     }
-}
-
-QString AccountCheck::bodyOf(const Letter& l) const {
-    if (!m_otobrTextEm)
-        return QString();
-    QStringList texts;
-    for (const QByteArray& s : l.sections) {
-        const QString& t = l.texts.at(s);
-        if (!t.isNull())
-            texts.append(t);
-    }
-    return alertText(texts);
 }
 
 CheckResult AccountCheck::result(bool completed, const QString& error) const {
@@ -339,7 +382,7 @@ CheckResult AccountCheck::result(bool completed, const QString& error) const {
         if (!l.textsDone)
             break;
         if (!l.reportedBefore)
-            r.Letters.append(makeLetter(m_em, l.header, bodyOf(l)));
+            r.Letters.append(makeLetter(m_em, l.header, l.body));
         r.ProvEm = l.markAfter;
     }
     r.Examined = examinedAfter(r);
@@ -359,10 +402,12 @@ std::shared_ptr<const ExaminedLetters> AccountCheck::examinedAfter(const CheckRe
 }
 
 CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& connect, const AListEm& em,
-                              bool otobrTextEm, const CheckOptions& options, CheckStats* stats) {
+                              bool otobrTextEm, const CheckOptions& options, CheckStats* stats,
+                              const ImapAbort* abort) {
     static const SystemClock systemClock;
     ImapSession imap(link, options.limits);
-    AccountCheck check(imap, em, otobrTextEm, options.clock ? *options.clock : systemClock);
+    AccountCheck check(imap, em, otobrTextEm, options.clock ? *options.clock : systemClock, abort,
+                       options.textPrefixBytes);
     bool completed = false;
     QString error;
     try {
@@ -412,7 +457,7 @@ CheckResult AccountCheck::run(const AListEm& em, bool otobrTextEm, const CheckOp
                 throw ImapError{QStringLiteral("the IMAP port %1 is not a port number").arg(em.PortIMAP)};
             conn.open(em.HostIMAP, quint16(em.PortIMAP));
         },
-        em, otobrTextEm, options, stats);
+        em, otobrTextEm, options, stats, &abort);
     conn.close();
     if (stats) {
         stats->bytesReceived = conn.bytesReceived();

@@ -5,8 +5,11 @@
 // \Recent is touched) and every fetch uses BODY.PEEK, which leaves \Seen alone; no STORE is sent.
 // It costs a fixed number of round trips whatever the number of letters: the Date, From, Subject
 // and Content-Type fields of the unseen letters in one UID FETCH; then, only while texts are shown
-// and only for the letters taken, their structures in one UID FETCH, and their text parts (never an
-// attachment) in one UID FETCH per distinct set of text sections.
+// and only for the letters taken, their structures in one UID FETCH, and the beginnings of their
+// text parts (never an attachment) in one UID FETCH per distinct set of text sections; only the
+// letters whose beginnings did not give their whole alert text (an HTML part with a long head) have
+// those parts fetched again, whole. Each letter's text is made as soon as its parts have arrived
+// and their bytes are let go, so memory does not grow with the number or the size of the letters.
 //
 // It costs only what is new: the account's ExaminedLetters from earlier checks of this run give
 // the header facts of the unseen letters already examined, so only the others are fetched, and a
@@ -26,10 +29,16 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
+
+// How much of each text part the first text fetch asks for: enough for the 249 characters of an
+// alert in every common case, a plain text in any charset and encoding or HTML with a modest head.
+inline constexpr qsizetype kTextPrefixBytes = 32 * 1024;
 
 struct CheckOptions {
     int startDelayMs = 300;
+    qsizetype textPrefixBytes = kTextPrefixBytes;
     ImapTimeouts timeouts;
     ImapLimits limits;
     const Clock* clock = nullptr; // the system clock when null
@@ -45,7 +54,10 @@ struct CheckStats {
 
 class AccountCheck {
 public:
-    AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextEm, const Clock& clock);
+    // A raised `abort` ends every long step of the check with ImapError, also the work on texts that
+    // goes on after the connection is closed.
+    AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextEm, const Clock& clock,
+                 const ImapAbort* abort = nullptr, qsizetype textPrefixBytes = kTextPrefixBytes);
 
     // The steps, in this order. Each throws ImapError; what was gathered before stays for result().
     void login();
@@ -68,7 +80,8 @@ public:
     // The same over a transport that `connect` opens; a throw from `connect` fails the check like
     // any other failure. Tests drive it with recorded transcripts.
     static CheckResult run(ImapTransport& link, const std::function<void()>& connect, const AListEm& em,
-                           bool otobrTextEm, const CheckOptions& options, CheckStats* stats = nullptr);
+                           bool otobrTextEm, const CheckOptions& options, CheckStats* stats = nullptr,
+                           const ImapAbort* abort = nullptr);
 
 private:
     struct Letter {
@@ -77,10 +90,13 @@ private:
         double markAfter = 0; // the mark once this letter is taken
         QByteArrayList sections;
         QByteArrayList structureHeaders;         // per section: its MIME header as the structure gives it
+        // What has come of the text sections, kept only until the letter's text is made.
         std::map<QByteArray, QByteArray> mimes;  // section -> BODY[section.MIME] as it came (NIL: empty)
-        std::map<QByteArray, QByteArray> bodies; // section -> BODY[section]
-        std::map<QByteArray, QString> texts;     // section -> decoded text (null when not a text part)
+        std::map<QByteArray, QByteArray> bodies; // section -> BODY[section], or its first bytes
+        std::set<QByteArray> cut;                // sections whose body may be only their first bytes
+        QString body;                            // the alert text, once textsDone
         bool structureKnown = false;
+        bool needsWhole = false; // the beginnings were not enough: the sections come again, whole
         bool textsDone = false;
         bool reportedBefore = false; // taken again only by a mark held back at now: not reported twice
     };
@@ -89,12 +105,16 @@ private:
     void readCapabilities(const ImapResponse& r);
     void readEsearch(const std::vector<ImapToken>& tokens, const QByteArray& tag);
     std::shared_ptr<const ExaminedLetters> examinedAfter(const CheckResult& handedOver) const;
-    static void decodeTexts(Letter& l, bool final);
-    QString bodyOf(const Letter& l) const;
+    void fetchTextGroup(const QByteArrayList& sections, const std::vector<quint32>& uids, bool whole);
+    void takeTextItems(Letter& l, const ImapResponse& r, bool whole) const;
+    void makeText(Letter& l, bool final) const;
+    void throwIfAborted() const;
 
     ImapSession& m_imap;
     const AListEm& m_em;
     const bool m_otobrTextEm;
+    const ImapAbort* m_abort;
+    const qsizetype m_textPrefixBytes;
     LetterCounter m_counter;
     QByteArrayList m_capabilities; // in capitals, as the server last announced them
     bool m_capabilitiesKnown = false;

@@ -69,9 +69,16 @@ QByteArray structureFetch(const std::vector<quint32>& uids) {
     return "UID FETCH " + uidSet(uids) + " (UID BODYSTRUCTURE)";
 }
 
-QByteArray textFetch(const std::vector<quint32>& uids, const QByteArrayList& sections) {
+QByteArray textFetch(const std::vector<quint32>& uids, const QByteArrayList& sections, qsizetype prefixBytes) {
     QByteArray items = "UID";
     for (const QByteArray& s : sections)
-        items += " BODY.PEEK[" + s + ".MIME] BODY.PEEK[" + s + "]";
+        items += " BODY.PEEK[" + s + ".MIME] BODY.PEEK[" + s + "]<0." + QByteArray::number(prefixBytes) + ">";
+    return "UID FETCH " + uidSet(uids) + " (" + items + ")";
+}
+
+QByteArray wholeTextFetch(const std::vector<quint32>& uids, const QByteArrayList& sections) {
+    QByteArray items = "UID";
+    for (const QByteArray& s : sections)
+        items += " BODY.PEEK[" + s + "]";
     return "UID FETCH " + uidSet(uids) + " (" + items + ")";
 }

@@ -1,7 +1,7 @@
 // The commands of a check as plain text, built by pure functions so that each can be read and
 // tested on its own: the LOGIN arguments, the UID sets, the search for unseen letters and the
-// three kinds of UID FETCH; and the reading of a UID set a server sends back. The check never
-// changes the mailbox: every fetch uses BODY.PEEK, which leaves \Seen alone.
+// kinds of UID FETCH; and the reading of a UID set a server sends back. The check never changes
+// the mailbox: every fetch uses BODY.PEEK, which leaves \Seen alone.
 #pragma once
 
 #include "ImapSession.h"
@@ -33,5 +33,10 @@ QByteArray headerFetch(const std::vector<quint32>& uids);
 // The structures of the letters taken, to find their text parts.
 QByteArray structureFetch(const std::vector<quint32>& uids);
 
-// The MIME header and the body of each text section, for letters that share those sections.
-QByteArray textFetch(const std::vector<quint32>& uids, const QByteArrayList& sections);
+// The MIME header and the first `prefixBytes` bytes of each text section, for letters that share
+// those sections. The server names each partial body "BODY[n]<0>" in its answer (RFC 3501 section
+// 7.4.2) and sends less when the section is shorter.
+QByteArray textFetch(const std::vector<quint32>& uids, const QByteArrayList& sections, qsizetype prefixBytes);
+
+// The whole body of each text section, for the letters whose beginnings did not give their text.
+QByteArray wholeTextFetch(const std::vector<quint32>& uids, const QByteArrayList& sections);

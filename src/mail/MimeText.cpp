@@ -2,6 +2,8 @@
 #include "MimeText.h"
 
 #include "Clock.h"
+#include "ImapAbort.h"
+#include "ImapTransport.h"
 
 #include <gmime/gmime.h>
 
@@ -185,64 +187,18 @@ QString textOfPart(const QByteArray& mimeHeader, const QByteArray& body) {
     return textOf(part.p);
 }
 
-QString ChistHtml(const QString& text) {
-    if (text.isEmpty())
-        return QString();
-    QString s = text;
-    // Blocks go first: the first "<style" through the end of the next "</style>", then the first
-    // "<script" through the "</script" of the next "</script>" (its ">" is dropped with the tags),
-    // again and again. A block that is never closed runs to the end of the text. A deletion can only
-    // make a new opening word where it joined the text, so each search resumes a few characters
-    // before the last join instead of at the start: the result is that of searching from the start.
-    static const QString kStyle = QStringLiteral("<style"), kStyleEnd = QStringLiteral("</style>");
-    static const QString kScript = QStringLiteral("<script"), kScriptEnd = QStringLiteral("</script>");
-    qsizetype styleFrom = 0, scriptFrom = 0;
-    auto removeBlock = [&](qsizetype i, const QString& endTag) {
-        const qsizetype j = s.indexOf(endTag, i);
-        const qsizetype n = j < 0 ? s.size() - i : j + 8 - i;
-        s.remove(i, n);
-        styleFrom = qMin(styleFrom, qMax<qsizetype>(0, i - (kStyle.size() - 1)));
-        scriptFrom = qMin(scriptFrom, qMax<qsizetype>(0, i - (kScript.size() - 1)));
-    };
-    for (;;) {
-        const qsizetype st = s.indexOf(kStyle, styleFrom);
-        qsizetype sc = s.indexOf(kScript, scriptFrom);
-        if (st < 0 && sc < 0)
-            break;
-        if (st >= 0) {
-            styleFrom = st;
-            removeBlock(st, kStyleEnd);
-            sc = s.indexOf(kScript, scriptFrom);
-        } else {
-            styleFrom = s.size();
-        }
-        if (sc >= 0) {
-            scriptFrom = sc;
-            removeBlock(sc, kScriptEnd);
-        } else {
-            scriptFrom = s.size();
-        }
-    }
+namespace {
 
-    QString out;
-    out.reserve(s.size());
-    bool inTag = false;
-    for (const QChar c : std::as_const(s)) {
-        if (c == u'>') {
-            inTag = false;
-        } else if (c == u'<') {
-            inTag = true;
-        } else if (!inTag && c != QChar(0) && c != u'\r') {
-            out.append(c);
-        }
-    }
-    return out;
-}
+// Characters dropped from the end of a part's text decoded from a cut body: what a character or an
+// encoded group cut in two decodes to (a replacement character or a stray byte or two).
+constexpr int kCutTailChars = 8;
 
-QString alertText(const QStringList& partTexts) {
-    // A part's text is its lines each followed by CR LF; a line ends at CR LF, LF or a lone CR.
+// A part's text is its lines each followed by CR LF; a line ends at CR LF, LF or a lone CR.
+QString joinedLines(const QStringList& partTexts, const ImapAbort* abort) {
     QString joined;
     for (const QString& t : partTexts) {
+        if (abort && abort->aborted())
+            throw ImapError{QStringLiteral("the check was stopped")};
         qsizetype i = 0;
         while (i < t.size()) {
             qsizetype j = i;
@@ -255,7 +211,11 @@ QString alertText(const QStringList& partTexts) {
             i = j + 1;
         }
     }
-    QString plain = ChistHtml(joined);
+    return joined;
+}
+
+// Line ends to blanks, then each pair of blanks to one, left to right.
+QString squeezedBlanks(QString plain) {
     plain.replace(u'\n', u' ');
     plain.replace(u'\r', u' ');
     QString squeezed;
@@ -265,6 +225,10 @@ QString alertText(const QStringList& partTexts) {
         if (plain[i] == u' ' && i + 1 < plain.size() && plain[i + 1] == u' ')
             ++i; // a pair of blanks becomes one; the scan goes on after the pair
     }
+    return squeezed;
+}
+
+QString cutAndTrimmed(QString squeezed) {
     if (squeezed.size() > kAlertTextLength) {
         squeezed.truncate(kAlertTextLength);
         // Never end on half of a surrogate pair: the cut would leave a broken character.
@@ -272,4 +236,37 @@ QString alertText(const QStringList& partTexts) {
             squeezed.chop(1);
     }
     return trimBlanks(squeezed);
+}
+
+} // namespace
+
+QString alertText(const QStringList& partTexts, const ImapAbort* abort) {
+    return cutAndTrimmed(squeezedBlanks(ChistHtml(joinedLines(partTexts, abort), abort)));
+}
+
+QString textOfPartBeginning(const QByteArray& mimeHeader, const QByteArray& bodyBeginning) {
+    // Whole lines only: a quoted-printable escape or a soft line break is never cut in two there,
+    // and in every charset a mail may use unencoded a line end is a character boundary.
+    const qsizetype lf = bodyBeginning.lastIndexOf('\n');
+    QString text = textOfPart(mimeHeader, lf >= 0 ? bodyBeginning.left(lf + 1) : bodyBeginning);
+    if (text.isNull())
+        return text;
+    // Base64 groups and characters may still be cut where the decoded bytes end.
+    text.chop(kCutTailChars);
+    if (text.isNull())
+        text = QStringLiteral("");
+    return text;
+}
+
+std::optional<QString> alertTextOfBeginning(const QStringList& partTexts, const ImapAbort* abort) {
+    // The cleaning of the beginning of a text is the beginning of the cleaning of the whole text but
+    // for its last character, and the line end added after a cut line is one character more: with
+    // those two gone, whatever is left is the beginning of what the whole letter gives, and blank
+    // squeezing keeps that so. Enough of it for the cut makes the alert text certain.
+    QString plain = ChistHtml(joinedLines(partTexts, abort), abort);
+    plain.chop(2);
+    const QString squeezed = squeezedBlanks(plain);
+    if (squeezed.size() < kAlertTextLength)
+        return std::nullopt;
+    return cutAndTrimmed(squeezed);
 }

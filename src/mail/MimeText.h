@@ -5,12 +5,15 @@
 // pieces of a letter fetched one by one, so both give the same record.
 #pragma once
 
+#include "ChistHtml.h"
 #include "TrimBlanks.h"
 
 #include <QByteArray>
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The header facts of one letter. DT is 0 when the letter has no Date header (or one that cannot
 // be read): such a letter is counted but never taken.
@@ -34,13 +37,20 @@ QString textOfPart(const QByteArray& mimeHeader, const QByteArray& body);
 // The header block of a whole letter (up to and including the empty line).
 QByteArray headerOfLetter(const QByteArray& letter);
 
-// Text to plain text: style and script blocks go, then every tag; NUL and CR go too.
-QString ChistHtml(const QString& text);
 
 // The alert text of a letter from the texts of its text parts: each part's lines each followed by
 // CR LF, joined, made plain, line ends to blanks, pairs of blanks to one, the first 249 UTF-16 code
-// units, trimmed.
-QString alertText(const QStringList& partTexts);
+// units, trimmed. A raised `abort` ends the work with ImapError.
+QString alertText(const QStringList& partTexts, const ImapAbort* abort = nullptr);
 
+// The text of a part of which only the first bytes of the body are at hand: what they certainly
+// give of the part's text (whole lines of the body, decoded, less a few characters at the end that
+// a cut character or encoded group may have spoiled); null as textOfPart when it is no text part.
+QString textOfPartBeginning(const QByteArray& mimeHeader, const QByteArray& bodyBeginning);
+
+// The alert text of a letter when the last of `partTexts` is only the beginning of its part (from
+// textOfPartBeginning) and the parts after it are not at hand: the same text as alertText gives for
+// the whole letter, or nullopt when the beginning is too short to be sure of it.
+std::optional<QString> alertTextOfBeginning(const QStringList& partTexts, const ImapAbort* abort = nullptr);
 
 inline constexpr int kAlertTextLength = 249;

@@ -1,10 +1,14 @@
 // The check worker's thread body: the whole check runs here, on copies.
 #include "TThread_Conect.h"
 
-TThread_Conect::TThread_Conect(const AListEm& em, bool otobrTextEm, CheckOptions options, QObject* parent)
-    : QThread(parent), m_em(em), m_otobrTextEm(otobrTextEm), m_options(options),
+TThread_Conect::TThread_Conect(const AListEm& em, bool otobrTextEm, CheckOptions options, CheckBody body,
+                               QObject* parent)
+    : QThread(parent), m_em(em), m_otobrTextEm(otobrTextEm), m_options(options), m_body(std::move(body)),
       m_abort(std::make_shared<ImapAbort>()) {}
 
 void TThread_Conect::run() {
-    m_result = AccountCheck::run(m_em, m_otobrTextEm, m_options, *m_abort);
+    if (m_body)
+        m_result = m_body(m_em, m_otobrTextEm, m_options, *m_abort);
+    else
+        m_result = AccountCheck::run(m_em, m_otobrTextEm, m_options, *m_abort);
 }

@@ -8,13 +8,19 @@
 
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 class TThread_Conect : public QThread {
     Q_OBJECT
 public:
-    TThread_Conect(const AListEm& em, bool otobrTextEm, CheckOptions options, QObject* parent = nullptr);
-    // Thread-safe: makes the running check end within moments by closing its connection.
+    // What the thread runs: AccountCheck::run over TLS unless a test puts its own in.
+    using CheckBody = std::function<CheckResult(const AListEm&, bool, const CheckOptions&, const ImapAbort&)>;
+
+    TThread_Conect(const AListEm& em, bool otobrTextEm, CheckOptions options, CheckBody body = {},
+                   QObject* parent = nullptr);
+    // Thread-safe: makes the running check end within moments: its connection is closed and every
+    // long loop of its work on the letters looks at the request.
     void requestStop() { m_abort->abort(); }
     // Valid once the thread has finished.
     const CheckResult& result() const { return m_result; }
@@ -27,6 +33,7 @@ private:
     const AListEm m_em;
     const bool m_otobrTextEm;
     const CheckOptions m_options;
+    const CheckBody m_body;
     std::shared_ptr<ImapAbort> m_abort;
     CheckResult m_result;
 };

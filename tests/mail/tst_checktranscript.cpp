@@ -1,14 +1,67 @@
 // The whole check replayed against recorded server answers: the exact bytes the check sends, and
 // the letters it makes from answers that a live Dovecot does not give (a part's MIME header as NIL,
 // as an empty string, or not sent at all, with parameters NIL and names in capitals; FETCH items
-// split over several responses); the compact ESEARCH answer; checks within a run that fetch only
-// the headers of letters not examined before; and the cut of overlong sender names and subjects.
+// split over several responses); texts made from the beginnings of their parts, and fetched again
+// whole when a beginning is not enough; a stop that reaches the work on a huge text; the compact
+// ESEARCH answer; checks within a run that fetch only the headers of letters not examined before;
+// and the cut of overlong sender names and subjects.
 #include "AccountCheck.h"
 #include "TranscriptTransport.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(path));
+    return f.readAll();
+}
+
+// Raises the check's abort once the server has handed out a response holding `marker`, as a stop
+// that comes while the check works on what it has read.
+class AbortingTranscript : public TranscriptTransport {
+public:
+    AbortingTranscript(const QString& path, ImapAbort& abort, QByteArray marker)
+        : TranscriptTransport(path), m_abort(abort), m_marker(std::move(marker)) {}
+    QByteArray read() override {
+        QByteArray b = TranscriptTransport::read();
+        if (b.contains(m_marker))
+            m_abort.abort();
+        return b;
+    }
+
+private:
+    ImapAbort& m_abort;
+    QByteArray m_marker;
+};
+
+// One unseen single-part HTML letter whose text is `html`; the beginning of the default size is not
+// enough, so the part is fetched again whole.
+QByteArray hugeHtmlTranscript(const QByteArray& html) {
+    const QByteArray head = "Date: Mon, 14 Dec 2026 09:00:00 +0000\r\nSubject: Heavy\r\n\r\n";
+    const QByteArray prefix = QByteArray::number(kTextPrefixBytes);
+    QByteArray t = "S: * OK [CAPABILITY IMAP4rev1] ready\nC: L1 LOGIN \"user@example.test\" \"secret\"\nS: L1 OK done\n"
+                   "C: L2 EXAMINE INBOX\nS: L2 OK done\nC: L3 UID SEARCH UNSEEN\nS: * SEARCH 7\nS: L3 OK done\n"
+                   "C: L4 UID FETCH 7 (UID BODY.PEEK[HEADER.FIELDS (DATE FROM SUBJECT CONTENT-TYPE)])\n"
+                   "S: * 1 FETCH (UID 7 BODY[HEADER.FIELDS (DATE FROM SUBJECT CONTENT-TYPE)] {" +
+                   QByteArray::number(head.size()) + "}\nS: Date: Mon, 14 Dec 2026 09:00:00 +0000\nS: Subject: Heavy\nS: \n"
+                   "S: )\nS: L4 OK done\nC: L5 UID FETCH 7 (UID BODYSTRUCTURE)\n"
+                   "S: * 1 FETCH (UID 7 BODYSTRUCTURE (\"text\" \"html\" NIL NIL NIL \"8bit\" " +
+                   QByteArray::number(html.size() + 2) + " 1 NIL NIL NIL NIL))\nS: L5 OK done\n"
+                   "C: L6 UID FETCH 7 (UID BODY.PEEK[1.MIME] BODY.PEEK[1]<0." + prefix + ">)\n"
+                   "S: * 1 FETCH (UID 7 BODY[1.MIME] NIL BODY[1]<0> {" + prefix + "}\nS: " +
+                   html.left(kTextPrefixBytes) + ")\nS: L6 OK done\nC: L7 UID FETCH 7 (UID BODY.PEEK[1])\n"
+                   "S: * 1 FETCH (UID 7 BODY[1] {" + QByteArray::number(html.size() + 2) + "}\nS: " + html +
+                   "\nS: )\nS: L7 OK done\nC: L8 LOGOUT\nS: L8 OK bye\n";
+    return t;
+}
+
+} // namespace
 
 class TestCheckTranscript : public QObject {
     Q_OBJECT
@@ -178,6 +231,64 @@ private Q_SLOTS:
         QVERIFY(!r.Completed);
         QVERIFY(r.Letters.isEmpty());
         QCOMPARE(r.Examined, em.Examined);
+    // Texts made from the beginnings of their parts are those of the whole letters: a beginning cut
+    // inside a base64 line and a character, or inside a quoted-printable escape, is enough and no
+    // more is fetched; an HTML head longer than the beginning makes the check fetch the part whole.
+    void textFromBeginnings_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("prefix");
+        QTest::addRow("base64 UTF-8 cut inside a line and a character") << "PrefixBase64Cut" << 1025;
+        QTest::addRow("quoted-printable windows-1251 cut inside an escape") << "PrefixQuotedPrintable" << 1001;
+        QTest::addRow("head longer than the beginning: fetched again whole") << "PrefixHtmlLongHead" << 300;
+    }
+    void textFromBeginnings() {
+        QFETCH(QString, name);
+        QFETCH(int, prefix);
+        const QString base = QStringLiteral(LORVU_TEST_DATA "/") + name;
+        TranscriptTransport server(base + QStringLiteral(".imap"));
+        CheckOptions o;
+        o.startDelayMs = 0;
+        o.textPrefixBytes = prefix;
+        const CheckResult r = AccountCheck::run(
+            server, [] {}, account(), true, o);
+        QVERIFY2(server.mismatch.isEmpty(), qPrintable(server.mismatch));
+        QVERIFY2(r.Completed, qPrintable(r.Error));
+        QVERIFY(server.finished());
+        QCOMPARE(r.Letters.size(), 1);
+        const QString whole = alertText(textPartsOfLetter(readFile(base + QStringLiteral(".eml"))));
+        QVERIFY(whole.size() > kAlertTextLength - 5); // the letter is longer than an alert
+        QCOMPARE(r.Letters[0].Body, whole);
+    }
+
+    // A stop that comes once the connection has delivered a huge text ends the check there: the
+    // text is not worked on to the end, the letter is not taken.
+    void stopReachesTheWorkOnAHugeText() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("huge.imap"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(hugeHtmlTranscript(QByteArray("<style></style>").repeated(140000) + "<p>text</p>"));
+        f.close();
+        ImapAbort abort;
+        AbortingTranscript server(path, abort, "BODY[1] {");
+        CheckOptions o;
+        o.startDelayMs = 0;
+        const CheckResult r = AccountCheck::run(
+            server, [] {}, account(), true, o, nullptr, &abort);
+        QVERIFY2(abort.aborted(), qPrintable(r.Error + server.mismatch));
+        QVERIFY(!r.Completed);
+        QCOMPARE(r.Error, QStringLiteral("the check was stopped"));
+        QCOMPARE(r.KolEm, 1);
+        QCOMPARE(r.Letters.size(), 0);
+
+        // Without the stop the same exchange completes and the style blocks leave the text alone.
+        ImapAbort idle;
+        TranscriptTransport again(path);
+        const CheckResult full = AccountCheck::run(
+            again, [] {}, account(), true, o, nullptr, &idle);
+        QVERIFY2(full.Completed, qPrintable(full.Error));
+        QCOMPARE(full.Letters.size(), 1);
+        QCOMPARE(full.Letters[0].Body, QStringLiteral("text"));
     }
 
     // Whatever the check throws ends as a failed check, never as an exception out of the worker.

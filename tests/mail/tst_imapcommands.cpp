@@ -69,10 +69,13 @@ private Q_SLOTS:
                                                "CONTENT-TYPE)])");
         QTest::addRow("structures") << structureFetch({5, 9}) << QByteArray("UID FETCH 5,9 (UID BODYSTRUCTURE)");
         QTest::addRow("one text section")
-            << textFetch({8}, {"1"}) << QByteArray("UID FETCH 8 (UID BODY.PEEK[1.MIME] BODY.PEEK[1])");
+            << textFetch({8}, {"1"}, 4096) << QByteArray("UID FETCH 8 (UID BODY.PEEK[1.MIME] BODY.PEEK[1]<0.4096>)");
         QTest::addRow("nested sections")
-            << textFetch({8, 10}, {"1.1", "1.2"})
-            << QByteArray("UID FETCH 8,10 (UID BODY.PEEK[1.1.MIME] BODY.PEEK[1.1] BODY.PEEK[1.2.MIME] BODY.PEEK[1.2])");
+            << textFetch({8, 10}, {"1.1", "1.2"}, 100)
+            << QByteArray("UID FETCH 8,10 (UID BODY.PEEK[1.1.MIME] BODY.PEEK[1.1]<0.100> BODY.PEEK[1.2.MIME] "
+                          "BODY.PEEK[1.2]<0.100>)");
+        QTest::addRow("whole sections, no MIME headers")
+            << wholeTextFetch({8, 10}, {"1.1", "1.2"}) << QByteArray("UID FETCH 8,10 (UID BODY.PEEK[1.1] BODY.PEEK[1.2])");
     }
     void fetches() {
         QFETCH(QByteArray, command);

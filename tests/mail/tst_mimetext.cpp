@@ -6,6 +6,32 @@
 
 #include <QtTest>
 
+namespace {
+
+// Russian text in KOI8-R or windows-1251, for the letters of other charsets than UTF-8.
+QByteArray singleByte(const QString& s, bool koi8) {
+    static const QString koiOrder = QStringLiteral("юабцдефгхийклмнопярстужвьызшэщчъ");
+    QByteArray out;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out += char(u);
+        else if (c == u'ё')
+            out += char(koi8 ? 0xA3 : 0xB8);
+        else if (!koi8 && u >= 0x410 && u <= 0x44F)
+            out += char(0xC0 + (u - 0x410));
+        else if (!koi8 && (c == u'«' || c == u'»'))
+            out += char(c == u'«' ? 0xAB : 0xBB);
+        else if (koi8 && koiOrder.contains(c.toLower()))
+            out += char((c.isUpper() ? 0xE0 : 0xC0) + koiOrder.indexOf(c.toLower()));
+        else
+            out += '?';
+    }
+    return out;
+}
+
+} // namespace
+
 class TestMimeText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -128,6 +154,89 @@ private Q_SLOTS:
         QVERIFY(textOfPart("Content-Type: image/png\r\n\r\n", "x").isNull());
         QVERIFY(textOfPart("Content-Type: text/plain\r\nContent-Disposition: attachment\r\n\r\n", "x").isNull());
         QCOMPARE(textOfPart("", "no header at all is text/plain"), QStringLiteral("no header at all is text/plain"));
+    }
+
+    // The alert text made from a part's first bytes, cut at every byte: either the beginning is too
+    // short to be sure, or it gives exactly the whole part's text. Cuts fall inside base64 groups
+    // and lines, quoted-printable escapes and soft breaks, and multi-byte characters.
+    void beginningGivesTheWholeText_data() {
+        QTest::addColumn<QByteArray>("firstPart"); // a whole part before the cut one, "" for none
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("body");
+        const QString cyr = QStringLiteral("Съешь ещё этих мягких французских булок, да выпей чаю. ");
+        QString lines;
+        for (int i = 0; i < 12; ++i)
+            lines += QString::number(i) + QStringLiteral(": ") + cyr + QStringLiteral("Hello \U0001F600!\r\n");
+        const QByteArray utf8 = lines.toUtf8();
+        QByteArray b64;
+        for (const QByteArray enc = utf8.toBase64(); b64.size() / 78 * 76 < enc.size();)
+            b64 += enc.mid(b64.size() / 78 * 76, 76) + "\r\n";
+        QTest::addRow("base64 UTF-8") << QByteArray() << QByteArray("Content-Type: text/plain; charset=utf-8\r\n"
+                                                                    "Content-Transfer-Encoding: base64\r\n\r\n")
+                                      << b64;
+        QTest::addRow("8bit UTF-8") << QByteArray() << QByteArray("Content-Type: text/plain; charset=utf-8\r\n\r\n")
+                                    << utf8;
+        QTest::addRow("8bit UTF-8, one long line")
+            << QByteArray() << QByteArray("Content-Type: text/plain; charset=utf-8\r\n\r\n")
+            << QByteArray(utf8).replace("\r\n", " ");
+        QTest::addRow("8bit KOI8-R after a short plain part")
+            << QByteArray("Short.") << QByteArray("Content-Type: text/plain; charset=koi8-r\r\n\r\n")
+            << singleByte(QString(lines).remove(QStringLiteral("\U0001F600")), true);
+        QString html = QStringLiteral("<html><head><style>p { color: red; }\r\n.a { x: y; }</style>"
+                                      "<script>var a = 1 < 2;</script></head><body>\r\n");
+        for (int i = 0; i < 10; ++i)
+            html += QStringLiteral("<p>Абзац %1: «кавычки» &amp; ещё <b>немного</b> текста.</p>\r\n").arg(i);
+        QByteArray qp;
+        int col = 0;
+        for (const char c : html.toUtf8()) {
+            const auto u = static_cast<unsigned char>(c);
+            const QByteArray piece = (u >= 0x80 || c == '=') ? "=" + QByteArray::number(u, 16).toUpper()
+                                     : c == '\r' ? QByteArray()
+                                     : c == '\n' ? QByteArray("\r\n")
+                                                 : QByteArray(1, c);
+            if (piece == "\r\n") {
+                qp += piece;
+                col = 0;
+                continue;
+            }
+            if (col + piece.size() > 75) {
+                qp += "=\r\n";
+                col = 0;
+            }
+            qp += piece;
+            col += int(piece.size());
+        }
+        QTest::addRow("quoted-printable HTML with a head")
+            << QByteArray() << QByteArray("Content-Type: text/html; charset=utf-8\r\n"
+                                          "Content-Transfer-Encoding: quoted-printable\r\n\r\n")
+            << qp;
+        QTest::addRow("base64 windows-1251 HTML")
+            << QByteArray()
+            << QByteArray("Content-Type: text/html; charset=windows-1251\r\nContent-Transfer-Encoding: base64\r\n\r\n")
+            << singleByte(html, false).toBase64();
+    }
+    void beginningGivesTheWholeText() {
+        QFETCH(QByteArray, firstPart);
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, body);
+        QStringList before;
+        if (!firstPart.isEmpty())
+            before.append(textOfPart("Content-Type: text/plain\r\n\r\n", firstPart));
+        const QString whole = alertText(before + QStringList{textOfPart(header, body)});
+        QVERIFY(whole.size() > 200);
+        int sure = 0;
+        for (qsizetype cut = 0; cut <= body.size(); ++cut) {
+            const QString part = textOfPartBeginning(header, body.left(cut));
+            QVERIFY(!part.isNull());
+            const std::optional<QString> text = alertTextOfBeginning(before + QStringList{part});
+            if (!text)
+                continue;
+            ++sure;
+            if (*text != whole)
+                QFAIL(qPrintable(QStringLiteral("cut at %1: \"%2\"").arg(cut).arg(*text)));
+        }
+        QVERIFY2(sure > body.size() / 3, qPrintable(QString::number(sure)));
+        QVERIFY(textOfPartBeginning("Content-Type: image/png\r\n\r\n", body).isNull());
     }
 };
 
