@@ -231,6 +231,8 @@ private Q_SLOTS:
         QVERIFY(!r.Completed);
         QVERIFY(r.Letters.isEmpty());
         QCOMPARE(r.Examined, em.Examined);
+    }
+
     // Texts made from the beginnings of their parts are those of the whole letters: a beginning cut
     // inside a base64 line and a character, or inside a quoted-printable escape, is enough and no
     // more is fetched; an HTML head longer than the beginning makes the check fetch the part whole.

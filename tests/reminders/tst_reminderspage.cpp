@@ -336,7 +336,7 @@ private Q_SLOTS:
         p.form->reminders().resetRows();
         p.show();
         p.form->parts().TimerSobtiy.stop();
-        QVERIFY(QDir(p.prog.path()).mkdir(kImyaFailaDannyh));
+        QVERIFY(QDir(p.prog.path()).mkdir(kDataFileName));
 
         p.tickAt(QTime(10, 1));
         QCOMPARE(p.names(), QStringList{QStringLiteral("Завтра")});
