@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     NoShell shell;
     AccountEditor ed(st, dialogs, shell);
     for (int i = 0; i < 10000; ++i) {
-        auto em = st.NovEm();
+        auto em = st.newAccount();
         ZapisEm({QStringLiteral("почта%1.test").arg(i % 97),
                  {},
                  QStringLiteral("логин%1").arg((i * 7919) % 10000),

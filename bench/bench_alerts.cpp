@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         Quiet q;
         QTimer morg;
         AlertCenter ac(s, q, q, q, q, q, q, morg);
-        auto em = s.NovEm();
+        auto em = s.newAccount();
         s.ListEm.push_back(std::move(em));
         for (int i = 0; i < n; ++i)
             pismo(s, i);

@@ -65,7 +65,7 @@ double firstPaintMs(bool switchedOff, quint16 port) {
     s.TekKompId = QStringLiteral("BYZWXUVST");
     s.Nastr.PassZapusk = PassHashText(QStringLiteral("secret"), QByteArray(16, 'b'), 1000);
     s.Nastr.OtklSystBezop = switchedOff;
-    ZapisDannyh(s, FailDannyh(dir.path()), protection);
+    ZapisDannyh(s, dataFilePath(dir.path()), protection);
 
     FormServices services;
     services.dialogs = &dialogs;
@@ -83,7 +83,7 @@ double firstPaintMs(bool switchedOff, quint16 port) {
     QElapsedTimer t;
     t.start();
     TAAForm1 form(services);
-    QSignalSpy done(&form, &TAAForm1::pervayaOtrisovka);
+    QSignalSpy done(&form, &TAAForm1::firstPaint);
     if (switchedOff)
         answerPasswordDialog();
     form.show();

@@ -60,7 +60,7 @@ bool checksOfARun(DovecotServer& server, const QString& user, int letters, int d
     TlsSessionCache::shared().clear(); // the first check starts as the program's first one does
 #endif
     AppState state;
-    state.ListEm.push_back(state.NovEm());
+    state.ListEm.push_back(state.newAccount());
     AListEm& em = *state.ListEm[0];
     em.Login = QStringLiteral("user");
     em.Domain = QStringLiteral("example.test");

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     // Before the application object: a second start should end within moments, without
     // connecting to the display at all.
-    SingleInstance one(FailDannyh(ShippedFilesFolder(exeFolder(argv[0]))));
+    SingleInstance one(dataFilePath(ShippedFilesFolder(exeFolder(argv[0]))));
     if (!one.claim())
         return 0;
 
@@ -47,12 +47,12 @@ int main(int argc, char** argv) {
 
     one.listen();
     QObject::connect(&one, &SingleInstance::showRequested, &AAForm1, [&AAForm1] {
-        if (AAForm1.zavershen())
+        if (AAForm1.isFinished())
             return;
         if (AAForm1.parts().TrayIcon->isTrayVisible())
             AAForm1.TrayIconDblClick(); // out of the tray, as "Открыть" does
         else
-            AAForm1.PokazatOkno();
+            AAForm1.showWindow();
     });
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &AAForm1, [&AAForm1] { AAForm1.Zavershenie(); });

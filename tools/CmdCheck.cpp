@@ -124,7 +124,7 @@ int runCheck(const QStringList& args) {
     q.em.Parol = readPassword(q.passwordFile);
     // The account lives in a state of its own, so each result is handed over as in the program.
     AppState state;
-    auto record = state.NovEm();
+    auto record = state.newAccount();
     const quint64 id = record->Id;
     AListEm fields = q.em;
     fields.Id = id;
@@ -137,7 +137,7 @@ int runCheck(const QStringList& args) {
             break;
         ImapAbort abort;
         CheckStats stats;
-        const CheckResult r = AccountCheck::run(*state.NaitiEm(id), q.text, q.options, abort, &stats);
+        const CheckResult r = AccountCheck::run(*state.findAccount(id), q.text, q.options, abort, &stats);
         applyCheckResult(state, r);
         allCompleted = allCompleted && r.Completed;
         const QByteArray json = resultJson(r, stats, q.repeat > 0 ? QJsonDocument::Compact : QJsonDocument::Indented);

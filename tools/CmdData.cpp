@@ -270,7 +270,7 @@ void accountsFromJson(const QJsonObject& root, AppState& s) {
             o.value(QLatin1String("ParolSet")).toBool())
             bad(where, "\"ParolSet\" without \"Parol\": dump with --show-passwords to keep the password");
         const EntryReader f{o, where};
-        auto e = s.NovEm();
+        auto e = s.newAccount();
         e->Domain = f.text("Domain");
         e->UrlVhod = f.text("UrlVhod");
         e->Login = f.text("Login");

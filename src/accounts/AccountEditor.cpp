@@ -47,7 +47,7 @@ void ZapisEm(const AccountFields& fields, AListEm& em) {
     em.KolEm = 0;
 }
 
-AccountFields PolyaIzEm(const AListEm& em) {
+AccountFields fieldsFromAccount(const AListEm& em) {
     return {em.Domain, em.UrlVhod, em.Login, em.Parol, em.HostIMAP, em.PortIMAP};
 }
 
@@ -57,7 +57,7 @@ QString webMailAddress(const AListEm& em) {
     return QStringLiteral("http://") + em.Domain.trimmed();
 }
 
-QString TekstStolbcaEm(const AListEm& em, int column) {
+QString accountColumnText(const AListEm& em, int column) {
     switch (column) {
     case EmColLogin:
         return em.Login;
@@ -99,7 +99,7 @@ std::optional<int> AccountEditor::Dobav(const AccountFields& fields) {
         m_dialogs.SoobVnimanie(check.warning, true);
     if (!check.ok())
         return std::nullopt;
-    auto em = m_st.NovEm();
+    auto em = m_st.newAccount();
     ZapisEm(fields, *em);
     m_dialogs.StandZvuk();
     m_st.ListEm.push_back(std::move(em));
@@ -149,7 +149,7 @@ bool AccountEditor::sortBy(int column) {
     return true;
 }
 
-bool AccountEditor::Peremestit(int selected, int target) {
+bool AccountEditor::moveAccount(int selected, int target) {
     const int n = int(m_st.ListEm.size());
     if (n < 2 || target < 0 || target >= n || !validRow(selected) || selected == target)
         return false;
@@ -159,7 +159,7 @@ bool AccountEditor::Peremestit(int selected, int target) {
     return true;
 }
 
-bool AccountEditor::OtkrytWebPochtu(int selected) {
+bool AccountEditor::openWebMail(int selected) {
     if (!validRow(selected))
         return false;
     m_shell.open(webMailAddress(*m_st.ListEm[selected])); // a failure to open is not reported

@@ -45,18 +45,18 @@ AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const
 void ZapisEm(const AccountFields& fields, AListEm& em);
 
 // The fields that a click on an account loads into the editor.
-AccountFields PolyaIzEm(const AListEm& em);
+AccountFields fieldsFromAccount(const AListEm& em);
 
 // The web mail page of an account: UrlVhod as stored, or "http://" and the trimmed domain.
 QString webMailAddress(const AListEm& em);
 
 // "Проверять всю почту сразу" is offered only when there is more than one account to check.
-inline bool ProvVseSrazuDostupno(const AppState& st) {
+inline bool checkAllAtOnceAvailable(const AppState& st) {
     return st.ListEm.size() > 1;
 }
 
 // The row texts of ListView_Em for one account.
-QString TekstStolbcaEm(const AListEm& em, int column);
+QString accountColumnText(const AListEm& em, int column);
 
 // The editor's commands. Each one that changes ListEm returns the row that VydelitStroku should
 // select next; std::nullopt means nothing changed and the selection stays as it is.
@@ -72,9 +72,9 @@ public:
     bool sortBy(int column);
     // Moves the selected account to the target row; false (and no change) for fewer than two rows,
     // no target row (-1), no selection, or a drop on the row itself.
-    bool Peremestit(int selected, int target);
+    bool moveAccount(int selected, int target);
     // Opens the web mail page of the account at the row; false when there is no such row.
-    bool OtkrytWebPochtu(int selected);
+    bool openWebMail(int selected);
 
     int SortStolbEm = 0;
     bool SortUbyvEm = false;

@@ -51,7 +51,7 @@ QString directoryUrl() {
     return QStringLiteral("https://") + host + QStringLiteral("/download/") + kDirectoryFileName;
 }
 
-HttpsRequest ZaprosImap() {
+HttpsRequest defaultDirectoryRequest() {
     HttpsRequest r;
     r.url = directoryUrl();
     return r;
@@ -95,7 +95,7 @@ bool readDirectoryFile(AppState& st, const QString& path, QString* error) {
     return true;
 }
 
-void PodgotovkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn& get) {
+void prepareDirectory(AppState& st, const HttpsRequest& request, const HttpsGetFn& get) {
     if (!st.ListImap.empty())
         return;
     ZagruzkaImap(st, request, get);

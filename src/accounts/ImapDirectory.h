@@ -27,7 +27,7 @@ inline const QString kDirectoryFileName = QStringLiteral("lorvumailimap.txt");
 QString directoryUrl();
 
 // The request for directoryUrl() with the program's time-outs and the system trust store.
-HttpsRequest ZaprosImap();
+HttpsRequest defaultDirectoryRequest();
 
 // The path of the shipped directory file in the program's folder.
 QString shippedDirectoryPath(const AppState& st);
@@ -45,4 +45,4 @@ bool readDirectoryFile(AppState& st, const QString& path, QString* error = nullp
 
 // The start-up step: only when ListImap is empty, download it, and when that gives nothing read
 // the shipped file. A directory that came from the data file sends no request.
-void PodgotovkaImap(AppState& st, const HttpsRequest& request, const HttpsGetFn& get = HttpsGet);
+void prepareDirectory(AppState& st, const HttpsRequest& request, const HttpsGetFn& get = HttpsGet);

@@ -79,7 +79,7 @@ QString userDataFolder() {
     return DobavSlash(base) + QStringLiteral("lorvu-mail");
 }
 
-QString FailDannyh(const QString& papkaProg) {
+QString dataFilePath(const QString& papkaProg) {
     if (!papkaProg.isEmpty() && !IsInstalledFilesFolder(papkaProg) &&
         ::access(QFile::encodeName(papkaProg).constData(), W_OK) == 0)
         return DobavSlash(papkaProg) + kDataFileName;

@@ -33,7 +33,7 @@ QString userDataFolder();
 // Where the data file lives: in the program's folder when that folder is writable (a portable
 // install), otherwise in userDataFolder(); always there for an installed program, whose shared
 // folder may be writable to root but is no user's own.
-QString FailDannyh(const QString& papkaProg);
+QString dataFilePath(const QString& papkaProg);
 
 struct DataFileReadResult {
     enum Status {

@@ -333,7 +333,7 @@ bool readAccounts(Reader& r, AppState& s, DataProtection& protection) {
     if (!r.count(n, kMaxAccounts, kMinAccountRecord))
         return false;
     for (qsizetype i = 0; i < n; ++i) {
-        auto em = s.NovEm();
+        auto em = s.newAccount();
         QString stored;
         if (!(r.text(em->Domain) && r.text(em->UrlVhod) && r.text(em->Login) && r.text(stored) &&
               r.text(em->HostIMAP) && r.int32(em->PortIMAP)))

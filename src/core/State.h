@@ -148,7 +148,7 @@ struct AppState {
     QStringList YazikStroki;
 
     // Makes a new account record with a fresh run-time identity.
-    std::unique_ptr<AListEm> NovEm() {
+    std::unique_ptr<AListEm> newAccount() {
         auto em = std::make_unique<AListEm>();
         em->Id = ++m_lastEmId;
         return em;
@@ -161,7 +161,7 @@ struct AppState {
         em.Examined.reset();
     }
     // The account with this identity, or nullptr when it has left ListEm.
-    AListEm* NaitiEm(quint64 id) const {
+    AListEm* findAccount(quint64 id) const {
         for (const auto& em : ListEm)
             if (em->Id == id)
                 return em.get();

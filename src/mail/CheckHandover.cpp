@@ -2,7 +2,7 @@
 #include "CheckHandover.h"
 
 void applyCheckResult(AppState& state, const CheckResult& result) {
-    if (AListEm* em = state.NaitiEm(result.EmId)) {
+    if (AListEm* em = state.findAccount(result.EmId)) {
         em->KolEm = result.KolEm;
         em->ProvEm = result.ProvEm;
         em->Examined = result.Examined;

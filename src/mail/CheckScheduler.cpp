@@ -82,7 +82,7 @@ void CheckScheduler::ZapuskConect(const AListEm& em) {
     // letters reported twice, and the old mark written back when the new check fails early.
     const quint64 id = em.Id;
     OstanovConect();
-    const AListEm* now = m_s.NaitiEm(id);
+    const AListEm* now = m_s.findAccount(id);
     if (!now)
         return;
     if (!DostupOk())

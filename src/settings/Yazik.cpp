@@ -261,7 +261,7 @@ void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs) {
     }
 }
 
-void ChitatYazikTxt(AppState& s, const QString& path) {
+void readLanguageTxt(AppState& s, const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return;
@@ -273,7 +273,7 @@ void ChitatYazikTxt(AppState& s, const QString& path) {
         s.Nastr.Lang = s.YazikTxt;
 }
 
-bool NuzhenPovtorYazika(const AppState& s) {
+bool languageNeedsReapply(const AppState& s) {
     return s.Nastr.Lang != s.YazikTxt || !s.Nastr.FileLang.isEmpty();
 }
 

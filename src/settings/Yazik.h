@@ -79,6 +79,6 @@ void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs);
 
 // Start-up: one byte of "yazik.txt" (in the current folder) becomes YazikTxt, and Lang when it
 // is 0, 1 or 2. A missing or empty file changes nothing.
-void ChitatYazikTxt(AppState& s, const QString& path = QStringLiteral("yazik.txt"));
+void readLanguageTxt(AppState& s, const QString& path = QStringLiteral("yazik.txt"));
 // After the data file is loaded: does the language need to be applied again?
-bool NuzhenPovtorYazika(const AppState& s);
+bool languageNeedsReapply(const AppState& s);

@@ -16,7 +16,7 @@ AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell
     VirtualListModel* rows = view->listModel();
     rows->setRowRecords([&st] { return recordsOf(st.ListEm); });
     rows->setRowText([&st](int row, int column) {
-        return row < int(st.ListEm.size()) ? TekstStolbcaEm(*st.ListEm[size_t(row)], column) : QString();
+        return row < int(st.ListEm.size()) ? accountColumnText(*st.ListEm[size_t(row)], column) : QString();
     });
     rows->setRowsDraggable(true);
     // A drag starts when a pressed row is moved; the drop is ours to handle (eventFilter).
@@ -44,7 +44,7 @@ void AccountsController::setCheckProvVseSrazu(QCheckBox* box) {
 }
 
 void AccountsController::fillAtStartup(const HttpsRequest& request, const HttpsGetFn& get) {
-    PodgotovkaImap(m_st, request, get);
+    prepareDirectory(m_st, request, get);
     fillDomains();
     resetRows();
 }
@@ -82,13 +82,13 @@ int AccountsController::selectedRow() const {
 
 void AccountsController::VydelitStroku(int row, bool clearFirst) {
     // A failure inside the selection does not undo the command that asked for it.
-    m_errors.logged("selecting an account row", [&] { m_g.ListView_Em->vydelitStroku(row, clearFirst); });
+    m_errors.logged("selecting an account row", [&] { m_g.ListView_Em->selectRecordRow(row, clearFirst); });
     updateCheckAll();
 }
 
 void AccountsController::updateCheckAll() {
     if (m_check)
-        m_check->setEnabled(ProvVseSrazuDostupno(m_st));
+        m_check->setEnabled(checkAllAtOnceAvailable(m_st));
 }
 
 void AccountsController::Button_DobavClick() {
@@ -122,7 +122,7 @@ void AccountsController::ListView_EmClick() {
     const int i = selectedRow();
     if (i < 0 || i >= int(m_st.ListEm.size()))
         return;
-    const AccountFields f = PolyaIzEm(*m_st.ListEm[i]);
+    const AccountFields f = fieldsFromAccount(*m_st.ListEm[i]);
     m_g.Combo_PNDomain->setEditText(f.Domain);
     m_g.Edit_UrlVhod->setText(f.UrlVhod);
     m_g.Edit_PNLogin->setText(f.Login);
@@ -132,7 +132,7 @@ void AccountsController::ListView_EmClick() {
 }
 
 void AccountsController::ListView_EmDblClick() {
-    m_errors.shown([&] { m_editor.OtkrytWebPochtu(selectedRow()); });
+    m_errors.shown([&] { m_editor.openWebMail(selectedRow()); });
 }
 
 void AccountsController::ListView_EmColumnClick(int column) {
@@ -158,7 +158,7 @@ bool AccountsController::ListView_EmDragOver(const QObject* source) const {
 void AccountsController::ListView_EmDragDrop(const QPoint& viewportPos) {
     m_errors.shown([&] {
         const QModelIndex at = m_g.ListView_Em->indexAt(viewportPos);
-        if (m_editor.Peremestit(selectedRow(), at.isValid() ? at.row() : -1))
+        if (m_editor.moveAccount(selectedRow(), at.isValid() ? at.row() : -1))
             model()->refresh();
     });
 }

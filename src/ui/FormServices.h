@@ -33,7 +33,7 @@ struct FormServices {
     CheckRunner* runner = nullptr;                // the mail check worker; empty: the IMAP worker
     SoundPlayer* player = nullptr;                // notification sounds; empty: the desktop player
     AutostartEntry* autostart = nullptr;          // empty: the XDG autostart entry
-    std::optional<HttpsRequest> directoryRequest; // the server directory download; empty: ZaprosImap()
+    std::optional<HttpsRequest> directoryRequest; // the server directory download; empty: defaultDirectoryRequest()
     MachineFacts* facts = nullptr;                // the computer identifier's sources; empty: this machine's
     ProbeSerialsStep probeStep;                   // the disk identity probe's step of the identifier; empty: none
     std::function<qint32()> networkDate;          // the network date query; empty: the built-in time servers

@@ -23,13 +23,13 @@ void MailController::wireLetters(AppState& st) {
     list->listModel()->setRowText([&st](int row, int column) {
         if (row < 0 || row >= int(st.ListPism.size()))
             return QString();
-        return TekstStolbcaPism(*st.ListPism[size_t(row)], column);
+        return letterColumnText(*st.ListPism[size_t(row)], column);
     });
     connect(list, &QAbstractItemView::doubleClicked, this,
             [this, list](const QModelIndex&) { m_alerts.ListView_PismDblClick(list->selectedRow()); });
 }
 
-QString MailController::TekstStolbcaPism(const AListPism& p, int column) {
+QString MailController::letterColumnText(const AListPism& p, int column) {
     switch (column) {
     case 0:
         return AlertCenter::DataVremya(p.DT);

@@ -49,7 +49,7 @@ public:
     CheckScheduler& scheduler() { return m_scheduler; }
 
     // The four cells of row `row` of the Letters list.
-    static QString TekstStolbcaPism(const AListPism& p, int column);
+    static QString letterColumnText(const AListPism& p, int column);
 
     // MailWindowView
     bool hiddenInTray() const override;

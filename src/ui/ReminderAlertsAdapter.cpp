@@ -46,6 +46,6 @@ bool AlertCenterReminderAlerts::ZapisDannyh() {
 
 bool saveAfterRemoval(AppState& st, DataProtection& protection, const ErrorReport& errors) {
     bool saved = false;
-    errors.shown([&] { saved = ::ZapisDannyh(st, FailDannyh(st.PapkaProg), protection); });
+    errors.shown([&] { saved = ::ZapisDannyh(st, dataFilePath(st.PapkaProg), protection); });
     return saved;
 }

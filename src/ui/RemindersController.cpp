@@ -133,7 +133,7 @@ void RemindersController::Button_DobavSobClick() {
         if (row < 0)
             return;
         m_w.ListView_Sob->listModel()->syncRows();
-        m_w.ListView_Sob->vydelitStroku(int(m_st.ListSob.size()), true);
+        m_w.ListView_Sob->selectRecordRow(int(m_st.ListSob.size()), true);
     });
 }
 
@@ -148,7 +148,7 @@ void RemindersController::Button_RedaktSobClick() {
         if (row < 0)
             return;
         m_w.ListView_Sob->listModel()->refresh();
-        m_w.ListView_Sob->vydelitStroku(row, true);
+        m_w.ListView_Sob->selectRecordRow(row, true);
     });
 }
 
@@ -161,7 +161,7 @@ void RemindersController::Button_UdalSobClick() {
         if (at < 0)
             return;
         m_w.ListView_Sob->listModel()->syncRows();
-        m_w.ListView_Sob->vydelitStroku(at, true);
+        m_w.ListView_Sob->selectRecordRow(at, true);
     });
 }
 
@@ -222,5 +222,5 @@ void RemindersController::reminderCountChanged() {
 void RemindersController::eventLogAppended() {
     m_w.ListView_Sobty->listModel()->syncRows();
     // News the user did not ask for: the log may be on a hidden page, or the user typing elsewhere.
-    m_w.ListView_Sobty->vydelitStroku(int(m_st.ListSobty.size()), true, VirtualListView::Focus::WhenFree);
+    m_w.ListView_Sobty->selectRecordRow(int(m_st.ListSobty.size()), true, VirtualListView::Focus::WhenFree);
 }

@@ -194,7 +194,7 @@ void SettingsController::Button_langClick() {
     FileDialogRunner runner = m_hooks.languageDialog;
     if (!runner)
         runner = [this](const FileDialogStart& s) {
-            return ZapustitDialogYazika(&m_controls.mail, s, Stroka(m_st, YazikLine::OpenLanguageFile));
+            return runLanguageDialog(&m_controls.mail, s, Stroka(m_st, YazikLine::OpenLanguageFile));
         };
     if (const auto chosen = chooseLanguageFile(edit->text(), m_st.PapkaProg, runner, m_dialogs))
         edit->setText(*chosen);

@@ -66,7 +66,7 @@ FileDialogOutcome SoundFileDialog::run(QWidget* parent, const FileDialogStart& s
     return out;
 }
 
-FileDialogOutcome ZapustitDialogYazika(QWidget* parent, const FileDialogStart& start, const QString& title) {
+FileDialogOutcome runLanguageDialog(QWidget* parent, const FileDialogStart& start, const QString& title) {
     QFileDialog dlg(parent, title, start.folder);
     dlg.setObjectName(QStringLiteral("OpenDialog"));
     dlg.setNameFilters({QStringLiteral("Language (*.lng)"), QStringLiteral("All files (*)")});

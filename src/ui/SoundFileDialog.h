@@ -38,4 +38,4 @@ private:
 };
 
 // The language file dialog: title from the language table, "*.lng" first.
-FileDialogOutcome ZapustitDialogYazika(QWidget* parent, const FileDialogStart& start, const QString& title);
+FileDialogOutcome runLanguageDialog(QWidget* parent, const FileDialogStart& start, const QString& title);

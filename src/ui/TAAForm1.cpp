@@ -124,8 +124,8 @@ void TAAForm1::FormCreate() {
     m_reminders->NuliVremeniSob();
     // The guarded steps: a failure is logged and start-up goes on with the next step.
     m_errors->logged("the language of yazik.txt", [this] {
-        ChitatYazikTxt(m_state);
-        m_errors->logged("PrimYazik", [this] { PrimYazikOkna(); });
+        readLanguageTxt(m_state);
+        m_errors->logged("PrimYazik", [this] { applyWindowLanguage(); });
     });
     m_errors->logged("ChtenieDannyh", [this] { ChtenieDannyh(); });
     m_errors->logged("the reminder rows", [this] { m_reminders->resetRows(); });
@@ -133,8 +133,8 @@ void TAAForm1::FormCreate() {
     m_errors->logged("the skin", [this] { m_parts->SkinData.setCurrent(m_state.Nastr.SkinIndex); });
     StilOkna(m_state.Nastr.SkinIndex);
     m_errors->logged("the language after loading", [this] {
-        if (NuzhenPovtorYazika(m_state))
-            PrimYazikOkna();
+        if (languageNeedsReapply(m_state))
+            applyWindowLanguage();
     });
 }
 
@@ -155,16 +155,16 @@ void TAAForm1::FormPaint() {
             if (ProvZapusk()) {
                 ZapolnNastr();
                 if (m_state.Nastr.VTray)
-                    SkrytVTrey();
+                    hideToTray();
                 m_parts->TimerSobtiy.start();
             }
             m_pervayaOtrisovkaSdelana = true;
-            Q_EMIT pervayaOtrisovka();
+            Q_EMIT firstPaint();
         },
         Qt::QueuedConnection);
 }
 
-void TAAForm1::SkrytVTrey() {
+void TAAForm1::hideToTray() {
     m_parts->TrayIcon->setTrayVisible(true);
     if (m_parts->TrayIcon->available()) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -176,21 +176,21 @@ void TAAForm1::SkrytVTrey() {
 }
 
 void TAAForm1::trayHostChanged(bool available) {
-    if (!m_parts->TrayIcon->isTrayVisible() || m_zavershen)
+    if (!m_parts->TrayIcon->isTrayVisible() || m_finished)
         return; // the window is on the screen; the icon waits until it hides
     if (available && isVisible() && !isMinimized()) {
         // Brought back from the task bar while there was no tray: the icon is for a hidden window.
         m_parts->TrayIcon->setTrayVisible(false);
     } else if (available && isMinimized()) {
         // Kept minimised while there was no tray: now it can go where the user asked.
-        SkrytVTrey();
+        hideToTray();
     } else if (!available && isHidden()) {
         // The panel went away with our icon: keep the window reachable from the task bar.
         showMinimized();
     }
 }
 
-void TAAForm1::PokazatOkno() {
+void TAAForm1::showWindow() {
     m_parts->TrayIcon->setTrayVisible(false);
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -218,7 +218,7 @@ void TAAForm1::changeEvent(QEvent* e) {
         [this] {
             if (!isMinimized())
                 return;
-            SkrytVTrey();
+            hideToTray();
             m_errors->logged("ProvPochtu", [this] { ProvPochtu(false); });
         },
         Qt::QueuedConnection);
@@ -234,9 +234,9 @@ void TAAForm1::VihodClick() {
 }
 
 void TAAForm1::Zavershenie() {
-    if (m_zavershen)
+    if (m_finished)
         return;
-    m_zavershen = true;
+    m_finished = true;
     m_errors->logged("OstanovConect", [this] { OstanovConect(); });
     QThread::msleep(300);
     m_parts->TrayIcon->setTrayVisible(false);
@@ -251,7 +251,7 @@ void TAAForm1::TrayIconDblClick() {
     QThread::msleep(200);
     ObnovPaneli(messageCount());
     QThread::msleep(100);
-    PokazatOkno();
+    showWindow();
 }
 
 void TAAForm1::PokazSoobClick() {
@@ -267,7 +267,7 @@ void TAAForm1::Clear_SoobClick() {
     m_services->dialogs.StandZvuk();
 }
 
-void TAAForm1::PrimYazikOkna() {
+void TAAForm1::applyWindowLanguage() {
     YazikOkna priemnik(*this, *m_parts->PageControl1, *m_parts->PasswordDialog);
     PrimYazik(m_state, priemnik, m_services->dialogs);
 }

@@ -39,15 +39,15 @@ public:
 
     // The end of the program, and where start-up has got to.
     void Zavershenie();
-    bool zavershen() const { return m_zavershen; }
-    bool pervayaOtrisovkaSdelana() const { return m_pervayaOtrisovkaSdelana; }
+    bool isFinished() const { return m_finished; }
+    bool firstPaintDone() const { return m_pervayaOtrisovkaSdelana; }
 
     // Shared operations of the window.
-    void PrimYazikOkna();         // PrimYazik on this window's controls
+    void applyWindowLanguage();         // PrimYazik on this window's controls
     void StilOkna(int skinIndex); // the alert window's style and size follow the skin
     void ObnovPaneli(int extra);  // show or hide the Letters and event-log groups
-    void SkrytVTrey();            // hide into the tray (minimise where there is none)
-    void PokazatOkno();           // bring the window back from the tray
+    void hideToTray();            // hide into the tray (minimise where there is none)
+    void showWindow();           // bring the window back from the tray
     bool DostupOk();              // the mail-check gate
 
 public Q_SLOTS:
@@ -68,7 +68,7 @@ public Q_SLOTS:
     void TimerSobtiyTimer();
 
 Q_SIGNALS:
-    void pervayaOtrisovka(); // the first paint's work is done (tests wait for it)
+    void firstPaint(); // the first paint's work is done (tests wait for it)
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -128,5 +128,5 @@ private:
     std::unique_ptr<SettingsController> m_settings;
     bool m_pervayaOtrisovkaZaprosena = false;
     bool m_pervayaOtrisovkaSdelana = false;
-    bool m_zavershen = false;
+    bool m_finished = false;
 };

@@ -22,7 +22,7 @@ void TAAForm1::buildMail() {
 
 void TAAForm1::OstanovConect() {
     // At the end of the program a pass that is waiting must not wait on.
-    if (m_zavershen)
+    if (m_finished)
         m_mail->scheduler().shutDown();
     m_mail->scheduler().OstanovConect();
 }

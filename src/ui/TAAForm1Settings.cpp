@@ -21,11 +21,11 @@
 #include <QPushButton>
 
 void TAAForm1::ChtenieDannyh() {
-    ::ChtenieDannyh(m_state, FailDannyh(m_state.PapkaProg), m_services->protection, m_services->dialogs);
+    ::ChtenieDannyh(m_state, dataFilePath(m_state.PapkaProg), m_services->protection, m_services->dialogs);
 }
 
 void TAAForm1::ZapisDannyh() {
-    ::ZapisDannyh(m_state, FailDannyh(m_state.PapkaProg), m_services->protection);
+    ::ZapisDannyh(m_state, dataFilePath(m_state.PapkaProg), m_services->protection);
 }
 
 void TAAForm1::buildSettings() {
@@ -36,7 +36,7 @@ void TAAForm1::buildSettings() {
     h.addDomains = [this](const QStringList& urls) { m_accounts->addDomains(urls); };
     h.PereschetOstal = [this] { ::PereschetOstal(m_state, m_services->clock); };
     h.setAlertTime = [this](int ms) { m_parts->AdvAlertWindow1->setDisplayTime(ms); };
-    h.PrimYazik = [this] { PrimYazikOkna(); };
+    h.PrimYazik = [this] { applyWindowLanguage(); };
     h.repaintMailPage = [this] { m_parts->TabSheet_NOsn->update(); };
     h.StilOkna = [this](quint8 index) { StilOkna(index); };
     h.ZapisDannyh = [this] { ZapisDannyh(); };
@@ -59,7 +59,7 @@ void TAAForm1::refreshLists() {
 void TAAForm1::startDirectoryDownload() {
     const HttpsRequest request = m_services->directoryRequest;
     if (request.url.isEmpty()) {
-        PodgotovkaImap(m_state, request); // only the shipped file: nothing to wait for
+        prepareDirectory(m_state, request); // only the shipped file: nothing to wait for
         return;
     }
     auto* download = new ImapDirectoryDownload(request, HttpsGet, this);
@@ -69,7 +69,7 @@ void TAAForm1::startDirectoryDownload() {
         // its items in step with ListImap. The shipped file stands in when the download failed.
         if (!m_state.ListImap.empty())
             return;
-        PodgotovkaImap(m_state, request, [r](const HttpsRequest&) { return r; });
+        prepareDirectory(m_state, request, [r](const HttpsRequest&) { return r; });
         QStringList urls;
         for (const auto& im : m_state.ListImap)
             urls.append(im->Url);

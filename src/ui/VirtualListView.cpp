@@ -204,7 +204,7 @@ int VirtualListView::selectedRow() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void VirtualListView::vydelitStroku(int index, bool clearFirst, Focus focus) {
+void VirtualListView::selectRecordRow(int index, bool clearFirst, Focus focus) {
     QAbstractItemModel* m = model();
     const int n = m ? m->rowCount() : 0;
     if (clearFirst)

@@ -100,7 +100,7 @@ public:
     };
     // VydelitStroku: selects row `index` (an index past the end means the last row), scrolls it
     // into view and gives the view the focus as `focus` says; with no rows nothing is selected.
-    void vydelitStroku(int index, bool clearFirst, Focus focus = Focus::Take);
+    void selectRecordRow(int index, bool clearFirst, Focus focus = Focus::Take);
 
 protected:
     void changeEvent(QEvent* e) override;

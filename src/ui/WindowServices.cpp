@@ -67,7 +67,7 @@ WindowServices::WindowServices(FormServices s, const AppState& state, QWidget* w
       probeStep(probeStepFor(s)),
       networkDate(s.networkDate ? s.networkDate : [] { return ::PoluchDataSeti(TimeServers::builtIn()); }),
       quit(s.quit ? s.quit : [] { QCoreApplication::quit(); }),
-      directoryRequest(s.directoryRequest ? *s.directoryRequest : ZaprosImap()),
+      directoryRequest(s.directoryRequest ? *s.directoryRequest : defaultDirectoryRequest()),
       errorBox(s.errorBox ? s.errorBox : [window](const QString& text) { ErrorReport::messageBox(window, text); }),
       papkaProg(s.papkaProg) {}
 

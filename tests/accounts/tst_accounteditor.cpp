@@ -22,7 +22,7 @@ struct Fixture {
     AccountEditor ed{st, dialogs, shell};
     Fixture() { st.YazikStroki = builtInTable(0); }
     void add(const QString& login, const QString& domain, const QString& host, int port) {
-        auto em = st.NovEm();
+        auto em = st.newAccount();
         ZapisEm(fields(login, QStringLiteral("pw"), domain, host, port), *em);
         st.ListEm.push_back(std::move(em));
     }
@@ -85,10 +85,10 @@ private Q_SLOTS:
         QFETCH(AccountFields, typed);
         QFETCH(QString, warning);
         Fixture fx;
-        auto a = fx.st.NovEm();
+        auto a = fx.st.newAccount();
         ZapisEm(fields("ivan", "secret", "mail.test"), *a);
         fx.st.ListEm.push_back(std::move(a));
-        auto b = fx.st.NovEm();
+        auto b = fx.st.newAccount();
         ZapisEm(fields("пётр", "пароль", "почта.рф"), *b);
         fx.st.ListEm.push_back(std::move(b));
 
@@ -148,9 +148,9 @@ private Q_SLOTS:
     void addSelectsTheNewLastRowAndEnablesCheckAll() {
         Fixture fx;
         QCOMPARE(fx.ed.Dobav(fields("a", "pw", "mail.test")), std::optional<int>(0));
-        QVERIFY(!ProvVseSrazuDostupno(fx.st));
+        QVERIFY(!checkAllAtOnceAvailable(fx.st));
         QCOMPARE(fx.ed.Dobav(fields("b", "pw", "mail.test")), std::optional<int>(1));
-        QVERIFY(ProvVseSrazuDostupno(fx.st));
+        QVERIFY(checkAllAtOnceAvailable(fx.st));
         QVERIFY(fx.st.ListEm[0]->Id != fx.st.ListEm[1]->Id);
     }
 
@@ -173,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(fx.logins(), (QStringList{"a", "c"}));
         QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1)); // past the end: the window clamps to the last row
         QCOMPARE(fx.logins(), QStringList{"a"});
-        QVERIFY(!ProvVseSrazuDostupno(fx.st));
+        QVERIFY(!checkAllAtOnceAvailable(fx.st));
         QCOMPARE(fx.ed.Udal({}, 0), std::optional<int>(0));
         QVERIFY(fx.st.ListEm.empty());
         QCOMPARE(fx.dialogs.beeps, 3);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         Fixture fx;
         for (int i = 0; i < count; ++i)
             fx.add(QString(QChar('a' + i)), "mail.test", "h", 993);
-        fx.ed.Peremestit(selected, target);
+        fx.ed.moveAccount(selected, target);
         QCOMPARE(fx.logins(), after);
         QCOMPARE(fx.dialogs.beeps, 0);
     }
@@ -238,9 +238,9 @@ private Q_SLOTS:
         QVERIFY(fx.ed.Dobav({"  mail.test ", "", "ivan", "pw", "imap", 993}));
         fx.add("b", "x.test", "h", 993);
         fx.st.ListEm[1]->UrlVhod = QStringLiteral("https://x.test/inbox?a=1 ");
-        QVERIFY(fx.ed.OtkrytWebPochtu(0));
-        QVERIFY(fx.ed.OtkrytWebPochtu(1));
-        QVERIFY(!fx.ed.OtkrytWebPochtu(2));
+        QVERIFY(fx.ed.openWebMail(0));
+        QVERIFY(fx.ed.openWebMail(1));
+        QVERIFY(!fx.ed.openWebMail(2));
         QCOMPARE(fx.shell.opened, (QStringList{"http://mail.test", "https://x.test/inbox?a=1 "}));
     }
 
@@ -260,8 +260,8 @@ private Q_SLOTS:
         const AListEm running = *fx.st.ListEm[0]; // what the check worker took
 
         QVERIFY(fx.ed.sortBy(EmColLogin)); // descending: petr, ivan
-        QVERIFY(fx.ed.Peremestit(0, 1));
-        QCOMPARE(fx.st.NaitiEm(running.Id), fx.st.ListEm[0].get());
+        QVERIFY(fx.ed.moveAccount(0, 1));
+        QCOMPARE(fx.st.findAccount(running.Id), fx.st.ListEm[0].get());
         if (edit) {
             QVERIFY(fx.ed.Redakt(fields("ivan", "pw", "mail.test", "new.host", 143), 0));
             QCOMPARE(running.HostIMAP, QStringLiteral("imap.example.test"));
@@ -270,7 +270,7 @@ private Q_SLOTS:
             QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test"))); // same address, new account
         }
         QCOMPARE(fx.st.ListEm.size(), size_t(2));
-        QVERIFY(fx.st.NaitiEm(running.Id) == nullptr);
+        QVERIFY(fx.st.findAccount(running.Id) == nullptr);
 
         CheckResult r; // the late result of the check of the old record
         r.EmId = running.Id;
@@ -288,10 +288,10 @@ private Q_SLOTS:
     void rowTexts() {
         AListEm em;
         ZapisEm({"d.test", "u", "l", "p", "h", 143}, em);
-        QCOMPARE(TekstStolbcaEm(em, EmColLogin), QStringLiteral("l"));
-        QCOMPARE(TekstStolbcaEm(em, EmColDomain), QStringLiteral("d.test"));
-        QCOMPARE(TekstStolbcaEm(em, EmColHost), QStringLiteral("h"));
-        QCOMPARE(TekstStolbcaEm(em, EmColPort), QStringLiteral("143"));
+        QCOMPARE(accountColumnText(em, EmColLogin), QStringLiteral("l"));
+        QCOMPARE(accountColumnText(em, EmColDomain), QStringLiteral("d.test"));
+        QCOMPARE(accountColumnText(em, EmColHost), QStringLiteral("h"));
+        QCOMPARE(accountColumnText(em, EmColPort), QStringLiteral("143"));
     }
 };
 

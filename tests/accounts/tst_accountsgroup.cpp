@@ -216,7 +216,7 @@ private Q_SLOTS:
             saved.ListImap.push_back(std::make_unique<AListImap>(AListImap{"", "", 993}));
             saved.ListImap.push_back(std::make_unique<AListImap>(AListImap{"c.test", "imap.c.test", 143}));
             for (const char* login : {"x", "y"}) {
-                auto em = saved.NovEm();
+                auto em = saved.newAccount();
                 ZapisEm({"mail.test", "", login, "pw", "imap.mail.test", 993}, *em);
                 saved.ListEm.push_back(std::move(em));
             }

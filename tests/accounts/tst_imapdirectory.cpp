@@ -248,14 +248,14 @@ private Q_SLOTS:
         // A directory from the data file: no request at all.
         AppState loaded;
         loaded.ListImap.push_back(std::make_unique<AListImap>(AListImap{"kept.test", "imap.kept.test", 143}));
-        PodgotovkaImap(loaded, req);
+        prepareDirectory(loaded, req);
         QCOMPARE(entries(loaded), QStringList{"kept.test|imap.kept.test|143"});
         QVERIFY(srv.requests().isEmpty());
 
         // An empty one is downloaded, once.
         AppState fresh;
         fresh.PapkaProg = QStringLiteral(LORVU_SOURCE_DIR "/resources/files");
-        PodgotovkaImap(fresh, req);
+        prepareDirectory(fresh, req);
         QCOMPARE(entries(fresh), kThreeEntries);
         QCOMPARE(srv.requests(), QStringList{"/download/lorvumailimap.txt"});
 
@@ -263,21 +263,21 @@ private Q_SLOTS:
         AppState offline;
         offline.PapkaProg = QStringLiteral(LORVU_SOURCE_DIR "/resources/files");
         req.url = srv.url("/download/missing.txt");
-        PodgotovkaImap(offline, req);
+        prepareDirectory(offline, req);
         QVERIFY(offline.ListImap.size() >= 20);
         QCOMPARE(offline.ListImap[0]->Url, QStringLiteral("gmail.com"));
 
         // No address built in and no shipped file: the directory stays empty, silently.
         AppState nothing;
         nothing.PapkaProg = m_tmp.path();
-        PodgotovkaImap(nothing, HttpsRequest{});
+        prepareDirectory(nothing, HttpsRequest{});
         QVERIFY(nothing.ListImap.empty());
     }
 
     void addressOnTheBuildTimeHost() {
         const QString url = directoryUrl();
-        QCOMPARE(ZaprosImap().url, url);
-        QVERIFY(ZaprosImap().caFile.isEmpty()); // the system trust store only
+        QCOMPARE(defaultDirectoryRequest().url, url);
+        QVERIFY(defaultDirectoryRequest().caFile.isEmpty()); // the system trust store only
         QVERIFY(url.isEmpty() || (url.startsWith("https://") && url.endsWith("/download/lorvumailimap.txt")));
     }
 

@@ -98,7 +98,7 @@ void fillState(AppState& s) {
     }
     const char* parols[] = {"секрет пароль", ""};
     for (int i = 0; i < 2; ++i) {
-        auto em = s.NovEm();
+        auto em = s.newAccount();
         em->Domain = QStringLiteral("ukr.net");
         em->UrlVhod = QStringLiteral("https://mail.ukr.net/%1").arg(i);
         em->Login = QStringLiteral("олена%1").arg(i);
@@ -364,7 +364,7 @@ private Q_SLOTS:
         auto im = std::make_unique<AListImap>();
         im->Url = im->UrlImap = longText;
         s.ListImap.push_back(std::move(im));
-        auto em = s.NovEm();
+        auto em = s.newAccount();
         em->Domain = em->UrlVhod = em->Login = em->Parol = em->HostIMAP = longText;
         s.ListEm.push_back(std::move(em));
         auto sob = std::make_unique<AListSob>();
@@ -392,7 +392,7 @@ private Q_SLOTS:
     // Sealed passwords open only with the same key on the same computer.
     void passwordProtection() {
         AppState s;
-        auto em = s.NovEm();
+        auto em = s.newAccount();
         em->Parol = QStringLiteral("Kennwort-7");
         s.ListEm.push_back(std::move(em));
         auto prot = protection();
@@ -467,7 +467,7 @@ private Q_SLOTS:
     void passwordMovedToAnotherHost() {
         AppState s;
         for (const char* host : {"imap.aaaa.test", "imap.bbbb.test"}) {
-            auto em = s.NovEm();
+            auto em = s.newAccount();
             em->Login = QStringLiteral("olena");
             em->Domain = QStringLiteral("ukr.net");
             em->HostIMAP = QString::fromLatin1(host);
@@ -574,19 +574,19 @@ private Q_SLOTS:
         const QString xdg = m_tmp.filePath(QStringLiteral("xdg"));
         qputenv("XDG_DATA_HOME", xdg.toLocal8Bit());
         QCOMPARE(userDataFolder(), xdg + QStringLiteral("/lorvu-mail"));
-        QCOMPARE(FailDannyh(m_tmp.path()), m_tmp.path() + QStringLiteral("/Posl.kvd"));
+        QCOMPARE(dataFilePath(m_tmp.path()), m_tmp.path() + QStringLiteral("/Posl.kvd"));
 
         ReadOnlyFolder ro;
         QString why;
         const QString installed = m_tmp.filePath(QStringLiteral("installed"));
         if (!ro.make(installed, "old", &why))
             QSKIP(qPrintable(why));
-        QCOMPARE(FailDannyh(installed), xdg + QStringLiteral("/lorvu-mail/Posl.kvd"));
+        QCOMPARE(dataFilePath(installed), xdg + QStringLiteral("/lorvu-mail/Posl.kvd"));
 
         // The first save there makes the private folder.
         AppState s;
         auto prot = protection();
-        QVERIFY(ZapisDannyh(s, FailDannyh(installed), prot));
+        QVERIFY(ZapisDannyh(s, dataFilePath(installed), prot));
         QVERIFY(QFileInfo::exists(xdg + QStringLiteral("/lorvu-mail/Posl.kvd")));
         struct stat st {};
         QCOMPARE(::stat((xdg + QStringLiteral("/lorvu-mail")).toLocal8Bit().constData(), &st), 0);
@@ -621,7 +621,7 @@ private Q_SLOTS:
         // The new state is large enough not to fit where the old one did.
         AppState s;
         for (int i = 0; i < 200; ++i) {
-            auto em = s.NovEm();
+            auto em = s.newAccount();
             em->Parol = QStringLiteral("p%1").arg(i);
             s.ListEm.push_back(std::move(em));
         }

@@ -48,13 +48,13 @@ private Q_SLOTS:
 
     void accountIdsAreNeverReused() {
         AppState s;
-        s.ListEm.push_back(s.NovEm());
+        s.ListEm.push_back(s.newAccount());
         const quint64 first = s.ListEm[0]->Id;
         s.ListEm.clear();
-        s.ListEm.push_back(s.NovEm());
+        s.ListEm.push_back(s.newAccount());
         QVERIFY(s.ListEm[0]->Id != first);
-        QVERIFY(s.NaitiEm(first) == nullptr);
-        QCOMPARE(s.NaitiEm(s.ListEm[0]->Id), s.ListEm[0].get());
+        QVERIFY(s.findAccount(first) == nullptr);
+        QCOMPARE(s.findAccount(s.ListEm[0]->Id), s.ListEm[0].get());
     }
 
     void dayNumbers_data() {

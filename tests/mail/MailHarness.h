@@ -41,7 +41,7 @@ struct MailHarness {
 
     AListEm& dobavEm(const QString& login, const QString& domain = QStringLiteral("example.test"),
                      const QString& url = QString()) {
-        auto em = s.NovEm();
+        auto em = s.newAccount();
         em->Login = login;
         em->Domain = domain;
         em->UrlVhod = url;

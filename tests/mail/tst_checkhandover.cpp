@@ -19,8 +19,8 @@ class TestCheckHandover : public QObject {
 private Q_SLOTS:
     void writesIntoTheAccountAndAppendsInOrder() {
         AppState s;
-        s.ListEm.push_back(s.NovEm());
-        s.ListEm.push_back(s.NovEm());
+        s.ListEm.push_back(s.newAccount());
+        s.ListEm.push_back(s.newAccount());
         AListEm* second = s.ListEm[1].get();
         s.ListPism.push_back(std::make_unique<AListPism>(letter("old", 1)));
         s.PotokIdet = true;
@@ -49,10 +49,10 @@ private Q_SLOTS:
 
     void deletedAccountReceivesNothing() {
         AppState s;
-        s.ListEm.push_back(s.NovEm());
+        s.ListEm.push_back(s.newAccount());
         const quint64 gone = s.ListEm[0]->Id;
         s.ListEm.clear();
-        s.ListEm.push_back(s.NovEm()); // a new record may reuse the memory, never the identity
+        s.ListEm.push_back(s.newAccount()); // a new record may reuse the memory, never the identity
         s.PotokIdet = true;
 
         CheckResult r;
@@ -73,7 +73,7 @@ private Q_SLOTS:
 
     void failedCheckStillClearsTheFlagAndKeepsWhatWasGathered() {
         AppState s;
-        s.ListEm.push_back(s.NovEm());
+        s.ListEm.push_back(s.newAccount());
         s.ListEm[0]->KolEm = 7;
         s.ListEm[0]->ProvEm = 45000;
         s.PotokIdet = true;

@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(uids.size(), 4);
 
         AppState state;
-        state.ListEm.push_back(state.NovEm());
+        state.ListEm.push_back(state.newAccount());
         *state.ListEm[0] = account();
         state.ListEm[0]->Id = 1;
         state.renewId(*state.ListEm[0]);
@@ -530,7 +530,7 @@ private Q_SLOTS:
         QVERIFY(m_server->deliver(
             kUser, simpleLetter(QStringLiteral("from the future"), QDateTime::currentDateTime().addDays(200))));
         AppState state;
-        state.ListEm.push_back(state.NovEm());
+        state.ListEm.push_back(state.newAccount());
         const quint64 id = state.ListEm[0]->Id;
         *state.ListEm[0] = account();
         state.ListEm[0]->Id = id;
@@ -539,7 +539,7 @@ private Q_SLOTS:
         QList<int> reported;
         for (int i = 0; i < 2; ++i) {
             bool done = false;
-            runner.start(*state.NaitiEm(id), false, [&](const CheckResult& r) {
+            runner.start(*state.findAccount(id), false, [&](const CheckResult& r) {
                 QVERIFY2(r.Completed, qPrintable(r.Error));
                 reported.append(int(r.Letters.size()));
                 applyCheckResult(state, r);

@@ -49,7 +49,7 @@ public:
 };
 
 void fillLists(AppState& st) {
-    auto em = st.NovEm();
+    auto em = st.newAccount();
     em->Domain = QStringLiteral("example.test");
     em->Login = QStringLiteral("user");
     em->Parol = QStringLiteral("mail-secret");

@@ -79,7 +79,7 @@ struct Page : WindowRig {
     QStringList fileReminders() {
         AppState back;
         PlainProtection p;
-        const auto r = ReadDataFile(FailDannyh(prog.path()), back, p);
+        const auto r = ReadDataFile(dataFilePath(prog.path()), back, p);
         [&] { QCOMPARE(int(r.status), int(DataFileReadResult::Read)); }();
         QStringList names;
         for (const auto& s : back.ListSob)
@@ -341,7 +341,7 @@ private Q_SLOTS:
         p.tickAt(QTime(10, 1));
         QCOMPARE(p.names(), QStringList{QStringLiteral("Завтра")});
         QCOMPARE(p.errors.size(), 1);
-        QVERIFY2(p.errors[0].contains(FailDannyh(p.prog.path())), qPrintable(p.errors[0]));
+        QVERIFY2(p.errors[0].contains(dataFilePath(p.prog.path())), qPrintable(p.errors[0]));
         QVERIFY(p.dialogs.boxes.isEmpty());
         p.tickAt(QTime(10, 2));
         QCOMPARE(p.errors.size(), 1);

@@ -150,7 +150,7 @@ private Q_SLOTS:
 
     void fillShowsTheSettingsAndStartsTheTimer() {
         Rig r;
-        r.st.ListEm.push_back(r.st.NovEm());
+        r.st.ListEm.push_back(r.st.newAccount());
         r.st.Nastr.ProvVseSrazu = true;
         r.st.Nastr.IspZvuk = true;
         r.st.Nastr.Lang = 2;
@@ -222,7 +222,7 @@ private Q_SLOTS:
 
     void applyTakesTheControls() {
         Rig r;
-        r.st.ListEm.push_back(r.st.NovEm());
+        r.st.ListEm.push_back(r.st.newAccount());
         r.st.Nastr.ProvVseSrazu = true;
         r.ctl->ZapolnNastr();
         QCOMPARE(r.st.MaxSchetPotok, 3);

@@ -45,7 +45,7 @@ public:
 
 void addAccounts(AppState& st, int n) {
     for (int i = 0; i < n; ++i) {
-        auto em = st.NovEm();
+        auto em = st.newAccount();
         em->Login = QStringLiteral("user%1").arg(i);
         st.ListEm.push_back(std::move(em));
     }

@@ -103,7 +103,7 @@ private Q_SLOTS:
                             st.prog.filePath(QStringLiteral("lorvumailimap.txt"))));
         TAAForm1& f = st.create();
         AppState& s = f.state();
-        s.ListEm.push_back(s.NovEm());
+        s.ListEm.push_back(s.newAccount());
         s.Nastr.ProvEmSek = 100;
         s.Nastr.ProvVseSrazu = true;
         s.Nastr.IspZvuk = true;

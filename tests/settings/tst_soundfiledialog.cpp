@@ -121,7 +121,7 @@ private Q_SLOTS:
             filter = dlg->selectedNameFilter();
             QMetaObject::invokeMethod(dlg, "accept");
         });
-        const FileDialogOutcome out = ZapustitDialogYazika(nullptr, start, QStringLiteral("Открыть файл языка"));
+        const FileDialogOutcome out = runLanguageDialog(nullptr, start, QStringLiteral("Открыть файл языка"));
         QCOMPARE(title, QStringLiteral("Открыть файл языка"));
         QCOMPARE(filter, QStringLiteral("Language (*.lng)"));
         QVERIFY(out.chosen);

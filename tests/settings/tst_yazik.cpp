@@ -331,7 +331,7 @@ private Q_SLOTS:
         const QString old = QDir::currentPath();
         QDir::setCurrent(dir.path());
         AppState s;
-        ChitatYazikTxt(s);
+        readLanguageTxt(s);
         QDir::setCurrent(old);
         QCOMPARE(int(s.YazikTxt), yazikTxt);
         QCOMPARE(int(s.Nastr.Lang), lang);
@@ -340,19 +340,19 @@ private Q_SLOTS:
     void yazikTxtMissing() {
         AppState s;
         s.Nastr.Lang = 2;
-        ChitatYazikTxt(s, QStringLiteral("/nonexistent/yazik.txt"));
+        readLanguageTxt(s, QStringLiteral("/nonexistent/yazik.txt"));
         QCOMPARE(int(s.Nastr.Lang), 2);
         QCOMPARE(int(s.YazikTxt), 0);
     }
 
     void secondStartUpApply() {
         AppState s;
-        QVERIFY(!NuzhenPovtorYazika(s));
+        QVERIFY(!languageNeedsReapply(s));
         s.Nastr.FileLang = QStringLiteral("my.lng"); // same index as yazik.txt, still loaded
-        QVERIFY(NuzhenPovtorYazika(s));
+        QVERIFY(languageNeedsReapply(s));
         s.Nastr.FileLang.clear();
         s.Nastr.Lang = 2;
-        QVERIFY(NuzhenPovtorYazika(s));
+        QVERIFY(languageNeedsReapply(s));
     }
 };
 

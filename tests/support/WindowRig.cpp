@@ -28,13 +28,13 @@ TAAForm1& WindowRig::create() {
 }
 
 bool WindowRig::showAndWait(int timeoutMs) {
-    QSignalSpy done(form.get(), &TAAForm1::pervayaOtrisovka);
+    QSignalSpy done(form.get(), &TAAForm1::firstPaint);
     form->show();
-    return done.wait(timeoutMs) || form->pervayaOtrisovkaSdelana();
+    return done.wait(timeoutMs) || form->firstPaintDone();
 }
 
 QString WindowRig::dataFile() const {
-    return FailDannyh(prog.path());
+    return dataFilePath(prog.path());
 }
 
 QByteArray WindowRig::dataFileBytes() const {

@@ -23,7 +23,7 @@ struct ProtectedStart : WindowRig {
     // A data file with one account and one reminder, bound to `kompId`.
     void saveDataFile(const QString& kompId, const std::function<void(TNastr&)>& set) {
         QVERIFY(WindowRig::saveDataFile([&](AppState& s) {
-            auto em = s.NovEm();
+            auto em = s.newAccount();
             em->Domain = QStringLiteral("example.test");
             em->Login = QStringLiteral("user");
             em->Parol = QStringLiteral("mail-secret");

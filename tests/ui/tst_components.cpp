@@ -285,7 +285,7 @@ private Q_SLOTS:
         m->setRowText([&list](int r, int) { return r < int(list.size()) ? *list[size_t(r)] : QString(); });
         m->resetRows();
         QCOMPARE(m->rowCount(), 3);
-        v.vydelitStroku(1, true); // "b"
+        v.selectRecordRow(1, true); // "b"
         list.erase(list.begin()); // "a" leaves above the selection
         m->syncRows();
         QCOMPARE(m->rowCount(), 2);
@@ -298,7 +298,7 @@ private Q_SLOTS:
         list.push_back(std::make_unique<QString>(QStringLiteral("d")));
         m->syncRows();
         QCOMPARE(m->rowCount(), 2);
-        v.vydelitStroku(1, true);
+        v.selectRecordRow(1, true);
         std::swap(list[0], list[1]); // a sort: the highlight keeps its row position
         m->syncRows();
         QCOMPARE(v.selectedRow(), 1);
@@ -319,10 +319,10 @@ private Q_SLOTS:
         QVERIFY(v.model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("Б")));
         QCOMPARE(v.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Б"));
         QCOMPARE(v.selectedRow(), -1);
-        v.vydelitStroku(9, true);
+        v.selectRecordRow(9, true);
         QCOMPARE(v.selectedRow(), 2);
         v.setRowCount(0);
-        v.vydelitStroku(0, true);
+        v.selectRecordRow(0, true);
         QCOMPARE(v.selectedRow(), -1);
         // A model of another part keeps the view's column widths.
         VirtualListModel other({{QStringLiteral("X")}, {QStringLiteral("Y")}});

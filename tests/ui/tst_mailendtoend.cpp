@@ -43,7 +43,7 @@ private Q_SLOTS:
         TAAForm1& f = rig.create();
         const QTemporaryDir& prog = rig.prog;
 
-        auto em = f.state().NovEm();
+        auto em = f.state().newAccount();
         em->Login = QStringLiteral("user");
         em->Domain = QStringLiteral("example.test");
         em->Parol = QStringLiteral("secret");

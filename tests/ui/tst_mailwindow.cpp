@@ -35,7 +35,7 @@ struct Okno : WindowRig {
         services.runner = &runner;
         services.player = &player;
         create();
-        auto em = form->state().NovEm();
+        auto em = form->state().newAccount();
         em->Login = QStringLiteral("ivan");
         em->Domain = QStringLiteral("example.test");
         em->UrlVhod = QStringLiteral("https://mail.example.test/");
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(o.shell.opened, QStringList({"https://mail.example.test/"}));
         QCOMPARE(f.state().SchetZvuk, f.state().Nastr.PovtorZvukI + 1);
         VirtualListView* list = f.parts().GroupBox_Pism->ListView_Pism;
-        list->vydelitStroku(0, true);
+        list->selectRecordRow(0, true);
         Q_EMIT list->doubleClicked(list->model()->index(0, 0));
         QCOMPARE(o.shell.opened.size(), 2);
 

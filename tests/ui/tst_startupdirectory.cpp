@@ -45,7 +45,7 @@ class TstStartupDirectory : public QObject {
 private Q_SLOTS:
     void windowDoesNotWaitForASilentHost() {
         SilentHostStart start;
-        QSignalSpy painted(start.form.get(), &TAAForm1::pervayaOtrisovka);
+        QSignalSpy painted(start.form.get(), &TAAForm1::firstPaint);
         QElapsedTimer t;
         t.start();
         start.form->show();
@@ -64,7 +64,7 @@ private Q_SLOTS:
 
     void closingWhileTheDownloadHangsDoesNotWait() {
         auto start = std::make_unique<SilentHostStart>();
-        QSignalSpy painted(start->form.get(), &TAAForm1::pervayaOtrisovka);
+        QSignalSpy painted(start->form.get(), &TAAForm1::firstPaint);
         start->form->show();
         QVERIFY(painted.wait(5000));
         QElapsedTimer t;

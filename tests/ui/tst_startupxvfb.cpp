@@ -57,7 +57,7 @@ class TestStartupXvfb : public QObject {
         s.Nastr.ZapuskPass = true;
         s.Nastr.PassZapusk = PassHashText(QStringLiteral("secret"), QByteArray(16, 'x'), 1000);
         MachineKeyProtection unused(dir.filePath(QStringLiteral("unused.key")), QStringLiteral("/etc/machine-id"));
-        if (!ZapisDannyh(s, FailDannyh(dir.path()), unused))
+        if (!ZapisDannyh(s, dataFilePath(dir.path()), unused))
             return {};
         return exe;
     }
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTemporaryDir dir, home;
         const QString exe = installWithPassword(dir);
         QVERIFY(!exe.isEmpty());
-        QFile f(FailDannyh(dir.path()));
+        QFile f(dataFilePath(dir.path()));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray before = f.readAll();
         f.close();

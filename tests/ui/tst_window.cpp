@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(f.isVisible());
 
         f.close();
-        QVERIFY(f.zavershen());
+        QVERIFY(f.isFinished());
         QCOMPARE(st.quits, 1);
         QCOMPARE(st.dialogs.beeps, 1);
         QCOMPARE(st.filesWritten(), QStringList());
@@ -177,7 +177,7 @@ private Q_SLOTS:
             QCOMPARE(f.parts().SkinData.current(), 44);
             QCOMPARE(f.parts().AdvAlertWindow1->styleName(), QStringLiteral("Office 2010 Silver"));
             const QByteArray before = [&] {
-                QFile file(FailDannyh(st.prog.path()));
+                QFile file(dataFilePath(st.prog.path()));
                 return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             }();
             answerSkinDialog(45);
@@ -193,7 +193,7 @@ private Q_SLOTS:
             f.Button_SkinClick();
             QCOMPARE(f.state().Nastr.SkinIndex, 45);
             f.close();
-            QFile file(FailDannyh(st.prog.path()));
+            QFile file(dataFilePath(st.prog.path()));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), before); // nothing saved at the end
 
@@ -269,7 +269,7 @@ private Q_SLOTS:
             lines << QStringLiteral("L%1").arg(i);
         QVERIFY(writeLanguageFile(st.prog.filePath("x.lng"), lines));
         f.state().Nastr.FileLang = QStringLiteral("x.lng");
-        f.PrimYazikOkna();
+        f.applyWindowLanguage();
         QCOMPARE(f.parts().PageControl1->tabText(1), CentrTab(QStringLiteral("L49")));
         QCOMPARE(f.parts().Panel_Nastr->Check_VklSystBezop->text(), QStringLiteral("L89"));
         QCOMPARE(f.parts().GroupBox_Sobty->title(), QStringLiteral("L61"));
@@ -294,7 +294,7 @@ private Q_SLOTS:
             lines[i] = QStringLiteral("<b>");
         QVERIFY(writeLanguageFile(st.prog.filePath("markup.lng"), lines));
         f.state().Nastr.FileLang = QStringLiteral("markup.lng");
-        f.PrimYazikOkna();
+        f.applyWindowLanguage();
         QVERIFY(st.dialogs.boxes.isEmpty());
         QCOMPARE(f.parts().GroupBox_NastrEm->Label_PNDomain->text(), QStringLiteral("<b>L16</b>"));
 
@@ -461,8 +461,8 @@ private Q_SLOTS:
         Start st;
         TAAForm1& f = st.create();
         VirtualListView* v = f.parts().GroupBox_NastrEm->ListView_Em;
-        f.state().ListEm.push_back(f.state().NovEm());
-        f.state().ListEm.push_back(f.state().NovEm());
+        f.state().ListEm.push_back(f.state().newAccount());
+        f.state().ListEm.push_back(f.state().newAccount());
         f.accounts().resetRows();
         f.accounts().VydelitStroku(5, true); // past the end: the last row
         QCOMPARE(v->selectedRow(), 1);

@@ -48,7 +48,7 @@ protected:
         auto* w = static_cast<QWidget*>(o);
         if (m_window != w) {
             m_window = w;
-            const int signal = w->metaObject()->indexOfSignal("pervayaOtrisovka()");
+            const int signal = w->metaObject()->indexOfSignal("firstPaint()");
             const int slot = metaObject()->indexOfSlot("ready()");
             if (signal >= 0)
                 QObject::connect(w, w->metaObject()->method(signal), this, metaObject()->method(slot));
