@@ -4,6 +4,7 @@
 // --repeat, the checks of one process carry the mark and the memory over and resume the TLS session.
 #include "Clock.h"
 #include "DovecotServer.h"
+#include "LoopbackSocket.h"
 #include "SilentListener.h"
 
 #include <QElapsedTimer>
@@ -23,11 +24,7 @@ namespace {
 
 bool accepts(quint16 port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    const bool ok = connectToLoopback(fd, port);
     ::close(fd);
     return ok;
 }
@@ -46,12 +43,18 @@ class TestCheckTool : public QObject {
         QByteArray err;
         qint64 ms = 0;
     };
-    Run tool(quint16 port, const QString& password, QStringList extra = {}) {
-        const QString pwFile = m_tmp.filePath(QStringLiteral("pw"));
-        QFile f(pwFile);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // The password file the tool reads, with the line end a text editor adds; empty when it
+    // cannot be written.
+    QString passwordFile(const QString& password) {
+        const QString path = m_tmp.filePath(QStringLiteral("pw"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
         f.write(password.toUtf8() + "\n");
-        f.close();
+        return path;
+    }
+    Run tool(quint16 port, const QString& password, QStringList extra = {}) {
+        const QString pwFile = passwordFile(password);
         QProcess p;
         QElapsedTimer t;
         t.start();
@@ -133,11 +136,8 @@ private Q_SLOTS:
         };
         QVERIFY(m_server->deliver(user, letter("first", 1)));
         QVERIFY(m_server->deliver(user, letter("second", 2)));
-        const QString pwFile = m_tmp.filePath(QStringLiteral("pw"));
-        QFile f(pwFile);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("secret\n");
-        f.close();
+        const QString pwFile = passwordFile(QStringLiteral("secret"));
+        QVERIFY(!pwFile.isEmpty());
 
         QProcess p;
         p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"),
@@ -185,11 +185,8 @@ private Q_SLOTS:
 
     // Standard input ends early: the checks stop there, each one made is reported.
     void repeatEndsWithInput() {
-        const QString pwFile = m_tmp.filePath(QStringLiteral("pw"));
-        QFile f(pwFile);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("secret\n");
-        f.close();
+        const QString pwFile = passwordFile(QStringLiteral("secret"));
+        QVERIFY(!pwFile.isEmpty());
         QProcess p;
         p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"),
                 QStringList{"check", "--host", "localhost", "--port", QString::number(m_server->port()), "--login",

@@ -1,5 +1,7 @@
 #include "LoopbackProxy.h"
 
+#include "LoopbackSocket.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <deque>
@@ -30,15 +32,7 @@ bool writeAll(int fd, const char* p, size_t n) {
 LoopbackProxy::LoopbackProxy(quint16 targetPort, int delayMs, qint64 cutAfter)
     : m_target(targetPort), m_delayMs(delayMs), m_cutAfter(cutAfter) {
     (void)!::pipe(m_stop);
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(m_listen, 16);
-    socklen_t len = sizeof a;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
+    m_listen = listenOnLoopback(16, m_port);
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
 
@@ -69,14 +63,10 @@ void LoopbackProxy::acceptLoop() {
 
 void LoopbackProxy::relay(int client) {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(m_target);
     const int one = 1;
     setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (!connectToLoopback(server, m_target)) {
         ::close(server);
         ::close(client);
         return;

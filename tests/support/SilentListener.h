@@ -2,6 +2,8 @@
 // the server that hangs, for the time-out tests.
 #pragma once
 
+#include "LoopbackSocket.h"
+
 #include <QtGlobal>
 
 #include <arpa/inet.h>
@@ -10,18 +12,9 @@
 #include <unistd.h>
 
 struct SilentListener {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     quint16 port = 0;
-    SilentListener() {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd, 4);
-        socklen_t len = sizeof a;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
+    int fd = listenOnLoopback(4, port);
+    SilentListener() = default;
     ~SilentListener() { close(); }
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;

@@ -1,6 +1,8 @@
 // The trickling TLS server; see TrickleServer.h.
 #include "TrickleServer.h"
 
+#include "LoopbackSocket.h"
+
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
@@ -17,15 +19,7 @@ TrickleServer::TrickleServer(const QString& certFile, const QString& keyFile, QB
     : m_cert(certFile.toLocal8Bit()), m_key(keyFile.toLocal8Bit()), m_text(std::move(text)), m_pauseMs(pauseMs),
       m_giveUpMs(giveUpMs) {
     (void)!::pipe(m_stop);
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(m_listen, 4);
-    socklen_t len = sizeof a;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-    m_port = ntohs(a.sin_port);
+    m_listen = listenOnLoopback(4, m_port);
     m_thread = std::thread([this] { serve(); });
 }
 
