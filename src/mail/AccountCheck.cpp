@@ -110,7 +110,7 @@ void AccountCheck::searchUnseen() {
     const ImapLimits& limits = m_imap.limits();
     int responses = 0;
     const bool esearch = m_capabilities.contains("ESEARCH");
-    const QByteArray tag = "L" + QByteArray::number(m_imap.commandsSent() + 1);
+    const QByteArray tag = m_imap.nextTag();
     m_imap.command(unseenSearch(esearch), [&](ImapResponse& r) {
         const bool plain = !r.tokens.empty() && r.tokens[0].isAtom("SEARCH");
         const bool compact = esearch && !r.tokens.empty() && r.tokens[0].isAtom("ESEARCH");

@@ -33,7 +33,8 @@ ImapResponse ImapSession::greeting() {
 }
 
 ImapSession::Reply ImapSession::command(const std::vector<ImapArg>& args, const Untagged& onUntagged, bool acceptNo) {
-    const QByteArray tag = "L" + QByteArray::number(++m_tagNo);
+    const QByteArray tag = nextTag();
+    ++m_tagNo;
     QByteArray line = tag;
     // Each string that needs a literal ends the piece of the command sent so far; the rest follows
     // the server's "+" continuation (RFC 3501 section 7.5), so no value can bleed into the command.

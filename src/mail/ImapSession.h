@@ -43,6 +43,8 @@ public:
     }
 
     int commandsSent() const { return m_tagNo; }
+    // The tag the next command will carry, for answers that name their command (ESEARCH).
+    QByteArray nextTag() const { return "L" + QByteArray::number(m_tagNo + 1); }
     const ImapLimits& limits() const { return m_limits; }
     qint64 bytesRead() const { return m_bytesRead; }
 
