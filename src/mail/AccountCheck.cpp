@@ -3,21 +3,11 @@
 
 #include "FetchMerger.h"
 #include "ImapCommands.h"
-#include "ImapStructure.h"
 
+#include <algorithm>
 #include <exception>
-#include <set>
 
 namespace {
-
-const ImapToken* item(const FetchItems& f, const QByteArray& name) {
-    auto it = f.items.find(name);
-    return it == f.items.end() ? nullptr : it->second;
-}
-
-QByteArray stringValue(const ImapToken* t) {
-    return t && t->kind == ImapToken::String ? t->text : QByteArray();
-}
 
 void sleepStart(int ms, const ImapAbort& abort) {
     if (ms > 0 && !abort.sleep(ms))
@@ -29,8 +19,8 @@ void sleepStart(int ms, const ImapAbort& abort) {
 QString cutField(const QString& text) {
     if (text.size() <= kLetterFieldMaxLength)
         return text;
-    const qsizetype keep = text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1
-                                                                                 : kLetterFieldMaxLength;
+    const qsizetype keep =
+        text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1 : kLetterFieldMaxLength;
     return text.left(keep);
 }
 
@@ -49,9 +39,12 @@ AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QStrin
 }
 
 AccountCheck::AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextEm, const Clock& clock,
-                           const ImapAbort* abort, qsizetype textPrefixBytes)
+                           const ImapAbort* abort, const CheckOptions& options)
     : m_imap(imap), m_em(em), m_otobrTextEm(otobrTextEm), m_abort(abort),
-      m_textPrefixBytes(qMax<qsizetype>(1, textPrefixBytes)), m_counter(em.ProvEm, clock) {}
+      m_textPrefixBytes(qMax<qsizetype>(1, options.textPrefixBytes)),
+      m_wholeTextBytesPerLetter(options.wholeTextBytesPerLetter),
+      m_wholeTextBytesPerCheck(options.wholeTextBytesPerCheck), m_examinedBytes(options.examinedBytes),
+      m_counter(em.ProvEm, clock) {}
 
 void AccountCheck::throwIfAborted() const {
     if (m_abort && m_abort->aborted())
@@ -156,208 +149,97 @@ void AccountCheck::readEsearch(const std::vector<ImapToken>& tokens, const QByte
     }
 }
 
-// Headers are asked for only of the unseen letters this run has not examined yet; the others come
-// from the account's memory, which is good as long as the mailbox keeps its UIDVALIDITY.
+// Headers are asked for only of the unseen letters this run cannot settle from its memory, which
+// is good as long as the mailbox keeps its UIDVALIDITY.
 void AccountCheck::fetchHeaders() {
-    const ExaminedLetters* known = ExaminedLetters::validFor(m_em.Examined, m_uidValidity);
-    std::map<quint32, LetterHeader> delivered;
+    m_known = ExaminedLetters::validFor(m_em.Examined, m_uidValidity);
+    std::vector<quint32> distinct = m_unseen;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     std::vector<quint32> wanted;
-    for (quint32 uid : m_unseen) {
-        if (const ExaminedLetter* e = known ? known->find(uid) : nullptr)
-            delivered[uid] = e->header;
+    for (quint32 uid : distinct) {
+        if (fromMemory(m_known ? m_known->find(uid) : nullptr))
+            ++m_deliveredSoFar;
         else
             wanted.push_back(uid);
     }
+    std::map<quint32, LetterHeader> fetched;
     if (!wanted.empty()) {
-        const std::set<quint32> wantedSet(wanted.begin(), wanted.end());
-        m_headersFetched = int(wantedSet.size());
+        m_headersFetched = int(wanted.size());
         FetchMerger merger([&](quint32 uid, const FetchItems& f) {
             const ImapToken* h = nullptr;
             for (const auto& [name, value] : f.items)
                 if (name.startsWith("BODY[HEADER.FIELDS"))
                     h = value;
-            if (!h || h->kind != ImapToken::String || !wantedSet.count(uid))
+            if (!h || h->kind != ImapToken::String || !std::binary_search(wanted.begin(), wanted.end(), uid))
                 return;
-            if (!delivered.count(uid))
+            if (!fetched.count(uid))
                 ++m_deliveredSoFar;
-            delivered[uid] = parseLetterHeader(h->text);
+            LetterHeader& header = fetched[uid];
+            header = parseLetterHeader(h->text);
+            header.Name = cutField(header.Name);
+            header.Subject = cutField(header.Subject);
         });
         m_imap.command(
             headerFetch(wanted), [&](ImapResponse& r) { merger.add(r); }, true);
     }
-    rememberExamined(delivered, known);
-    takeInSearchOrder(delivered);
+    takeInSearchOrder(distinct, fetched);
     for (Letter& l : m_taken)
         m_byUid[l.uid] = &l;
     m_headersDone = true;
 }
 
-// The memory this check leaves: every unseen letter whose header is known now, with the mark of
-// those reported before. Letters no longer unseen drop out, so one marked unread again is new.
-void AccountCheck::rememberExamined(const std::map<quint32, LetterHeader>& delivered, const ExaminedLetters* known) {
-    m_examined = std::make_shared<ExaminedLetters>();
-    m_examined->uidValidity = m_uidValidity;
-    for (const auto& [uid, header] : delivered) {
-        ExaminedLetter& e = m_examined->letters[uid];
-        e.header = header;
-        e.header.Name = cutField(header.Name);
-        e.header.Subject = cutField(header.Subject);
-        if (const ExaminedLetter* before = known ? known->find(uid) : nullptr)
-            e.reported = before->reported;
-    }
+// A remembered letter settles without its header when it is certain not to be made into a record
+// now: reported before, or dated no later than the mark this check starts from (the mark only
+// rises, and it was examined, so it is no late arrival). The others are fetched again.
+bool AccountCheck::fromMemory(const ExaminedLetter* e) const {
+    return e && !e->takeAgain && (e->reported || !(e->DT > m_em.ProvEm));
 }
 
 // Letters are offered in the order of the search result; a letter the server does not deliver
-// (expunged meanwhile) is neither counted nor taken.
-void AccountCheck::takeInSearchOrder(std::map<quint32, LetterHeader>& delivered) {
+// (expunged meanwhile) is neither counted nor taken, and a UID listed twice counts once. The memory
+// this check leaves holds every unseen letter delivered, in UID order; letters no longer unseen drop
+// out, so one marked unread again is examined afresh (and, with its lower UID, is no late arrival).
+void AccountCheck::takeInSearchOrder(const std::vector<quint32>& distinct,
+                                     const std::map<quint32, LetterHeader>& fetched) {
+    m_examined = std::make_shared<ExaminedLetters>();
+    m_examined->uidValidity = m_uidValidity;
+    std::vector<ExaminedLetter> entries;
+    std::vector<bool> offered(distinct.size());
     for (quint32 uid : m_unseen) {
-        auto it = delivered.find(uid);
-        if (it == delivered.end())
+        const ExaminedLetter* before = m_known ? m_known->find(uid) : nullptr;
+        const auto f = fetched.find(uid);
+        if (f == fetched.end() && !fromMemory(before))
             continue;
-        if (m_counter.add(it->second.DT)) {
-            Letter l;
-            l.uid = uid;
-            l.header = it->second;
-            l.markAfter = m_counter.mark();
-            l.textsDone = !m_otobrTextEm;
-            l.reportedBefore = m_examined->letters[uid].reported;
-            if (l.reportedBefore)
-                l.structureKnown = l.textsDone = true; // no text is needed: it is not reported again
-            m_taken.push_back(std::move(l));
-        }
-        delivered.erase(it); // a UID listed twice counts once
-    }
-}
-
-void AccountCheck::fetchStructures() {
-    if (!m_otobrTextEm)
-        return;
-    std::vector<quint32> uids;
-    for (const Letter& l : m_taken)
-        if (!l.reportedBefore)
-            uids.push_back(l.uid);
-    if (uids.empty())
-        return;
-    FetchMerger merger([&](quint32 uid, const FetchItems& f) {
-        const ImapToken* bs = item(f, "BODYSTRUCTURE");
-        if (!bs || !m_byUid.count(uid))
-            return; // a response with other items of the letter changes nothing
-        Letter* l = m_byUid[uid];
-        if (l->reportedBefore)
-            return;
-        l->sections.clear();
-        l->structureHeaders.clear();
-        l->structureKnown = textSections(*bs, l->sections, &l->structureHeaders);
-    });
-    m_imap.command(structureFetch(uids), [&](ImapResponse& r) { merger.add(r); });
-}
-
-void AccountCheck::fetchTexts() {
-    if (!m_otobrTextEm || m_taken.empty())
-        return;
-    // Letters with the same text sections share one fetch.
-    std::map<QByteArrayList, std::vector<quint32>> groups;
-    for (Letter& l : m_taken) {
-        throwIfAborted();
-        if (!l.structureKnown)
-            throw ImapError{QStringLiteral("the server did not describe the structure of letter %1").arg(l.uid)};
-        if (l.sections.isEmpty()) {
-            l.body = alertText({});
-            l.textsDone = true;
-        } else {
-            groups[l.sections].push_back(l.uid);
-        }
-    }
-    for (const auto& [sections, uids] : groups)
-        fetchTextGroup(sections, uids, false);
-    groups.clear();
-    for (const Letter& l : m_taken)
-        if (l.needsWhole && !l.textsDone)
-            groups[l.sections].push_back(l.uid);
-    for (const auto& [sections, uids] : groups)
-        fetchTextGroup(sections, uids, true);
-    for (const Letter& l : m_taken)
-        if (!l.textsDone)
-            throw ImapError{QStringLiteral("the server did not deliver the text of letter %1").arg(l.uid)};
-}
-
-// One fetch of the text sections of the letters that share them: their MIME headers and the
-// beginnings of their bodies, or (`whole`) the bodies whole. Each letter's text is made as soon as
-// all of its items have come, which may be spread over several responses.
-void AccountCheck::fetchTextGroup(const QByteArrayList& sections, const std::vector<quint32>& uids, bool whole) {
-    const QByteArray command = whole ? wholeTextFetch(uids, sections) : textFetch(uids, sections, m_textPrefixBytes);
-    m_imap.command(command, [&](ImapResponse& r) {
-        throwIfAborted();
-        FetchItems f;
-        if (!fetchItems(r, f) || !m_byUid.count(f.uid))
-            return;
-        Letter* l = m_byUid[f.uid];
-        if (l->sections != sections || l->textsDone || l->needsWhole != whole)
-            return;
-        for (const QByteArray& s : sections) {
-            if (!whole)
-                if (const ImapToken* mime = item(f, "BODY[" + s + ".MIME]"))
-                    l->mimes[s] = stringValue(mime);
-            // The answer names a partial body by its origin (RFC 3501 section 7.4.2); a server that
-            // sends the whole section instead names it plainly.
-            if (const ImapToken* body = item(f, "BODY[" + s + "]")) {
-                l->bodies[s] = stringValue(body);
-                l->cut.erase(s);
-            } else if (const ImapToken* part = whole ? nullptr : item(f, "BODY[" + s + "]<0>")) {
-                l->bodies[s] = stringValue(part);
-                if (l->bodies[s].size() >= m_textPrefixBytes)
-                    l->cut.insert(s);
-                else
-                    l->cut.erase(s);
-            }
-        }
-        // MIME headers are not asked again with the whole bodies: what did not come will not.
-        makeText(*l, whole);
-    });
-    for (quint32 uid : uids)
-        makeText(*m_byUid[uid], true); // MIME headers the server never sent
-}
-
-// Makes the letter's alert text once a body has come for every section, and lets the bytes go. A
-// MIME header that came as NIL or empty, or is still missing when `final`, is taken from the
-// structure, so the text is the same whatever a server answers for the MIME header of a
-// single-part letter. Sections up to the first cut one make the text when that is certain to be
-// the text of the whole letter; otherwise the letter waits for its sections whole.
-void AccountCheck::makeText(Letter& l, bool final) const {
-    if (l.textsDone)
-        return;
-    for (const QByteArray& s : l.sections)
-        if (!l.bodies.count(s) || (!final && !l.mimes.count(s)))
-            return;
-    QStringList texts;
-    bool cut = false;
-    for (qsizetype i = 0; i < l.sections.size() && !cut; ++i) {
-        throwIfAborted();
-        const QByteArray& s = l.sections[i];
-        const auto mime = l.mimes.find(s);
-        const QByteArray header =
-            mime != l.mimes.end() && !mime->second.trimmed().isEmpty() ? mime->second : l.structureHeaders.value(i);
-        cut = l.cut.count(s) > 0;
-        const QString t = cut ? textOfPartBeginning(header, l.bodies[s]) : textOfPart(header, l.bodies[s]);
-        if (t.isNull())
-            cut = false; // no text part whatever its length: the sections after it still count
+        const size_t at = size_t(std::lower_bound(distinct.begin(), distinct.end(), uid) - distinct.begin());
+        if (offered[at])
+            continue;
+        offered[at] = true;
+        const double dt = f != fetched.end() ? f->second.DT : before->DT;
+        entries.push_back({uid, before && before->reported, false, dt});
+        const bool arrivedSince = m_known && dt > 0 && (uid > m_known->highestUid || (before && before->takeAgain));
+        if (!m_counter.add(dt, arrivedSince))
+            continue;
+        Letter l;
+        l.uid = uid;
+        l.reportedBefore = before && before->reported;
+        l.arrivedSince = arrivedSince && !l.reportedBefore;
+        if (f != fetched.end())
+            l.header = f->second;
         else
-            texts.append(t);
+            l.header.DT = dt; // reported before: no record is made of it again
+        l.markAfter = m_counter.mark();
+        l.textsDone = !m_otobrTextEm;
+        if (l.reportedBefore)
+            l.structureKnown = l.textsDone = true; // no text is needed: it is not reported again
+        m_taken.push_back(std::move(l));
     }
-    l.bodies.clear();
-    l.cut.clear();
-    if (cut) {
-        const std::optional<QString> text = alertTextOfBeginning(texts, m_abort);
-        if (!text) {
-            l.needsWhole = true;
-            return;
-        }
-        l.body = *text;
-    } else {
-        l.body = alertText(texts, m_abort);
-    }
-    l.mimes.clear();
-    l.textsDone = true;
+    std::sort(entries.begin(), entries.end(),
+              [](const ExaminedLetter& a, const ExaminedLetter& b) { return a.uid < b.uid; });
+    m_examined->letters = std::move(entries);
+    m_examined->highestUid = m_known ? m_known->highestUid : 0;
+    for (quint32 uid : m_unseen)
+        m_examined->highestUid = qMax(m_examined->highestUid, uid);
 }
 
 void AccountCheck::logout() {
@@ -368,7 +250,7 @@ void AccountCheck::logout() {
     }
 }
 
-CheckResult AccountCheck::result(bool completed, const QString& error) const {
+CheckResult AccountCheck::result(bool completed, const QString& error) {
     CheckResult r;
     r.EmId = m_em.Id;
     r.ProvEm = m_em.ProvEm;
@@ -385,20 +267,30 @@ CheckResult AccountCheck::result(bool completed, const QString& error) const {
             r.Letters.append(makeLetter(m_em, l.header, l.body));
         r.ProvEm = l.markAfter;
     }
-    r.Examined = examinedAfter(r);
+    rememberHandedOver(r);
+    r.Examined = std::move(m_examined);
     return r;
 }
 
-// This check's memory, with the letters just handed over marked as reported.
-std::shared_ptr<const ExaminedLetters> AccountCheck::examinedAfter(const CheckResult& handedOver) const {
-    auto memory = std::make_shared<ExaminedLetters>(*m_examined);
-    for (qsizetype i = 0, n = 0; i < qsizetype(m_taken.size()) && n < handedOver.Letters.size(); ++i) {
-        if (m_taken[i].reportedBefore)
+// Completes this check's memory: the letters just handed over are reported; a late arrival that
+// was taken but not handed over (the check failed on its text) is to be taken again.
+void AccountCheck::rememberHandedOver(const CheckResult& handedOver) {
+    qsizetype n = 0;
+    for (const Letter& l : m_taken) {
+        if (l.reportedBefore)
             continue;
-        memory->letters[m_taken[i].uid].reported = true;
-        ++n;
+        auto it = std::lower_bound(m_examined->letters.begin(), m_examined->letters.end(), l.uid,
+                                   [](const ExaminedLetter& e, quint32 u) { return e.uid < u; });
+        if (it == m_examined->letters.end() || it->uid != l.uid)
+            continue;
+        if (n < handedOver.Letters.size()) {
+            it->reported = true;
+            ++n;
+        } else {
+            it->takeAgain = l.arrivedSince;
+        }
     }
-    return memory;
+    m_examined->keepWithin(m_examinedBytes);
 }
 
 CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& connect, const AListEm& em,
@@ -406,8 +298,7 @@ CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& 
                               const ImapAbort* abort) {
     static const SystemClock systemClock;
     ImapSession imap(link, options.limits);
-    AccountCheck check(imap, em, otobrTextEm, options.clock ? *options.clock : systemClock, abort,
-                       options.textPrefixBytes);
+    AccountCheck check(imap, em, otobrTextEm, options.clock ? *options.clock : systemClock, abort, options);
     bool completed = false;
     QString error;
     try {

@@ -55,7 +55,20 @@ QByteArray mimeHeaderOf(const std::vector<ImapToken>& part) {
     return header;
 }
 
-bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, QByteArrayList* headers, int depth) {
+// body-fld-octets: the size of the part's body as the server stores it; -1 when it is not a number.
+qint64 octets(const ImapToken& t) {
+    bool ok = false;
+    const qint64 n = t.kind == ImapToken::Atom ? t.text.toLongLong(&ok) : -1;
+    return ok && n >= 0 ? n : -1;
+}
+
+struct Found {
+    QByteArrayList& sections;
+    QByteArrayList* headers;
+    QList<qint64>* sizes;
+};
+
+bool walk(const ImapToken& t, const QByteArray& section, Found& out, int depth) {
     if (t.kind != ImapToken::List || t.items.empty() || depth > 64)
         return false;
     if (t.items[0].kind == ImapToken::List) {
@@ -66,7 +79,7 @@ bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, QB
                 break;
             ++n;
             const QByteArray sub = section.isEmpty() ? QByteArray::number(n) : section + '.' + QByteArray::number(n);
-            if (!walk(child, sub, out, headers, depth + 1))
+            if (!walk(child, sub, out, depth + 1))
                 return false;
         }
         return true;
@@ -79,9 +92,11 @@ bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, QB
     const QByteArray here = section.isEmpty() ? QByteArray("1") : section;
     if (type == "text") {
         if (!dispositionIsAttachment(t.items, 9)) {
-            out.append(here);
-            if (headers)
-                headers->append(mimeHeaderOf(t.items));
+            out.sections.append(here);
+            if (out.headers)
+                out.headers->append(mimeHeaderOf(t.items));
+            if (out.sizes)
+                out.sizes->append(octets(t.items[6]));
         }
     }
     return true;
@@ -89,9 +104,13 @@ bool walk(const ImapToken& t, const QByteArray& section, QByteArrayList& out, QB
 
 } // namespace
 
-bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders) {
+bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders,
+                  QList<qint64>* sizes) {
     sections.clear();
     if (mimeHeaders)
         mimeHeaders->clear();
-    return walk(bodystructure, QByteArray(), sections, mimeHeaders, 0);
+    if (sizes)
+        sizes->clear();
+    Found found{sections, mimeHeaders, sizes};
+    return walk(bodystructure, QByteArray(), found, 0);
 }

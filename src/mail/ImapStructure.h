@@ -12,5 +12,7 @@
 // those sections a MIME header made from the structure (text subtype, charset, transfer encoding):
 // what decodes the part when the server answers its BODY[section.MIME] with NIL, nothing or an
 // empty string, as it may for a letter that is not multipart (RFC 3501 section 6.4.5 defines MIME
-// only for the parts of a multipart).
-bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders = nullptr);
+// only for the parts of a multipart). `sizes`, when given, receives each section's size in bytes as
+// the structure states it, or -1 when it states none.
+bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders = nullptr,
+                  QList<qint64>* sizes = nullptr);

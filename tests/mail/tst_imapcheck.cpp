@@ -8,12 +8,13 @@
 #include "AccountCheck.h"
 #include "CheckHandover.h"
 #include "DovecotServer.h"
+#include "ExaminedLetters.h"
 #include "ImapCheckRunner.h"
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"
 #include "SilentListener.h"
-#include "TrickleServer.h"
 #include "TlsSessionCache.h"
+#include "TrickleServer.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -315,9 +316,9 @@ private Q_SLOTS:
         switch (Change(change)) {
         case Nothing:
             break;
-        case Delivered:
-            deliver(QStringLiteral("five"), -1);
-            deliver(QStringLiteral("six"), 0);
+        case Delivered: // in the order of their dates; the original takes none that come out of order
+            deliver(QStringLiteral("five"), 0);
+            deliver(QStringLiteral("six"), -1);
             break;
         case ReadElsewhere:
             QVERIFY(m_server->addFlags(kUser, uids[2], QStringLiteral("\\Seen")));
@@ -342,8 +343,8 @@ private Q_SLOTS:
             state.ListEm[0]->ProvEm = reference.ProvEm = 0;
             break;
         case CutOff: {
-            deliver(QStringLiteral("five"), -1);
-            deliver(QStringLiteral("six"), 0);
+            deliver(QStringLiteral("five"), 0);
+            deliver(QStringLiteral("six"), -1);
             // How much the check would receive, measured on a copy of the account that nothing
             // is handed over to; the real check is cut off half-way through that.
             AListEm em = *state.ListEm[0];
@@ -369,6 +370,96 @@ private Q_SLOTS:
         both(QStringLiteral("second check"), fetchedAfter);
         clock.set(now.addSecs(120));
         both(QStringLiteral("third check"), 0);
+    }
+
+    // Letters arrive out of the order of their dates. Within a run a letter whose UID is above every
+    // UID examined before is new whatever its date: one dated an hour before the newest reported,
+    // and two delivered in the same second, are each alerted once; the mark moves as for any
+    // letter. The first check takes what the mark takes, and a letter marked unread again is no
+    // late arrival.
+    void lateArrivalsAreTakenOnce() {
+        QVERIFY(m_server->clear(kUser));
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
+        FakeClock clock(now);
+        AppState state;
+        state.ListEm.push_back(state.newAccount());
+        const quint64 id = state.ListEm[0]->Id;
+        *state.ListEm[0] = account();
+        state.ListEm[0]->Id = id;
+        auto checkNow = [&](int minutesLater) {
+            clock.set(now.addSecs(60 * minutesLater));
+            ImapAbort abort;
+            const CheckResult r = AccountCheck::run(*state.findAccount(id), false, quick(&clock), abort);
+            if (!r.Completed)
+                qWarning("%s", qPrintable(r.Error));
+            applyCheckResult(state, r);
+            QStringList subjects;
+            for (const AListPism& p : r.Letters)
+                subjects.append(p.Subject);
+            return subjects;
+        };
+        auto deliver = [&](const QString& subject, const QDateTime& date) {
+            QVERIFY(m_server->deliver(kUser, simpleLetter(subject, date)));
+        };
+        deliver(QStringLiteral("newer"), now);
+        deliver(QStringLiteral("older, unseen at the first check"), now.addSecs(-600));
+        QCOMPARE(checkNow(1), QStringList{"newer"});
+        QCOMPARE(state.ListEm[0]->ProvEm, DateTimeToDays(now));
+
+        deliver(QStringLiteral("an hour earlier"), now.addSecs(-3600));
+        QCOMPARE(checkNow(2), QStringList{"an hour earlier"});
+        QCOMPARE(state.ListEm[0]->ProvEm, DateTimeToDays(now)); // an older date leaves the mark
+        QCOMPARE(checkNow(3), QStringList{});
+
+        const QDateTime second = now.addSecs(240);
+        deliver(QStringLiteral("same second 1"), second);
+        deliver(QStringLiteral("same second 2"), second);
+        QCOMPARE(checkNow(5), (QStringList{"same second 1", "same second 2"}));
+        QCOMPARE(state.ListEm[0]->ProvEm, DateTimeToDays(second));
+        QCOMPARE(state.ListEm[0]->KolEm, 5);
+
+        const quint32 earlier = m_server->flags(kUser).keys().at(2);
+        QVERIFY(m_server->addFlags(kUser, earlier, QStringLiteral("\\Seen")));
+        QCOMPARE(checkNow(6), QStringList{});
+        QVERIFY(m_server->removeFlags(kUser, earlier, QStringLiteral("\\Seen")));
+        QCOMPARE(checkNow(7), QStringList{});
+        QCOMPARE(state.ListPism.size(), size_t(4));
+    }
+
+    // An account's memory held to a bound of two letters: it keeps the highest UIDs, the others
+    // have their headers fetched again, and every check gives what the original exchange gives.
+    void boundedMemory() {
+        QVERIFY(m_server->clear(kUser));
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
+        FakeClock clock(now);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(
+                m_server->deliver(kUser, simpleLetter(QStringLiteral("letter %1").arg(i), now.addSecs(-60 * (i % 3)))));
+        CheckOptions o = quick(&clock);
+        o.examinedBytes = qsizetype(sizeof(ExaminedLetters) + 2 * sizeof(ExaminedLetter));
+        AListEm em = account();
+        for (int n = 0; n < 3; ++n) {
+            if (n == 2)
+                QVERIFY(m_server->deliver(kUser, simpleLetter(QStringLiteral("late"), now.addSecs(-7200))));
+            CheckStats stats;
+            ImapAbort abort;
+            const CheckResult r = AccountCheck::run(em, false, o, abort, &stats);
+            const CheckResult legacy = LegacyCheck(em, false, o);
+            QVERIFY2(r.Completed && legacy.Completed, qPrintable(r.Error + legacy.Error));
+            QCOMPARE(r.KolEm, legacy.KolEm);
+            QCOMPARE(r.ProvEm, legacy.ProvEm);
+            QCOMPARE(stats.headersFetched, n == 0 ? 5 : n == 1 ? 3 : 4);
+            QCOMPARE(r.Examined->letters.size(), size_t(2));
+            QCOMPARE(r.Examined->letters[1].uid, r.Examined->highestUid);
+            QCOMPARE(r.Examined->letters[0].uid, r.Examined->highestUid - 1);
+            if (n < 2)
+                QVERIFY(samePisma(r.Letters, legacy.Letters));
+            else // the late arrival is the design's exception; the original never takes it
+                QCOMPARE(r.Letters.size(), 1);
+            em.KolEm = r.KolEm;
+            em.ProvEm = r.ProvEm;
+            em.Examined = r.Examined;
+        }
     }
 
     // The second check to the same host name and port takes up the TLS session of the first; a
