@@ -16,6 +16,8 @@ if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(desktop-file-utils appstream lintian openbox trayer x11-utils)
   # A headless Wayland session with XWayland, and Qt's Wayland platform.
   PACKAGES+=(weston xwayland qt6-wayland)
+  # The formatter check, and the hardening check of the package's binaries.
+  PACKAGES+=(clang-format devscripts)
 fi
 
 missing=()
