@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The package passes the desktop's validators and lintian reports no error in it.
+# The package passes the desktop's validators, and lintian reports no error in it and nothing
+# about its hardening.
 set -euo pipefail
 OUT=$1
 for t in desktop-file-validate appstreamcli lintian dpkg-deb; do
@@ -20,5 +21,10 @@ done
 # Dependencies were computed from the binaries, not listed by hand.
 dpkg-deb --field "$deb" Depends | tee /dev/stderr | grep -q 'libqt6widgets6'
 
-lintian --fail-on error --tag-display-limit 0 "$deb"
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb" | tee "$root/lintian.txt"
+# Nor a hardening tag, even among the informational ones (a binary without fortified functions).
+if grep -E '^[EWI]: .*hardening-' "$root/lintian.txt"; then
+  echo "FAIL: lintian finds binaries built without the hardening flags"
+  exit 1
+fi
 echo "lint ok"
