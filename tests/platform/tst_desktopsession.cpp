@@ -40,6 +40,7 @@ public:
         qunsetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", QFile::encodeName(m_shared.path()));
     }
+    QString sharedFolder() const { return m_shared.path(); }
     ~NoRuntimeFolder() {
         restore("XDG_RUNTIME_DIR", m_runtime);
         restore("TMPDIR", m_tmp);
@@ -162,18 +163,23 @@ private Q_SLOTS:
     // not listen where they can reach it.
     void anotherUsersLeftoversNeverStopAStart_data() {
         QTest::addColumn<QString>("attack");
-        QTest::addRow("the lock taken and held") << QStringLiteral("lock");
-        QTest::addRow("a link at the lock's name") << QStringLiteral("lock-link");
-        QTest::addRow("a link at the folder's name") << QStringLiteral("folder-link");
-        QTest::addRow("a folder open to all") << QStringLiteral("folder");
+        QTest::addColumn<bool>("runtimeIsShared"); // $XDG_RUNTIME_DIR names the shared folder
+        QTest::addRow("the lock taken and held") << QStringLiteral("lock") << false;
+        QTest::addRow("a link at the lock's name") << QStringLiteral("lock-link") << false;
+        QTest::addRow("a link at the folder's name") << QStringLiteral("folder-link") << false;
+        QTest::addRow("a folder open to all") << QStringLiteral("folder") << false;
+        QTest::addRow("the lock taken in a runtime folder all share") << QStringLiteral("lock") << true;
     }
     void anotherUsersLeftoversNeverStopAStart() {
         QFETCH(QString, attack);
+        QFETCH(bool, runtimeIsShared);
         QString why;
         const std::optional<SecondUser> other = SecondUser::get(&why);
         if (!other)
             QSKIP(qPrintable(why));
         NoRuntimeFolder session;
+        if (runtimeIsShared)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session.sharedFolder()));
         QTemporaryDir home; // ours, mode 0700: where the links point
         const QString planted = home.filePath(QStringLiteral("planted"));
         const QString inner = home.filePath(QStringLiteral("private"));
@@ -204,11 +210,11 @@ private Q_SLOTS:
         });
 
         QVERIFY(ours.claim());
+        QVERIFY(!QFileInfo::exists(planted));
+        QVERIFY(QDir(inner).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         QVERIFY(!ours.holdsLock());
         ours.listen();
         QVERIFY(!QFileInfo::exists(ours.socketPath()));
-        QVERIFY(!QFileInfo::exists(planted));
-        QVERIFY(QDir(inner).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
 
     // Without a runtime folder, one copy per user still holds: ours in a folder of our own
