@@ -1,8 +1,8 @@
 // What one response can make the maintenance tool's check hold: peak resident memory of
 // `lorvu-mail-tool check` (a child process, measured with wait4) against a TLS server in this
-// process that answers LOGIN and then sends one huge response, in turn 16 MiB of "()" pairs
-// (lines of 1 MiB joined by empty literals, so no line limit stops it) and a SEARCH of a million
-// UIDs, the largest real response the limits let through. The server never reads: its text holds
+// process that answers LOGIN and then sends one huge response, in turn 16 MiB of "()" pairs and
+// of "a " pairs (lines of 1 MiB joined by empty literals, so no line limit stops them) and a SEARCH
+// of a million UIDs, the largest real response the limits let through. The server never reads: its text holds
 // the answers to every command the check sends. Run by hand:
 //   bench_hostile_response [path/to/lorvu-mail-tool] [MiB of "()", 16 by default]
 #include "TrickleServer.h"
@@ -24,9 +24,9 @@ namespace {
 
 const QByteArray kHello = "* OK [CAPABILITY IMAP4rev1] hostile\r\nL1 OK [CAPABILITY IMAP4rev1] in\r\n";
 
-// `mib` MiB of "()" in one untagged response, then the answers to the rest of a check.
-QByteArray emptyLists(int mib) {
-    const QByteArray line = QByteArray("()").repeated(512 * 1024);
+// `mib` MiB of `pair` (two bytes) in one untagged response, then the answers to the rest of a check.
+QByteArray pairs(const QByteArray& pair, int mib) {
+    const QByteArray line = pair.repeated(512 * 1024);
     QByteArray text = kHello + "* ";
     for (int i = 0; i < mib; ++i)
         text += line + (i + 1 < mib ? " {0}\r\n" : "\r\n");
@@ -127,8 +127,10 @@ int main(int argc, char** argv) {
                            QStringLiteral("60")};
     const QString outFile = tmp.filePath(QStringLiteral("out.json"));
     std::printf("tool: %s\n", qPrintable(tool));
-    measure(qPrintable(QStringLiteral("%1 MiB of \"()\" in one response").arg(mib)), emptyLists(mib), certs, tool, args,
-            outFile);
+    measure(qPrintable(QStringLiteral("%1 MiB of \"()\" in one response").arg(mib)), pairs("()", mib), certs, tool,
+            args, outFile);
+    measure(qPrintable(QStringLiteral("%1 MiB of \"a \" in one response").arg(mib)), pairs("a ", mib), certs, tool,
+            args, outFile);
     measure("a SEARCH of 1000000 UIDs", bigSearch(1000000), certs, tool, args, outFile);
     return 0;
 }
