@@ -17,6 +17,14 @@ static void walk(const ImapToken& t) {
         walk(i);
 }
 
+// ASan keeps 256 MiB of freed memory in quarantine by default; with the allocator's size classes that
+// alone takes a long run past -rss_limit_mb=512 while the live heap stays near 30 MB. A smaller
+// quarantine still catches a use after free within the last tens of thousands of inputs' frees.
+// ASAN_OPTIONS set by hand take precedence.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=32";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
