@@ -251,19 +251,20 @@ QByteArray charsetOf(const QByteArray& contentType) {
 QByteArray completedMimeHeader(const QByteArray& header, const QByteArray& structureHeader) {
     initGmime();
     QByteArrayList fields = unfoldedFields(header);
-    if (fields.isEmpty())
-        return structureHeader;
     const QByteArrayList described = unfoldedFields(structureHeader);
+    std::optional<QByteArray> describedType = fieldValue(described, "Content-Type");
+    QByteArray charset = describedType ? charsetOf(*describedType) : QByteArray();
+    // us-ascii is what a server reports for a part that names no charset: it adds nothing, and would
+    // blank out raw 8-bit text, which is read as UTF-8 when no charset is named.
+    if (charset.compare("us-ascii", Qt::CaseInsensitive) == 0) {
+        describedType = describedType->left(describedType->indexOf(';')).trimmed();
+        charset.clear();
+    }
     QByteArray added;
     const std::optional<QByteArray> type = fieldValue(fields, "Content-Type");
-    const std::optional<QByteArray> describedType = fieldValue(described, "Content-Type");
-    const QByteArray charset = describedType ? charsetOf(*describedType) : QByteArray();
     if (!type && describedType) {
         added += "Content-Type: " + *describedType + "\r\n";
-    } else if (type && charsetOf(*type).isEmpty() && !charset.isEmpty() &&
-               charset.compare("us-ascii", Qt::CaseInsensitive) != 0) {
-        // us-ascii is what a server reports for a part that names no charset: it adds nothing, and
-        // would spoil raw 8-bit text, which is read as UTF-8 when no charset is named.
+    } else if (type && charsetOf(*type).isEmpty() && !charset.isEmpty()) {
         added += "Content-Type: " + *type + "; charset=" + charset + "\r\n";
         fields.removeIf([](const QByteArray& f) { return isField(f, "Content-Type"); });
     }

@@ -38,7 +38,8 @@ QString textOfPart(const QByteArray& mimeHeader, const QByteArray& body);
 // A part's MIME header as the server sent it, with what it lacks taken from `structureHeader`, the
 // header the part's BODYSTRUCTURE describes (ImapStructure.h): the Content-Type when it has none,
 // the charset when its Content-Type names none, the Content-Transfer-Encoding when it has none. A
-// header that says something keeps its word; an empty one gives way to the structure's whole.
+// header that says something keeps its word. A us-ascii charset of the structure is not taken: a
+// server reports it for a part that names none.
 QByteArray completedMimeHeader(const QByteArray& header, const QByteArray& structureHeader);
 
 // The header block of a whole letter (up to and including the empty line).

@@ -234,10 +234,17 @@ private Q_SLOTS:
         QTest::addRow("the header's own charset and encoding stand")
             << QByteArray("Content-Type: text/plain; charset=windows-1251\r\nContent-Transfer-Encoding: 8bit\r\n\r\n")
             << koi8 << singleByte(QStringLiteral("Счёт"), false) << QStringLiteral("Счёт");
+        const QByteArray ascii = "Content-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 8bit\r\n";
         QTest::addRow("us-ascii of the structure is not taken for raw UTF-8")
-            << QByteArray("Content-Type: text/plain\r\n\r\n")
-            << QByteArray("Content-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 8bit\r\n")
-            << QStringLiteral("Привет").toUtf8() << QStringLiteral("Привет");
+            << QByteArray("Content-Type: text/plain\r\n\r\n") << ascii << QStringLiteral("Привет").toUtf8()
+            << QStringLiteral("Привет");
+        QTest::addRow("nor with MIME-Version alone") << QByteArray("MIME-Version: 1.0\r\n\r\n") << ascii
+                                                     << QStringLiteral("Привет").toUtf8() << QStringLiteral("Привет");
+        QTest::addRow("nor with an empty header")
+            << QByteArray() << ascii << QStringLiteral("Привет").toUtf8() << QStringLiteral("Привет");
+        QTest::addRow("an HTML structure without a charset")
+            << QByteArray("MIME-Version: 1.0\r\n\r\n") << QByteArray("Content-Type: text/html\r\n")
+            << QByteArray("<p>x</p>") << QStringLiteral("<p>x</p>");
     }
     void headerCompletedFromTheStructure() {
         QFETCH(QByteArray, header);
