@@ -153,10 +153,10 @@ private Q_SLOTS:
         QTest::addRow("base64, sender without a name")
             << "Base64.eml" << utcDays(2026, 12, 14, 9, 2) << ""
             << "Base64 letter" << QStringLiteral("Текст в base64. Вторая строка.");
-        QTest::addRow("multipart/alternative joins plain and HTML")
+        QTest::addRow("multipart/alternative: the plain text once, not the HTML too")
             << "Alternative.eml" << utcDays(2026, 12, 14, 9, 3) << "Alt"
             << "Alternative"
-            << "Plain version HTML version";
+            << "Plain version";
         QTest::addRow("multipart/mixed leaves the attachments out")
             << "MixedWithAttachments.eml" << utcDays(2026, 12, 14, 9, 4) << "Mix"
             << "Mixed"
@@ -174,10 +174,10 @@ private Q_SLOTS:
         QTest::addRow("8-bit KOI8-R headers and body")
             << "Koi8rEightBit.eml" << utcDays(2026, 12, 14, 9, 8) << QStringLiteral("Дмитрий")
             << QStringLiteral("Письмо в KOI8-R") << QStringLiteral("Текст в KOI8-R.");
-        QTest::addRow("nested multipart, attached letter left out")
+        QTest::addRow("nested alternative, attached letter left out")
             << "NestedAndForwarded.eml" << utcDays(2026, 12, 14, 9, 9) << "Nest"
             << "Nested"
-            << "First Second";
+            << "First";
     }
     void letterRecords() {
         QFETCH(QString, file);
