@@ -79,8 +79,6 @@ private:
     static constexpr int kShirina = 535;        // width after start-up
     static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
     static constexpr int kVysotaVelika = 812;   // height with them
-    static constexpr int kShirinaSsylki = 1100; // width on the links page
-    static constexpr int kShirinaStranic = 533; // width when coming back from the links page
 
     // Construction, in this order (TAAForm1.cpp, TAAForm1Mail.cpp, TAAForm1Reminders.cpp,
     // TAAForm1Settings.cpp).
