@@ -19,6 +19,7 @@ done
 if [[ -z ${LORVU_SNI_WORK:-} ]]; then
   # The bus starts the panel's settings daemon (xfconfd) itself: it must see this home already.
   work=$(mktemp -d)
+  chmod 711 "$work" # the mail server's processes run as nobody and must reach its folder
   export HOME=$work/home XDG_CONFIG_HOME=$work/home/config XDG_DATA_HOME=$work/home/data
   export XDG_RUNTIME_DIR=$work/run NO_AT_BRIDGE=1
   unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
@@ -100,7 +101,7 @@ export QT_PLUGIN_PATH=$PLUGINS
 webmail=http://webmail.example.test/inbox
 
 # First run: the account, "start in the tray", saved.
-QT_QPA_GENERIC_PLUGINS="lorvuprobe:$work/report-setup;account=example.test,localhost,$port,user,secret,$webmail;vtray;apply" \
+QT_QPA_GENERIC_PLUGINS="lorvuprobe:$work/report-setup;account=example.test|localhost|$port|user|secret|$webmail;vtray;apply" \
   "$work/prog/lorvu-mail" &
 setup=$!
 pids+=($setup)
@@ -158,10 +159,12 @@ sleep 1
 echo "a double click brought the window back and opened nothing"
 
 # Back into the tray, then a single click: the newest letter's address opens once.
-wid=$(xdotool search --pid "$pid" --name '^Lorvu Mail$' | head -1)
+hidden=$(count "$work/report" hidden)
+wid=$(xdotool search --onlyvisible --pid "$pid" --name '^Lorvu Mail$' | head -1)
+[[ -n $wid ]] || fail "no window on the screen after the double click"
 xdotool windowminimize "$wid"
-for _ in $(seq 100); do [[ $(count "$work/report" hidden) -ge 2 ]] && break; sleep 0.1; done
-[[ $(count "$work/report" hidden) -ge 2 ]] || fail "the window did not go back into the tray"
+for _ in $(seq 100); do (($(count "$work/report" hidden) > hidden)) && break; sleep 0.1; done
+(($(count "$work/report" hidden) > hidden)) || fail "the window did not go back into the tray"
 waitRegistered "window in the tray again"
 sleep 0.5
 xdotool mousemove "$x" "$y" click 1

@@ -12,7 +12,8 @@
 //   help        press the help button
 //   minimize    minimise the window (into the tray, or just minimised without one)
 //   fields      report the mail sound field as "FZvuk=<text>"
-//   account=DOMAIN,HOST,PORT,LOGIN,PASSWORD,URL   add that mail account (takes effect with the next apply)
+//   account=DOMAIN|HOST|PORT|LOGIN|PASSWORD|URL   add that mail account (takes effect with the next
+//               apply; not commas, which part the plugin list)
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -119,7 +120,7 @@ private:
                 if (m_window)
                     m_window->showMinimized();
             } else if (a.startsWith(QLatin1String("account="))) {
-                addAccount(a.mid(8).split(QLatin1Char(',')));
+                addAccount(a.mid(8).split(QLatin1Char('|')));
             } else if (a == QLatin1String("fields")) {
                 if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
                     write("FZvuk=" + edit->text().toUtf8());
