@@ -141,7 +141,7 @@ void DBusMenuExporter::Event(int id, const QString& eventId, const QDBusVariant&
     QMetaObject::invokeMethod(a, &QAction::trigger, Qt::QueuedConnection);
 }
 
-QList<int> DBusMenuExporter::EventGroup(const DBusMenuEvents& events) {
+QList<int> DBusMenuExporter::EventGroup(const QList<DBusMenuEvent>& events) {
     QList<int> errors;
     for (const DBusMenuEvent& e : events) {
         if (known(e.id))

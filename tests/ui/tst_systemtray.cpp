@@ -180,6 +180,13 @@ private Q_SLOTS:
         menu.call(QStringLiteral("Event"),
                   {root.children[1].id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
         QTRY_COMPARE(open.size(), 1);
+        // libdbusmenu sends its clicks as a group.
+        QSignalSpy check(tray.ObnovProvEm, &QAction::triggered);
+        DBusMenuEvent click{root.children[0].id, QStringLiteral("clicked"), QDBusVariant(0), 0};
+        const QDBusMessage group =
+            menu.call(QStringLiteral("EventGroup"), {QVariant::fromValue(DBusMenuEvents{click})});
+        QCOMPARE(group.type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(check.size(), 1);
 
         QSignalSpy newIcon(&watcher, SIGNAL(newIcon()));
         QVERIFY(watcher.bus.connect(service, QStringLiteral("/StatusNotifierItem"),
