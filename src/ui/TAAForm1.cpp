@@ -22,8 +22,8 @@
 #include "WindowParts.h"
 #include "WindowServices.h"
 #include "Yazik.h"
-#include "YazikTablicy.h"
 #include "YazikOkna.h"
+#include "YazikTablicy.h"
 
 #include <QAction>
 #include <QApplication>

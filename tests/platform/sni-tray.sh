@@ -8,7 +8,7 @@
 #  - A double click on the icon brings the window back and opens no web address; a single click
 #    opens the newest letter's address once.
 #  - When the panel goes, the icon moves back to an XEmbed tray (trayer); when a panel comes
-#    again, the icon registers with it again.
+#    again, the icon registers with it again, and its menu brings the window back.
 set -euo pipefail
 BIN=$1 PLUGINS=$2
 support=$(cd "$(dirname "$0")/../support" && pwd)
@@ -198,6 +198,17 @@ wait "$trayerPid" 2>/dev/null || true
 startPanel
 waitRegistered "panel restarted"
 echo "registered again with the new panel"
+
+# The menu as the panel draws it (over dbusmenu): its second item, "Открыть", brings the window back.
+sleep 1 # the window settles in the tray
+shown=$(count "$work/report" shown)
+read -r x y < <(iconPlace) || fail "no panel window"
+xdotool mousemove "$x" "$y" click 3
+sleep 1
+xdotool key Down Down Return
+for _ in $(seq 50); do (($(count "$work/report" shown) > shown)) && break; sleep 0.1; done
+(($(count "$work/report" shown) > shown)) || fail "the menu's \"Открыть\" did not bring the window back"
+echo "the panel's menu works"
 kill -TERM "$pid"
 wait "$pid"
 echo "status notifier tray ok"
