@@ -299,3 +299,16 @@ QStringList builtInTable(int lang) {
         table.append(QString::fromUtf16(memo[i]));
     return table;
 }
+
+QString linksPageHeading(int lang) {
+    switch (lang) {
+    case 0:
+        return QStringLiteral("Программы, на которых построена Lorvu Mail");
+    case 1:
+        return QStringLiteral("Праграмы, на якіх пабудавана Lorvu Mail");
+    case 2:
+        return QStringLiteral("Програми, на яких побудовано Lorvu Mail");
+    default:
+        return {};
+    }
+}

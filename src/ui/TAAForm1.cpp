@@ -23,6 +23,7 @@
 #include "WindowServices.h"
 #include "Yazik.h"
 #include "YazikOkna.h"
+#include "YazikTablicy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -268,8 +269,9 @@ void TAAForm1::Clear_SoobClick() {
 }
 
 void TAAForm1::applyWindowLanguage() {
-    YazikOkna priemnik(*this, *m_parts->PageControl1, *m_parts->PasswordDialog);
+    YazikOkna priemnik(*this, *m_parts->PageControl1, *m_parts->PasswordDialog, m_state.Nastr.Lang);
     PrimYazik(m_state, priemnik, m_services->dialogs);
+    m_parts->ScrollBox_NNP->setHeading(linksPageHeading(m_state.Nastr.Lang));
 }
 
 void TAAForm1::StilOkna(int skinIndex) {
@@ -302,15 +304,9 @@ void TAAForm1::keepOnScreen() {
         move(p);
 }
 
-void TAAForm1::PageControl1Change(int index) {
-    if (index == 2) {
-        setFixedWidth(kShirinaSsylki);
-        keepOnScreen();
-        ObnovPaneli(1);
-    } else {
-        setFixedWidth(kShirinaStranic);
-        ObnovPaneli(messageCount());
-    }
+void TAAForm1::PageControl1Change(int) {
+    // Every page fits the window as it is: a change of page keeps its size and its place.
+    ObnovPaneli(messageCount());
 }
 
 void TAAForm1::Button_SkinClick() {

@@ -43,11 +43,11 @@ public:
     bool firstPaintDone() const { return m_pervayaOtrisovkaSdelana; }
 
     // Shared operations of the window.
-    void applyWindowLanguage();         // PrimYazik on this window's controls
+    void applyWindowLanguage();   // PrimYazik on this window's controls
     void StilOkna(int skinIndex); // the alert window's style and size follow the skin
     void ObnovPaneli(int extra);  // show or hide the Letters and event-log groups
     void hideToTray();            // hide into the tray (minimise where there is none)
-    void showWindow();           // bring the window back from the tray
+    void showWindow();            // bring the window back from the tray
     bool DostupOk();              // the mail-check gate
 
 public Q_SLOTS:
@@ -76,11 +76,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    static constexpr int kShirina = 535;        // width after start-up
-    static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
-    static constexpr int kVysotaVelika = 812;   // height with them
-    static constexpr int kShirinaSsylki = 1100; // width on the links page
-    static constexpr int kShirinaStranic = 533; // width when coming back from the links page
+    static constexpr int kShirina = 535;      // width after start-up
+    static constexpr int kVysotaMala = 642;   // height without the Letters and event-log groups
+    static constexpr int kVysotaVelika = 812; // height with them
 
     // Construction, in this order (TAAForm1.cpp, TAAForm1Mail.cpp, TAAForm1Reminders.cpp,
     // TAAForm1Settings.cpp).

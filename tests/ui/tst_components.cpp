@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 class TestComponents : public QObject {
@@ -114,6 +115,56 @@ private Q_SLOTS:
         QCOMPARE(a.currentIndex(), -1);
         QVERIFY(!a.isAlertVisible());
         QCOMPARE(deleted.size(), 3);
+    }
+
+    // The alert never becomes the active window (it must not take the focus from what the user
+    // is typing in), yet hovering over its buttons shows their hints.
+    void alertHintsWhileInactive_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("hint");
+        QTest::addRow("previous") << "AlertPrevious" << QStringLiteral("Предыдущее");
+        QTest::addRow("next") << "AlertNext" << QStringLiteral("Следующее");
+        QTest::addRow("close") << "AlertClose" << QStringLiteral("Закрыть");
+        QTest::addRow("delete") << "AlertDelete" << QStringLiteral("Удалить");
+    }
+    void alertHintsWhileInactive() {
+        QFETCH(QString, button);
+        QFETCH(QString, hint);
+        AlertWindow a;
+        for (const char* m : {"one", "two", "three"})
+            a.addMessage(QString::fromLatin1(m));
+        a.setCurrentIndex(1);
+        a.showAlert();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        QWidget elsewhere; // the window the user works in
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!a.isActiveWindow());
+        auto* b = a.findChild<QToolButton*>(button);
+        QVERIFY(b);
+        QToolTip::hideText();
+        QTest::mouseMove(b, b->rect().center());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), hint);
+        QToolTip::hideText();
+    }
+
+    // "Очистить сообщения" leaves nothing to show: the alert goes, and "Показать" does not bring
+    // back an empty frame; a new message shows it again.
+    void alertWithoutMessagesHides() {
+        AlertWindow a;
+        a.addMessage("one");
+        a.showAlert();
+        QVERIFY(a.isAlertVisible());
+        a.clearMessages();
+        QVERIFY(!a.isAlertVisible());
+        a.showAlert();
+        QVERIFY(!a.isAlertVisible());
+        a.addMessage("two");
+        a.showAlert();
+        QVERIFY(a.isAlertVisible());
+        QCOMPARE(a.positionText(), QStringLiteral("1 из 1"));
     }
 
     void alertPlacedBottomRight() {
@@ -286,7 +337,7 @@ private Q_SLOTS:
         m->resetRows();
         QCOMPARE(m->rowCount(), 3);
         v.selectRecordRow(1, true); // "b"
-        list.erase(list.begin()); // "a" leaves above the selection
+        list.erase(list.begin());   // "a" leaves above the selection
         m->syncRows();
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(v.selectedRow(), 0);

@@ -3,7 +3,8 @@
 // starts it (from the build or from an unpacked package), can be watched and driven without any
 // hook in the program itself. It finds the main window by its object name and appends one line
 // per fact to REPORT: "platform=NAME" and "ready" after the work of the first paint, "shown", "hidden", "minimized",
-// "restored" (no longer minimised) and "active" as the window changes, and what the actions did. After "ready" it runs the
+// "restored" (no longer minimised) and "active" as the window changes, "letters=N" as the Letters
+// list grows, and what the actions did. After "ready" it runs the
 // actions in order:
 //   apply       set the check interval to 301 s and press "Применить / Сохранить"
 //   autostart   tick "start with the session" (takes effect with the next apply)
@@ -11,8 +12,12 @@
 //   help        press the help button
 //   minimize    minimise the window (into the tray, or just minimised without one)
 //   fields      report the mail sound field as "FZvuk=<text>"
+//   account=DOMAIN|HOST|PORT|LOGIN|PASSWORD|URL   add that mail account (takes effect with the next
+//               apply; not commas, which part the plugin list)
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QGuiApplication>
@@ -39,6 +44,14 @@ public Q_SLOTS:
         write("ready");
         // Let the first paint's own queued work settle before acting.
         QTimer::singleShot(200, this, [this] { runActions(); });
+        auto* letters = new QTimer(this);
+        connect(letters, &QTimer::timeout, this, [this] {
+            auto* list = child<QAbstractItemView>("ListView_Pism");
+            const int n = list && list->model() ? list->model()->rowCount() : 0;
+            if (n != m_letters)
+                write("letters=" + QByteArray::number(m_letters = n));
+        });
+        letters->start(250);
     }
 
 protected:
@@ -106,12 +119,30 @@ private:
             } else if (a == QLatin1String("minimize")) {
                 if (m_window)
                     m_window->showMinimized();
+            } else if (a.startsWith(QLatin1String("account="))) {
+                addAccount(a.mid(8).split(QLatin1Char('|')));
             } else if (a == QLatin1String("fields")) {
                 if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
                     write("FZvuk=" + edit->text().toUtf8());
             }
         }
         write("done");
+    }
+
+    void addAccount(const QStringList& f) {
+        auto* domain = child<QComboBox>("Combo_PNDomain");
+        auto* port = child<QSpinBox>("Spin_PNPortIMAP");
+        auto* add = child<QAbstractButton>("Button_Dobav");
+        if (f.size() != 6 || !domain || !port || !add)
+            return;
+        domain->setEditText(f[0]);
+        child<QLineEdit>("Edit_PNHostIMAP")->setText(f[1]);
+        port->setValue(f[2].toInt());
+        child<QLineEdit>("Edit_PNLogin")->setText(f[3]);
+        child<QLineEdit>("PasswordEdit_PNParol")->setText(f[4]);
+        child<QLineEdit>("Edit_UrlVhod")->setText(f[5]);
+        add->click();
+        write("account");
     }
 
     void write(const QByteArray& line) {
@@ -124,6 +155,7 @@ private:
     QStringList m_actions;
     QPointer<QWidget> m_window;
     bool m_minimized = false;
+    int m_letters = 0;
 };
 
 class LorvuProbePlugin : public QGenericPlugin {
