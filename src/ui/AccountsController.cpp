@@ -94,6 +94,7 @@ void AccountsController::updateCheckAll() {
 void AccountsController::Button_DobavClick() {
     m_errors.shown([&] {
         if (const auto row = m_editor.Dobav(fields())) {
+            m_fieldsOf = m_st.ListEm[size_t(*row)]->Id;
             model()->syncRows();
             VydelitStroku(*row, true);
         }
@@ -103,6 +104,7 @@ void AccountsController::Button_DobavClick() {
 void AccountsController::Button_RedaktClick() {
     m_errors.shown([&] {
         if (const auto row = m_editor.Redakt(fields(), selectedRow())) {
+            m_fieldsOf = m_st.ListEm[size_t(*row)]->Id; // an edit gives the record a new identity
             model()->refresh();
             VydelitStroku(*row, true);
         }
@@ -123,6 +125,7 @@ void AccountsController::ListView_EmClick() {
     if (i < 0 || i >= int(m_st.ListEm.size()))
         return;
     const AccountFields f = fieldsFromAccount(*m_st.ListEm[i]);
+    m_fieldsOf = m_st.ListEm[i]->Id;
     m_g.Combo_PNDomain->setEditText(f.Domain);
     m_g.Edit_UrlVhod->setText(f.UrlVhod);
     m_g.Edit_PNLogin->setText(f.Login);
@@ -137,9 +140,9 @@ void AccountsController::ListView_EmDblClick() {
 
 void AccountsController::ListView_EmColumnClick(int column) {
     m_errors.shown([&] {
-        // The highlight stays on its row position, which may now show another account.
+        // The highlight moves with the account it shows.
         if (m_editor.sortBy(column))
-            model()->refresh();
+            model()->syncRows();
     });
 }
 
@@ -158,8 +161,15 @@ bool AccountsController::ListView_EmDragOver(const QObject* source) const {
 void AccountsController::ListView_EmDragDrop(const QPoint& viewportPos) {
     m_errors.shown([&] {
         const QModelIndex at = m_g.ListView_Em->indexAt(viewportPos);
-        if (m_editor.moveAccount(selectedRow(), at.isValid() ? at.row() : -1))
-            model()->refresh();
+        const int target = at.isValid() ? at.row() : -1;
+        if (!m_editor.moveAccount(selectedRow(), target))
+            return;
+        // The highlight moves with the dragged account. The press that began the drag chose it
+        // as a click does, so the fields show it too, unless they already came from it (and may
+        // hold changes the user has typed since).
+        model()->syncRows();
+        if (m_st.ListEm[size_t(target)]->Id != m_fieldsOf)
+            ListView_EmClick();
     });
 }
 

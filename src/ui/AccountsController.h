@@ -68,4 +68,5 @@ private:
     AccountsGroup& m_g;
     QPointer<QCheckBox> m_check;
     AccountEditor m_editor;
+    quint64 m_fieldsOf = 0; // Id of the account the editor fields were last filled from or saved to
 };

@@ -2,10 +2,11 @@
 // it after every change of its list and supplies the cell texts (and, where wanted, a row
 // background) through callbacks, asked only for the rows on screen. Read-only, one whole row
 // selected at a time, grid lines, the selection kept visible without the focus, and column
-// widths kept within the limits given for each column. A list whose records can leave it while
-// the user has one selected also tells the model which record each row shows: the rows of
-// records that leave are then removed where they stand, and the selection stays with the
-// record the user chose or goes away with it.
+// widths kept within the limits given for each column. A list whose records can leave it or change
+// places while the user has one selected also tells the model which record each row shows: the
+// rows of records that leave are then removed where they stand, rows follow their records when
+// the list is sorted or reordered, and the selection stays with the record the user chose or goes
+// away with it, so that Edit and Delete act on the record the highlight shows.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -47,9 +48,9 @@ public:
     void setRowBackground(RowBackground f) { m_background = std::move(f); }
     // The list's records, for syncRows and resetRows.
     void setRowRecords(RowRecords f) { m_records = std::move(f); }
-    // The list gained or lost records: the rows of records that left are removed where they
-    // stand, records appended at the end become new rows, and every row is read again. A sort
-    // only reorders: the highlight keeps its row position then.
+    // The list gained, lost or reordered records: the rows of records that left are removed
+    // where they stand, the others move to their records' new places (the highlight with them),
+    // new records become new rows, and every row is read again.
     void syncRows();
     // The list was replaced as a whole (loading, a wipe): the rows start afresh, unselected.
     void resetRows();
@@ -60,7 +61,7 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
     QString header(int column) const;
-    void refresh(); // the list changed in place (sorted, reordered): ask again for every row
+    void refresh(); // the records changed in place: ask again for every row
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,6 +74,10 @@ public:
     const QList<ListColumn>& columns() const { return m_columns; }
 
 private:
+    void removeRowsNotIn(const std::vector<const void*>& now);
+    void reorderRowsAs(const std::vector<const void*>& now);
+    void insertRowsFrom(const std::vector<const void*>& now);
+
     QList<ListColumn> m_columns;
     std::vector<const void*> m_rows; // the record each row shows (null where the list gave none)
     RowText m_text;

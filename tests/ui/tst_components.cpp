@@ -325,7 +325,8 @@ private Q_SLOTS:
     }
 
     // Rows follow the records they show: one that leaves takes its row (and its selection)
-    // with it, wherever it stands; appended records become new rows; a reorder keeps positions.
+    // with it, wherever it stands; new records become new rows where they stand; a reorder
+    // moves the rows, and the selection with its record.
     void listViewRowsFollowRecords() {
         std::vector<std::unique_ptr<QString>> list;
         for (const char* t : {"a", "b", "c"})
@@ -349,11 +350,23 @@ private Q_SLOTS:
         list.push_back(std::make_unique<QString>(QStringLiteral("d")));
         m->syncRows();
         QCOMPARE(m->rowCount(), 2);
-        v.selectRecordRow(1, true);
-        std::swap(list[0], list[1]); // a sort: the highlight keeps its row position
+        v.selectRecordRow(1, true);  // "d"
+        std::swap(list[0], list[1]); // a sort
         m->syncRows();
-        QCOMPARE(v.selectedRow(), 1);
+        QCOMPARE(v.selectedRow(), 0);
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("d"));
         QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("c"));
+        // A new record ahead of the selection, and a reorder with a removal in one change.
+        list.insert(list.begin(), std::make_unique<QString>(QStringLiteral("e")));
+        m->syncRows();
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(m->index(v.selectedRow(), 0).data().toString(), QStringLiteral("d"));
+        list.erase(list.begin() + 2); // "c"
+        std::swap(list[0], list[1]);  // d, e
+        m->syncRows();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(v.selectedRow(), 0);
+        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("e"));
     }
 
     void listViewColumnsAndSelection() {
