@@ -3,14 +3,15 @@
 // starts it (from the build or from an unpacked package), can be watched and driven without any
 // hook in the program itself. It finds the main window by its object name and appends one line
 // per fact to REPORT: "platform=NAME" and "ready" after the work of the first paint, "shown", "hidden", "minimized",
-// "restored" (no longer minimised) and "active" as the window changes, and what the actions did. After "ready" it runs the
-// actions in order:
+// "restored" (no longer minimised) and "active" as the window changes, and what the actions did. After "ready" it runs
+// the actions in order:
 //   apply       set the check interval to 301 s and press "Применить / Сохранить"
 //   autostart   tick "start with the session" (takes effect with the next apply)
 //   vtray       tick "start minimised to the tray" (takes effect with the next apply)
 //   help        press the help button
 //   minimize    minimise the window (into the tray, or just minimised without one)
 //   fields      report the mail sound field as "FZvuk=<text>"
+//   quit        tell the application to quit, as the session's end does
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -109,6 +110,9 @@ private:
             } else if (a == QLatin1String("fields")) {
                 if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
                     write("FZvuk=" + edit->text().toUtf8());
+            } else if (a == QLatin1String("quit")) {
+                write("quit");
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
             }
         }
         write("done");
