@@ -38,6 +38,7 @@ struct Quiet : AlertView, TrayView, MailWindowView, Shell, UserDialogs, SoundPla
     bool open(const QString&) override { return true; }
     void SoobVnimanie(const QString&, bool) override {}
     bool ZaprosDaNet(const QString&, bool) override { return true; }
+    SaveAnswer askSaveChanges(const SaveQuestion&) override { return SaveAnswer::Discard; }
     void StandZvuk() override {}
     void playFile(const QString&) override {}
 };

@@ -1,10 +1,11 @@
-// The three built-in language tables: Russian, Belarusian and Ukrainian, 90 lines each, numbered
-// from 0. Every line number means the same text in each table; a language file carries the same
-// lines in the same order. Lines 3 to 13 describe the entries of the links page.
+// The three built-in language tables: Russian, Belarusian and Ukrainian, numbered from 0. Every
+// line number means the same text in each table; a language file carries the same lines in the
+// same order. Lines 3 to 13 describe the entries of the links page; lines from 90 on came later
+// (YazikTablicy.h).
 #include "YazikTablicy.h"
 
 namespace {
-const char16_t* const Memo_rus[kLanguageLineCount] = {
+const char16_t* const Memo_rus[kBuiltInLineCount] = {
     u"Russian ( Русский )",  // 0
     u"Внимание",  // 1
     u"Наши программы",  // 2
@@ -95,9 +96,13 @@ const char16_t* const Memo_rus[kLanguageLineCount] = {
     u"Введите пароль",  // 87
     u"Отключить систему безопасности",  // 88
     u"Включить систему безопасности, если неделю запускается не на том ПК",  // 89
+    u"Изменения не сохранены. Сохранить их перед выходом?",  // 90
+    u"Сохранить",  // 91
+    u"Не сохранять",  // 92
+    u"Отмена",  // 93
 };
 
-const char16_t* const Memo_bel[kLanguageLineCount] = {
+const char16_t* const Memo_bel[kBuiltInLineCount] = {
     u"Belarussian ( Беларускi )",  // 0
     u"Увага",  // 1
     u"Нашы праграмы",  // 2
@@ -188,9 +193,13 @@ const char16_t* const Memo_bel[kLanguageLineCount] = {
     u"Увядзіце пароль",  // 87
     u"Адключыць сістэму бяспекі",  // 88
     u"Уключыць сістэму бяспекі, калі тыдзень запускаецца не на тым ПК",  // 89
+    u"Змены не захаваны. Захаваць іх перад выхадам?",  // 90
+    u"Захаваць",  // 91
+    u"Не захоўваць",  // 92
+    u"Адмена",  // 93
 };
 
-const char16_t* const Memo_ukr[kLanguageLineCount] = {
+const char16_t* const Memo_ukr[kBuiltInLineCount] = {
     u"Ukraine ( Український )",  // 0
     u"Увага",  // 1
     u"Наші програми",  // 2
@@ -281,6 +290,10 @@ const char16_t* const Memo_ukr[kLanguageLineCount] = {
     u"Введіть пароль",  // 87
     u"Вимкнути систему безпеки",  // 88
     u"Включити систему безпеки, якщо тиждень запускається не на тому ПК",  // 89
+    u"Зміни не збережено. Зберегти їх перед виходом?",  // 90
+    u"Зберегти",  // 91
+    u"Не зберігати",  // 92
+    u"Скасувати",  // 93
 };
 
 } // namespace
@@ -294,8 +307,8 @@ QStringList builtInTable(int lang) {
     default: return {};
     }
     QStringList table;
-    table.reserve(kLanguageLineCount);
-    for (int i = 0; i < kLanguageLineCount; ++i)
+    table.reserve(kBuiltInLineCount);
+    for (int i = 0; i < kBuiltInLineCount; ++i)
         table.append(QString::fromUtf16(memo[i]));
     return table;
 }

@@ -3,7 +3,12 @@
 
 #include <QStringList>
 
-inline constexpr int kLanguageLineCount = 90; // lines in every language table
+// Lines every language file holds: the table as it was first made.
+inline constexpr int kLanguageLineCount = 90;
+// Lines added later, numbered on from 90. The built-in tables carry them; a language file made
+// before them may end at line 89, and then the Russian line stands in (languageLine in Yazik.h).
+inline constexpr int kLaterLanguageLines = 4;
+inline constexpr int kBuiltInLineCount = kLanguageLineCount + kLaterLanguageLines;
 
 // A copy of the built-in table of that language number; empty for any other number.
 QStringList builtInTable(int lang);

@@ -1,5 +1,5 @@
 // The main window: the composition of its services, parts and controllers, start-up, the first
-// paint, hiding in the tray and the end of the program; see the header.
+// paint and hiding in the tray; see the header. The end of the program is in TAAForm1End.cpp.
 #include "TAAForm1.h"
 
 #include "AccessGate.h"
@@ -13,11 +13,13 @@
 #include "MailSettingsPanel.h"
 #include "NetworkDate.h"
 #include "Paths.h"
+#include "QuitWatch.h"
 #include "RemindersController.h"
 #include "SettingsController.h"
 #include "Shell.h"
 #include "SkinDialog.h"
 #include "SystemTray.h"
+#include "UnsavedChanges.h"
 #include "UserDialogs.h"
 #include "WindowParts.h"
 #include "WindowServices.h"
@@ -27,7 +29,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
+#include <QWindowStateChangeEvent>
 
 TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("AAForm1"));
@@ -47,6 +49,8 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     m_parts = std::make_unique<WindowParts>(*this);
     m_dataSeti = std::make_unique<NetworkDateQuery>();
     m_gate = std::make_unique<AccessGate>();
+    m_unsaved = std::make_unique<UnsavedChanges>();
+    m_quitWatch = std::make_unique<QuitWatch>();
     m_parts->Timer_MorgIcon.start();
     buildControllers();
     connectComponents();
@@ -155,6 +159,7 @@ void TAAForm1::FormPaint() {
         [this] {
             if (ProvZapusk()) {
                 ZapolnNastr();
+                trackChanges();
                 if (m_state.Nastr.VTray)
                     hideToTray();
                 m_parts->TimerSobtiy.start();
@@ -223,27 +228,6 @@ void TAAForm1::changeEvent(QEvent* e) {
             m_errors->logged("ProvPochtu", [this] { ProvPochtu(false); });
         },
         Qt::QueuedConnection);
-}
-
-void TAAForm1::closeEvent(QCloseEvent* e) {
-    Zavershenie();
-    e->accept();
-}
-
-void TAAForm1::VihodClick() {
-    Zavershenie();
-}
-
-void TAAForm1::Zavershenie() {
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_errors->logged("OstanovConect", [this] { OstanovConect(); });
-    QThread::msleep(300);
-    m_parts->TrayIcon->setTrayVisible(false);
-    m_parts->AdvAlertWindow1->hide();
-    m_services->quit();
-    m_services->dialogs.StandZvuk();
 }
 
 void TAAForm1::TrayIconDblClick() {

@@ -17,9 +17,11 @@ class AccountsController;
 class ErrorReport;
 class MailController;
 class NetworkDateQuery;
+class QuitWatch;
 class ReminderAlerts;
 class RemindersController;
 class SettingsController;
+class UnsavedChanges;
 class WindowServices;
 struct WindowParts;
 
@@ -37,8 +39,13 @@ public:
     RemindersController& reminders() { return *m_reminders; }
     MailController& mail() { return *m_mail; }
 
-    // The end of the program, and where start-up has got to.
+    // The end of the program, and where start-up has got to (TAAForm1End.cpp). The user's ways
+    // out (the window closed, "Выход") ask about unsaved changes; a quit signal, the session's end
+    // and the application quitting save them unasked, since nobody is there to answer.
     void Zavershenie();
+    void endUnattended();     // save what is unsaved, then Zavershenie
+    void saveUnattended();    // the session is about to end: save what is unsaved, go on running
+    bool hasUnsavedChanges(); // accounts, reminders or settings the data file does not hold
     bool isFinished() const { return m_finished; }
     bool firstPaintDone() const { return m_pervayaOtrisovkaSdelana; }
 
@@ -93,7 +100,9 @@ private:
     void FormCreate();
     void FormPaint();
     void ChtenieDannyh();
-    void ZapisDannyh(); // throws DataFileError
+    void ZapisDannyh();  // throws DataFileError
+    void trackChanges(); // from the first fill on, the end asks about or saves what is unsaved
+    bool confirmEnd();   // the user's way out: true to end now, false to stay
     void ZapolnNastr();
     void startDirectoryDownload(); // off the main thread
 
@@ -119,6 +128,8 @@ private:
     std::unique_ptr<WindowParts> m_parts;
     std::unique_ptr<NetworkDateQuery> m_dataSeti;
     std::unique_ptr<AccessGate> m_gate;
+    std::unique_ptr<UnsavedChanges> m_unsaved;
+    std::unique_ptr<QuitWatch> m_quitWatch;
     std::unique_ptr<MailController> m_mail;
     std::unique_ptr<ReminderAlerts> m_reminderAlerts;
     std::unique_ptr<RemindersController> m_reminders;

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, line0);
         QFETCH(QString, isBoxCaption);
         const QStringList t = builtInTable(lang);
-        QCOMPARE(t.size(), kLanguageLineCount);
+        QCOMPARE(t.size(), kBuiltInLineCount);
         QCOMPARE(t.at(0), line0);
         QCOMPARE(t.at(1), isBoxCaption);
         QCOMPARE(checkLanguageFile(t), -1);
@@ -133,7 +133,7 @@ private Q_SLOTS:
 
     void warningText() {
         QCOMPARE(lineErrorText(5), QStringLiteral("Ошибка доступа к файлу. Строка 6\r               "
-                                                      "The error of the access to file. Line 6"));
+                                                  "The error of the access to file. Line 6"));
     }
 
     void builtInRussianReachesEveryTarget() {
@@ -307,6 +307,26 @@ private Q_SLOTS:
         lines = testLanguage();
         lines.append(QString()); // an empty 91st line fails the 180 test
         QCOMPARE(checkLanguageFile(lines), 90);
+        lines = testLanguage() + QStringList{QStringLiteral("Save?"), QString(31, 'x')};
+        QCOMPARE(checkLanguageFile(lines), 91); // a later line over its limit
+        lines[91] = QString(30, 'x');
+        QCOMPARE(checkLanguageFile(lines), -1);
+    }
+
+    // The lines added after the first 90: the active table's own, else the Russian ones.
+    void laterLinesFallBackToRussian() {
+        AppState s;
+        s.YazikStroki = builtInTable(2);
+        QCOMPARE(languageLine(s, YazikLine::DiscardChanges), QStringLiteral("Не зберігати"));
+        s.YazikStroki = testLanguage(); // a file made before the later lines
+        QCOMPARE(languageLine(s, YazikLine::DiscardChanges), QStringLiteral("Не сохранять"));
+        s.YazikStroki.append(QStringLiteral("T90"));
+        s.YazikStroki.append(QString(31, 'x')); // over its limit: the Russian line stands in
+        QCOMPARE(languageLine(s, YazikLine::SaveChangesQuestion), QStringLiteral("T90"));
+        QCOMPARE(languageLine(s, YazikLine::SaveChanges), QStringLiteral("Сохранить"));
+        s.YazikStroki.clear(); // no table at all
+        QCOMPARE(languageLine(s, YazikLine::StayInProgram), QStringLiteral("Отмена"));
+        QCOMPARE(languageLine(s, YazikLine::Attention), QString());
     }
 
     void yazikTxt_data() {

@@ -324,6 +324,57 @@ private Q_SLOTS:
         PackTexts::setRussian(true);
     }
 
+    // The question before the end: each button is its answer, Escape stays, and the application
+    // told to quit while it is open (it closes the box) is no answer at all.
+    void saveQuestion_data() {
+        QTest::addColumn<QString>("action"); // a button's object name, "Escape" or "quit"
+        QTest::addColumn<int>("answer");
+        QTest::addRow("save") << "SkinMessage_Save" << int(SaveAnswer::Save);
+        QTest::addRow("discard") << "SkinMessage_Discard" << int(SaveAnswer::Discard);
+        QTest::addRow("cancel") << "SkinMessage_Stay" << int(SaveAnswer::Stay);
+        QTest::addRow("Escape") << "Escape" << int(SaveAnswer::Stay);
+        QTest::addRow("application quits") << "quit" << int(SaveAnswer::NoAnswer);
+    }
+    void saveQuestion() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        AppState st;
+        SilentSound sound;
+        SkinMessage m(st, sound);
+        const SaveQuestion q{QStringLiteral("Сохранить?"), QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                             QStringLiteral("Отмена")};
+        std::optional<SaveAnswer> got;
+        QStringList buttons;
+        QTimer act;
+        act.setInterval(10);
+        connect(&act, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            act.stop();
+            for (auto* b : d->findChildren<QPushButton*>())
+                buttons << b->text();
+            if (action == QLatin1String("quit"))
+                QCoreApplication::quit();
+            else if (action == QLatin1String("Escape"))
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                d->findChild<QPushButton*>(action)->click();
+        });
+        // Inside the application's own loop, as in the program, so that quitting is real.
+        QTimer::singleShot(0, &act, [&] {
+            act.start();
+            got = m.askSaveChanges(q);
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        QVERIFY(got);
+        QCOMPARE(int(*got), answer);
+        QCOMPARE(buttons, (QStringList{q.save, q.discard, q.stay}));
+        QCOMPARE(sound.warning, 1);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // Rows follow the records they show: one that leaves takes its row (and its selection)
     // with it, wherever it stands; new records become new rows where they stand; a reorder
     // moves the rows, and the selection with its record.

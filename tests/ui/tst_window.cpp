@@ -193,10 +193,14 @@ private Q_SLOTS:
             answerSkinDialog(-1); // cancelled: nothing changes
             f.Button_SkinClick();
             QCOMPARE(f.state().Nastr.SkinIndex, 45);
+            // Closing asks about the chosen skin; "do not save" leaves the file as it was.
+            st.dialogs.saveAnswer = SaveAnswer::Discard;
             f.close();
+            QCOMPARE(st.dialogs.saveQuestions.size(), 1);
+            QVERIFY(f.isFinished());
             QFile file(dataFilePath(st.prog.path()));
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), before); // nothing saved at the end
+            QCOMPARE(file.readAll(), before);
 
             // The next start in the same folder shows the old skin.
             st.dialogs.boxes.clear();

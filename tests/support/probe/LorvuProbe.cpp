@@ -14,6 +14,7 @@
 //   fields      report the mail sound field as "FZvuk=<text>"
 //   account=DOMAIN|HOST|PORT|LOGIN|PASSWORD|URL   add that mail account (takes effect with the next
 //               apply; not commas, which part the plugin list)
+//   quit        tell the application to quit, as the session's end does
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -124,6 +125,9 @@ private:
             } else if (a == QLatin1String("fields")) {
                 if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
                     write("FZvuk=" + edit->text().toUtf8());
+            } else if (a == QLatin1String("quit")) {
+                write("quit");
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
             }
         }
         write("done");
