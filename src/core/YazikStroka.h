@@ -19,6 +19,11 @@ inline constexpr int DaysMany = 71;         // "дней" (5 days and more)
 inline constexpr int DeleteReminder = 72;  // "Вы действительно хотите удалить событие"
 inline constexpr int Today = 79;           // "Сегодня"
 inline constexpr int WeekdayLongBase = 79; // + weekday (1 Monday .. 7 Sunday): "понедельник" ..
+// Lines added after the classic 90; a language file that lacks them gets the Russian ones.
+inline constexpr int WrongPassword = 90;      // "неверный пароль"
+inline constexpr int ServerUnreachable = 91;  // "сервер недоступен"
+inline constexpr int CertificateInvalid = 92; // "сертификат сервера недействителен для этого имени"
+inline constexpr int CheckFailed = 93;        // "ошибка проверки почты"
 } // namespace YazikLine
 
 // Line n of a language table; empty past its end.

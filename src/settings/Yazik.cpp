@@ -245,6 +245,7 @@ void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs) {
                 s.Nastr.FileLang.clear();
             } else {
                 s.YazikStroki = *lines;
+                addMissingAddedLines(s.YazikStroki);
                 loaded = true;
             }
         }

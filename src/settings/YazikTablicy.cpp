@@ -1,6 +1,7 @@
-// The three built-in language tables: Russian, Belarusian and Ukrainian, 90 lines each, numbered
-// from 0. Every line number means the same text in each table; a language file carries the same
-// lines in the same order. Lines 3 to 13 describe the entries of the links page.
+// The three built-in language tables: Russian, Belarusian and Ukrainian, numbered from 0: the 90
+// classic lines, then the lines added since. Every line number means the same text in each table;
+// a language file carries the same lines in the same order. Lines 3 to 13 describe the entries of
+// the links page.
 #include "YazikTablicy.h"
 
 namespace {
@@ -283,19 +284,49 @@ const char16_t* const Memo_ukr[kLanguageLineCount] = {
     u"Включити систему безпеки, якщо тиждень запускається не на тому ПК",  // 89
 };
 
+// Lines 90 on: what a failed mail check says about its account.
+const char16_t* const Added_rus[kAddedLineCount] = {
+    u"неверный пароль",  // 90
+    u"сервер недоступен",  // 91
+    u"сертификат сервера недействителен для этого имени",  // 92
+    u"ошибка проверки почты",  // 93
+};
+const char16_t* const Added_bel[kAddedLineCount] = {
+    u"няправільны пароль",  // 90
+    u"сервер недаступны",  // 91
+    u"сертыфікат сервера несапраўдны для гэтага імя",  // 92
+    u"памылка праверкі пошты",  // 93
+};
+const char16_t* const Added_ukr[kAddedLineCount] = {
+    u"невірний пароль",  // 90
+    u"сервер недоступний",  // 91
+    u"сертифікат сервера недійсний для цього імені",  // 92
+    u"помилка перевірки пошти",  // 93
+};
+
 } // namespace
 
 QStringList builtInTable(int lang) {
     const char16_t* const* memo = nullptr;
+    const char16_t* const* added = nullptr;
     switch (lang) {
-    case 0: memo = Memo_rus; break;
-    case 1: memo = Memo_bel; break;
-    case 2: memo = Memo_ukr; break;
+    case 0: memo = Memo_rus; added = Added_rus; break;
+    case 1: memo = Memo_bel; added = Added_bel; break;
+    case 2: memo = Memo_ukr; added = Added_ukr; break;
     default: return {};
     }
     QStringList table;
-    table.reserve(kLanguageLineCount);
+    table.reserve(kTableLineCount);
     for (int i = 0; i < kLanguageLineCount; ++i)
         table.append(QString::fromUtf16(memo[i]));
+    for (int i = 0; i < kAddedLineCount; ++i)
+        table.append(QString::fromUtf16(added[i]));
     return table;
+}
+
+void addMissingAddedLines(QStringList& lines) {
+    while (lines.size() < kLanguageLineCount)
+        lines.append(QString());
+    for (qsizetype i = lines.size(); i < kTableLineCount; ++i)
+        lines.append(QString::fromUtf16(Added_rus[i - kLanguageLineCount]));
 }
