@@ -103,45 +103,43 @@ private:
     }
 
     void run(const QString& a) {
-        {
-            if (a == QLatin1String("apply")) {
-                auto* spin = child<QSpinBox>("Spin_ProvEmSek");
-                auto* button = child<QAbstractButton>("Button_Prim");
-                if (spin && button) {
-                    spin->setValue(301);
-                    button->click();
-                    write("applied");
-                }
-            } else if (a == QLatin1String("autostart")) {
-                if (auto* box = child<QAbstractButton>("Check_AutoZagr"))
-                    box->setChecked(true);
-            } else if (a == QLatin1String("vtray")) {
-                if (auto* box = child<QAbstractButton>("Check_VTray"))
-                    box->setChecked(true);
-            } else if (a == QLatin1String("help")) {
-                if (auto* button = child<QAbstractButton>("Button_Help")) {
-                    button->click();
-                    write("help");
-                }
-            } else if (a == QLatin1String("minimize")) {
-                if (m_window)
-                    m_window->showMinimized();
-            } else if (a == QLatin1String("fields")) {
-                if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
-                    write("FZvuk=" + edit->text().toUtf8());
-            } else if (a == QLatin1String("watch")) {
-                m_watching = true;
-                startTicking();
-            } else if (a == QLatin1String("listen")) {
-                m_commands = m_report + QStringLiteral(".in");
-                startTicking();
-            } else if (a.startsWith(QLatin1String("account ")) || a.startsWith(QLatin1String("edit "))) {
-                typeAccount(a.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-            } else if (a == QLatin1String("check")) {
-                // Queued: the check runs its own waits, and this action must not wait inside them.
-                if (auto* button = child<QAbstractButton>("Button_ProvEml"))
-                    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        if (a == QLatin1String("apply")) {
+            auto* spin = child<QSpinBox>("Spin_ProvEmSek");
+            auto* button = child<QAbstractButton>("Button_Prim");
+            if (spin && button) {
+                spin->setValue(301);
+                button->click();
+                write("applied");
             }
+        } else if (a == QLatin1String("autostart")) {
+            if (auto* box = child<QAbstractButton>("Check_AutoZagr"))
+                box->setChecked(true);
+        } else if (a == QLatin1String("vtray")) {
+            if (auto* box = child<QAbstractButton>("Check_VTray"))
+                box->setChecked(true);
+        } else if (a == QLatin1String("help")) {
+            if (auto* button = child<QAbstractButton>("Button_Help")) {
+                button->click();
+                write("help");
+            }
+        } else if (a == QLatin1String("minimize")) {
+            if (m_window)
+                m_window->showMinimized();
+        } else if (a == QLatin1String("fields")) {
+            if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
+                write("FZvuk=" + edit->text().toUtf8());
+        } else if (a == QLatin1String("watch")) {
+            m_watching = true;
+            startTicking();
+        } else if (a == QLatin1String("listen")) {
+            m_commands = m_report + QStringLiteral(".in");
+            startTicking();
+        } else if (a.startsWith(QLatin1String("account ")) || a.startsWith(QLatin1String("edit "))) {
+            typeAccount(a.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        } else if (a == QLatin1String("check")) {
+            // Queued: the check runs its own waits, and this action must not wait inside them.
+            if (auto* button = child<QAbstractButton>("Button_ProvEml"))
+                QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
         }
     }
 
