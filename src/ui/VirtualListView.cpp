@@ -137,7 +137,7 @@ QVariant VirtualListModel::data(const QModelIndex& index, int role) const {
             return index.column() == 0 ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant();
         // Tooltips take markup when they look like it; a note may quote a server, so it is always
         // shown as the text it is.
-        return Qt::convertFromPlainText(note);
+        return Qt::convertFromPlainText(note, Qt::WhiteSpaceNormal);
     }
     default:
         return {};

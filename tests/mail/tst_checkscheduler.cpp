@@ -134,7 +134,10 @@ private Q_SLOTS:
         QCOMPARE(h.runner.stops, 1);
         QCOMPARE(h.s.SchetPotok, 0);
         QVERIFY(!h.s.PotokIdet);
-        QCOMPARE(h.alert.messages.size(), 1);
+        // The letter it had read, and the news that its server stalled.
+        QCOMPARE(h.alert.messages.size(), 2);
+        QCOMPARE(h.s.ListVidSoob[0].Vid, 1);
+        QCOMPARE(h.s.ListVidSoob[1].Vid, kVidCheckFailure);
         QCOMPARE(h.s.KolNovPism, 1);
 
         h.sch.Timer_ProvPotokTimer(); // idle: nothing to stop

@@ -60,6 +60,9 @@ bool samePisma(const QList<AListPism>& a, const QList<AListPism>& b) {
     return true;
 }
 
+// The peers a failed check meets.
+enum Peer { WrongPassword, ClosedPort, Silent, OtherHostsCertificate, SelfSigned, Bye, LoginUnavailable };
+
 // What happens to a mailbox between two checks.
 enum Change { Nothing, Delivered, ReadElsewhere, UnreadAgain, Expunged, NewUidValidity, Edited, CutOff };
 
@@ -586,7 +589,6 @@ private Q_SLOTS:
     }
 
     // Each failure says which of the kinds the user is told apart it is, against real peers.
-    enum Peer { WrongPassword, ClosedPort, Silent, OtherHostsCertificate, SelfSigned, Bye, LoginUnavailable };
     void failureKinds_data() {
         QTest::addColumn<int>("peer");
         QTest::addColumn<CheckFailureKind>("kind");
@@ -617,7 +619,6 @@ private Q_SLOTS:
         SilentListener silent;
         AListEm em = account();
         CheckOptions o = quick();
-        o.timeouts.readMs = 500;
         switch (Peer(peer)) {
         case WrongPassword:
             em.Parol = QStringLiteral("wrong");
@@ -628,6 +629,7 @@ private Q_SLOTS:
             break;
         case Silent:
             em.PortIMAP = silent.port;
+            o.timeouts.readMs = 500;
             break;
         case OtherHostsCertificate:
             server = serve("other", "* OK hi\r\n");
