@@ -24,6 +24,10 @@ inline constexpr int SaveChangesQuestion = 90; // "Изменения не со�
 inline constexpr int SaveChanges = 91;    // "Сохранить"
 inline constexpr int DiscardChanges = 92; // "Не сохранять"
 inline constexpr int StayInProgram = 93;  // "Отмена"
+inline constexpr int WrongPassword = 94;      // "неверный пароль"
+inline constexpr int ServerUnreachable = 95;  // "сервер недоступен"
+inline constexpr int CertificateInvalid = 96; // "сертификат сервера недействителен для этого имени"
+inline constexpr int CheckFailed = 97;        // "ошибка проверки почты"
 } // namespace YazikLine
 
 // Line n of a language table; empty past its end.

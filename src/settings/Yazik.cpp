@@ -159,6 +159,10 @@ constexpr LaterLine kLaterLines[] = {
     {YazikLine::SaveChanges, 30},
     {YazikLine::DiscardChanges, 30},
     {YazikLine::StayInProgram, 30},
+    {YazikLine::WrongPassword, kLanguageLineMaxLength},
+    {YazikLine::ServerUnreachable, kLanguageLineMaxLength},
+    {YazikLine::CertificateInvalid, kLanguageLineMaxLength},
+    {YazikLine::CheckFailed, kLanguageLineMaxLength},
 };
 static_assert(std::size(kLaterLines) == kLaterLanguageLines);
 
@@ -261,6 +265,7 @@ void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs) {
                 s.Nastr.FileLang.clear();
             } else {
                 s.YazikStroki = *lines;
+                addMissingAddedLines(s.YazikStroki);
                 loaded = true;
             }
         }

@@ -100,6 +100,10 @@ const char16_t* const Memo_rus[kBuiltInLineCount] = {
     u"Сохранить",  // 91
     u"Не сохранять",  // 92
     u"Отмена",  // 93
+    u"неверный пароль",  // 94
+    u"сервер недоступен",  // 95
+    u"сертификат сервера недействителен для этого имени",  // 96
+    u"ошибка проверки почты",  // 97
 };
 
 const char16_t* const Memo_bel[kBuiltInLineCount] = {
@@ -197,6 +201,10 @@ const char16_t* const Memo_bel[kBuiltInLineCount] = {
     u"Захаваць",  // 91
     u"Не захоўваць",  // 92
     u"Адмена",  // 93
+    u"няправільны пароль",  // 94
+    u"сервер недаступны",  // 95
+    u"сертыфікат сервера несапраўдны для гэтага імя",  // 96
+    u"памылка праверкі пошты",  // 97
 };
 
 const char16_t* const Memo_ukr[kBuiltInLineCount] = {
@@ -294,7 +302,12 @@ const char16_t* const Memo_ukr[kBuiltInLineCount] = {
     u"Зберегти",  // 91
     u"Не зберігати",  // 92
     u"Скасувати",  // 93
+    u"невірний пароль",  // 94
+    u"сервер недоступний",  // 95
+    u"сертифікат сервера недійсний для цього імені",  // 96
+    u"помилка перевірки пошти",  // 97
 };
+
 
 } // namespace
 
@@ -324,4 +337,11 @@ QString linksPageHeading(int lang) {
     default:
         return {};
     }
+}
+
+void addMissingAddedLines(QStringList& lines) {
+    while (lines.size() < kLanguageLineCount)
+        lines.append(QString());
+    for (qsizetype i = lines.size(); i < kBuiltInLineCount; ++i)
+        lines.append(QString::fromUtf16(Memo_rus[i]));
 }

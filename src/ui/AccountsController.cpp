@@ -2,6 +2,7 @@
 #include "AccountsController.h"
 
 #include "AccountsGroup.h"
+#include "CheckFailures.h"
 #include "ErrorReport.h"
 
 #include <QDropEvent>
@@ -18,6 +19,8 @@ AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell
     rows->setRowText([&st](int row, int column) {
         return row < int(st.ListEm.size()) ? accountColumnText(*st.ListEm[size_t(row)], column) : QString();
     });
+    rows->setRowNote(
+        [&st](int row) { return row < int(st.ListEm.size()) ? failureTip(st, *st.ListEm[size_t(row)]) : QString(); });
     rows->setRowsDraggable(true);
     // A drag starts when a pressed row is moved; the drop is ours to handle (eventFilter).
     view->setDragEnabled(true);
@@ -97,6 +100,7 @@ void AccountsController::Button_DobavClick() {
             m_fieldsOf = m_st.ListEm[size_t(*row)]->Id;
             model()->syncRows();
             VydelitStroku(*row, true);
+            Q_EMIT accountAdded();
         }
     });
 }
@@ -152,6 +156,10 @@ void AccountsController::Combo_PNDomainCloseUp(int index) {
     const AListImap& e = *m_st.ListImap[index];
     m_g.Edit_PNHostIMAP->setText(e.UrlImap);
     m_g.Spin_PNPortIMAP->setValue(e.PortImap);
+}
+
+void AccountsController::checkFailuresChanged() {
+    model()->refresh();
 }
 
 bool AccountsController::ListView_EmDragOver(const QObject* source) const {

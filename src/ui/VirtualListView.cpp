@@ -2,12 +2,15 @@
 #include "VirtualListView.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -174,6 +177,17 @@ QVariant VirtualListModel::data(const QModelIndex& index, int role) const {
                 return c;
         }
         return {};
+    case Qt::ToolTipRole:
+    case Qt::DecorationRole: {
+        const QString note = m_note ? m_note(index.row()) : QString();
+        if (note.isEmpty())
+            return {};
+        if (role == Qt::DecorationRole)
+            return index.column() == 0 ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant();
+        // Tooltips take markup when they look like it; a note may quote a server, so it is always
+        // shown as the text it is.
+        return Qt::convertFromPlainText(note, Qt::WhiteSpaceNormal);
+    }
     default:
         return {};
     }

@@ -1,6 +1,6 @@
 // The program's list views: a report-style table that holds no data of its own. The program tells
 // it after every change of its list and supplies the cell texts (and, where wanted, a row
-// background) through callbacks, asked only for the rows on screen. Read-only, one whole row
+// background or a warning note) through callbacks, asked only for the rows on screen. Read-only, one whole row
 // selected at a time, grid lines, the selection kept visible without the focus, and column
 // widths kept within the limits given for each column. A list whose records can leave it or change
 // places while the user has one selected also tells the model which record each row shows: the
@@ -40,12 +40,16 @@ public:
     using RowText = std::function<QString(int row, int column)>;
     using RowBackground = std::function<QColor(int row)>; // invalid colour: the skin's own
     using RowRecords = std::function<std::vector<const void*>()>;
+    using RowNote = std::function<QString(int row)>; // empty: nothing to say about the row
 
     explicit VirtualListModel(QList<ListColumn> columns, QObject* parent = nullptr);
 
     void setRowCount(int rows); // also repaints every row; the selection is cleared
     void setRowText(RowText f) { m_text = std::move(f); }
     void setRowBackground(RowBackground f) { m_background = std::move(f); }
+    // A warning about a row: a warning sign in its first column and the note, as plain text, in
+    // the tooltip of each of its cells.
+    void setRowNote(RowNote f) { m_note = std::move(f); }
     // The list's records, for syncRows and resetRows.
     void setRowRecords(RowRecords f) { m_records = std::move(f); }
     // The list gained, lost or reordered records: the rows of records that left are removed
@@ -82,6 +86,7 @@ private:
     std::vector<const void*> m_rows; // the record each row shows (null where the list gave none)
     RowText m_text;
     RowBackground m_background;
+    RowNote m_note;
     RowRecords m_records;
     bool m_draggable = false;
 };
