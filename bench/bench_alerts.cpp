@@ -35,9 +35,11 @@ struct Quiet : AlertView, TrayView, MailWindowView, Shell, UserDialogs, SoundPla
     void flashTaskbar() override {}
     void setLettersRowCount(int) override {}
     void setUnreadCount(int) override {}
+    void setCheckFailures(const QStringList&) override {}
     bool open(const QString&) override { return true; }
     void SoobVnimanie(const QString&, bool) override {}
     bool ZaprosDaNet(const QString&, bool) override { return true; }
+    SaveAnswer askSaveChanges(const SaveQuestion&) override { return SaveAnswer::Discard; }
     void StandZvuk() override {}
     void playFile(const QString&) override {}
 };

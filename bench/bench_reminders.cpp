@@ -16,6 +16,7 @@ namespace {
 struct NoDialogs : UserDialogs {
     void SoobVnimanie(const QString&, bool) override {}
     bool ZaprosDaNet(const QString&, bool) override { return true; }
+    SaveAnswer askSaveChanges(const SaveQuestion&) override { return SaveAnswer::Discard; }
     void StandZvuk() override {}
 };
 struct Quiet : ReminderViews, ReminderAlerts {

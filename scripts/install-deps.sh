@@ -5,17 +5,21 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-tools-dev libgl-dev
+  qt6-base-dev qt6-tools-dev libgl-dev qt6-translations-l10n
   libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libcanberra-dev
   sound-theme-freedesktop
   dpkg-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   PACKAGES+=(libglib2.0-dev dovecot-imapd xvfb xdotool imagemagick openssl python3 clang libclang-rt-14-dev)
-  # The package checks and a real tray host for the tray tests.
+  # The package checks and real tray hosts for the tray tests: an XEmbed tray (trayer) and a
+  # StatusNotifierItem host (Xfce's panel with its status tray) on a private session bus.
   PACKAGES+=(desktop-file-utils appstream lintian openbox trayer x11-utils)
+  PACKAGES+=(xfce4-panel dbus-daemon libglib2.0-bin)
   # A headless Wayland session with XWayland, and Qt's Wayland platform.
   PACKAGES+=(weston xwayland qt6-wayland)
+  # The formatter check, and the hardening check of the package's binaries.
+  PACKAGES+=(clang-format devscripts)
 fi
 
 missing=()

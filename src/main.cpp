@@ -3,7 +3,8 @@
 // and ends), creates the main window, which runs the start-up, and then runs the message loop
 // until the window ends the program. The window may live hidden in the tray, so closing the last
 // visible window does not end the program; only Zavershenie does, which the tray's "Выход", the
-// session's end and the signals SIGTERM, SIGINT and SIGHUP all reach.
+// session's end and the signals SIGTERM, SIGINT and SIGHUP all reach. The user's ways out ask about
+// unsaved changes; the signals and the session's end save them, since nobody is there to answer.
 #include "DataFile.h"
 #include "DisplayPlatform.h"
 #include "Paths.h"
@@ -55,9 +56,13 @@ int main(int argc, char** argv) {
             AAForm1.showWindow();
     });
     QuitSignals quitSignals;
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &AAForm1, [&AAForm1] { AAForm1.Zavershenie(); });
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &AAForm1, [&AAForm1] { AAForm1.endUnattended(); });
     // The session manager's quit, and any other way the loop is told to end.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &AAForm1, [&AAForm1] { AAForm1.Zavershenie(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &AAForm1, [&AAForm1] { AAForm1.endUnattended(); });
+#if QT_CONFIG(sessionmanager)
+    // A log-out: the session may end this process without another word.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &AAForm1, [&AAForm1] { AAForm1.saveUnattended(); });
+#endif
 
     AAForm1.show();
     return QApplication::exec();

@@ -1,7 +1,8 @@
 // lorvu-mail-tool lang: checks a language file for a translator before it is shipped. The file
 // must be UTF-16LE (with or without a byte-order mark), hold 90 lines, each 1 to 180 characters
-// and within the limit of every place the interface shows it. The first failing line is named in
-// the program's own warning words; a good file prints "ok".
+// and within the limit of every place the interface shows it; the lines added later (from 90 on)
+// may be missing, and where they are there they keep their limits too. The first failing line is
+// named in the program's own warning words; a good file prints "ok".
 #include "ToolCommand.h"
 #include "Yazik.h"
 

@@ -1,6 +1,8 @@
 // lorvu-mail-tool kompid and sntp: the computer identifier of this machine, with each source's
-// raw value and candidate for a maintainer who wonders why a data file asks for its password on
-// this computer; and one SNTP query as the start-up check makes it.
+// raw value and candidate (and, for the disk sources, the disk they read) for a maintainer who
+// wonders why a data file asks for its password on this computer; and one SNTP query as the
+// start-up check makes it. `--root DIR` reads the machine's /sys, /run and /dev under DIR instead,
+// to replay a tree copied from another computer.
 #include "DiskDevicesLinux.h"
 #include "KompId.h"
 #include "LinuxMachineFacts.h"
@@ -29,49 +31,56 @@ void print(const QString& line) {
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
 }
 
-// The disk identity probe's step ("C" to "J") on this machine's disks.
-ProbeSerialsStep probeStep() {
-    return [](const QString& candidate) {
-        DiskDevicesLinux devices;
-        return ProbeSerialsCandidate(devices, candidate, NormIdPart);
-    };
+QString diskField(const QString& disk) {
+    return QStringLiteral("disk \"%1\" ").arg(printable(disk));
 }
 
-// The probe's own lines, one per method (C to J) with the serial it found and its candidate, or the
-// error it raised, in the place the search tries them: after "B", before "K".
-QStringList probeLines() {
-    DiskDevicesLinux devices;
+// The probe's own lines, one per method (C to J) with the disk its drive 0 stands for and the serial
+// it found and its candidate, or the error it raised, in the place the search tries them: after
+// "B", before "K".
+QStringList probeLines(const LocalDisks& disks) {
+    DiskDevicesLinux devices(disks);
+    const QString disk = diskField(disks.diskForName(QStringLiteral("PhysicalDrive0")));
     QStringList lines;
     const QList<ProbeMethodResult> results = ProbeEachMethod(devices);
     for (qsizetype i = 0; i < results.size(); ++i) {
         const ProbeMethodResult& r = results[i];
         const QString tag(QChar(char16_t(u'C' + i)));
         if (r.error.isEmpty())
-            lines << QStringLiteral("%1 %2: raw \"%3\" candidate \"%4\"")
-                         .arg(tag, r.method, printable(r.serial), tag + NormIdPart(r.serial));
+            lines << QStringLiteral("%1 %2: %3raw \"%4\" candidate \"%5\"")
+                         .arg(tag, r.method, disk, printable(r.serial), tag + NormIdPart(r.serial));
         else
-            lines << QStringLiteral("%1 %2: error \"%3\"").arg(tag, r.method, printable(r.error));
+            lines << QStringLiteral("%1 %2: %3error \"%4\"").arg(tag, r.method, disk, printable(r.error));
     }
     return lines;
 }
 
-int kompid(const QStringList& args) {
-    const bool sources = args == QStringList{QStringLiteral("--sources")};
-    if (!args.isEmpty() && !sources)
-        throw ToolError{QStringLiteral("usage: lorvu-mail-tool kompid [--sources]")};
-    LinuxMachineFacts facts;
-    if (sources) {
-        const QList<KompIdSource> list = KompIdSources(facts);
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const KompIdSource& s = list[i];
-            print(
-                QStringLiteral("%1 %2: raw \"%3\" candidate \"%4\"").arg(s.tag, s.name, printable(s.raw), s.candidate));
-            if (s.tag == QLatin1String("B"))
-                for (const QString& line : probeLines())
-                    print(line);
-        }
+void printSources(LinuxMachineFacts& facts) {
+    for (const KompIdSource& s : KompIdSources(facts)) {
+        const bool readsDisk = s.tag == QLatin1String("B") || s.tag == QLatin1String("K");
+        print(QStringLiteral("%1 %2: %3raw \"%4\" candidate \"%5\"")
+                  .arg(s.tag, s.name, readsDisk ? diskField(s.disk) : QString(), printable(s.raw), s.candidate));
+        if (s.tag == QLatin1String("B"))
+            for (const QString& line : probeLines(facts.disks()))
+                print(line);
     }
-    print(GetKompId(facts, probeStep()));
+}
+
+int kompid(const QStringList& args) {
+    bool sources = false;
+    QString root = QStringLiteral("/");
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--sources") && !sources)
+            sources = true;
+        else if (args[i] == QLatin1String("--root") && i + 1 < args.size() && !args[i + 1].isEmpty())
+            root = args[++i];
+        else
+            throw ToolError{QStringLiteral("usage: lorvu-mail-tool kompid [--sources] [--root DIR]")};
+    }
+    LinuxMachineFacts facts(root);
+    if (sources)
+        printSources(facts);
+    print(GetKompId(facts, LocalProbeStep(facts.disks())));
     return 0;
 }
 
@@ -89,8 +98,8 @@ int sntp(const QStringList& args) {
     return 0;
 }
 
-const ToolCommand kKompId("kompid", "kompid [--sources]    this computer's identifier, with each source's value",
-                          kompid);
+const ToolCommand
+    kKompId("kompid", "kompid [--sources] [--root DIR]  this computer's identifier, with each source's value", kompid);
 const ToolCommand kSntp("sntp", "sntp HOST [PORT]      the day number by an SNTP server, 0 without a valid reply",
                         sntp);
 } // namespace

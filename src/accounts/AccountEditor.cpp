@@ -47,6 +47,12 @@ void ZapisEm(const AccountFields& fields, AListEm& em) {
     em.KolEm = 0;
 }
 
+bool sameMailbox(const AccountFields& fields, const AListEm& em) {
+    // Host and domain names are case-blind (RFC 4343); a login may not be, so it must match exactly.
+    return fields.Login.trimmed() == em.Login && fields.Domain.trimmed().compare(em.Domain, Qt::CaseInsensitive) == 0 &&
+           fields.HostIMAP.trimmed().compare(em.HostIMAP, Qt::CaseInsensitive) == 0 && fields.PortIMAP == em.PortIMAP;
+}
+
 AccountFields fieldsFromAccount(const AListEm& em) {
     return {em.Domain, em.UrlVhod, em.Login, em.Parol, em.HostIMAP, em.PortIMAP};
 }
@@ -114,10 +120,22 @@ std::optional<int> AccountEditor::Redakt(const AccountFields& fields, int select
         m_dialogs.SoobVnimanie(check.warning, true);
     if (!check.ok())
         return std::nullopt;
-    // Overwritten in place: the record keeps its place, but takes a fresh Id, so that a check of
-    // the old mailbox still running cannot hand it that mailbox's mark and count.
-    ZapisEm(fields, *m_st.ListEm[selected]);
-    m_st.renewId(*m_st.ListEm[selected]);
+    // Overwritten in place: the record keeps its place. An edit that names another mailbox gives
+    // it a fresh Id, so that a check of the old mailbox still running cannot hand it that
+    // mailbox's mark and count. One that leaves the mailbox as it was (a new web address or
+    // password) keeps what the checks know of it, or every unread letter would be announced, and
+    // listed, a second time.
+    AListEm& em = *m_st.ListEm[selected];
+    const bool same = sameMailbox(fields, em);
+    const double mark = em.ProvEm;
+    const qint32 count = em.KolEm;
+    ZapisEm(fields, em);
+    if (same) {
+        em.ProvEm = mark;
+        em.KolEm = count;
+    } else {
+        m_st.renewId(em);
+    }
     m_dialogs.StandZvuk();
     return selected;
 }

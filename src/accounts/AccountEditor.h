@@ -1,9 +1,9 @@
 // The account editor's decisions, on plain values: whether the typed fields make a new account or
 // repeat one (ProvVvodEm), how they are written into a record (ZapisEm), and add, edit, delete,
 // sort and drag-reorder of ListEm. The window gathers the fields, calls these, and shows the row
-// they name. Records keep their run-time Id through sorts and moves; new and edited ones get a
-// fresh Id, so a check that runs on a copy of an account hands its result only to that account as
-// it was when the check began.
+// they name. Records keep their run-time Id through sorts and moves; new ones, and edited ones that
+// now name another mailbox, get a fresh Id, so a check that runs on a copy of an account hands its
+// result only to the mailbox it checked.
 #pragma once
 
 #include "State.h"
@@ -43,6 +43,10 @@ AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const
 
 // Writes the trimmed fields into the record and clears its check state. Id is left alone.
 void ZapisEm(const AccountFields& fields, AListEm& em);
+
+// Do the fields still name the account's mailbox: the same login, domain, IMAP host and port?
+// The web address and the password do not change which mailbox is checked.
+bool sameMailbox(const AccountFields& fields, const AListEm& em);
 
 // The fields that a click on an account loads into the editor.
 AccountFields fieldsFromAccount(const AListEm& em);

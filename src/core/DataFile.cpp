@@ -206,5 +206,10 @@ bool ZapisDannyh(AppState& s, const QString& path, DataProtection& protection) {
     if (LzssCompress(content, 4, stream) != LzssOk)
         return false;
     WriteFileAtomically(path, stream);
+    // A run that read no identifier (no file yet) now has a file bound to the one just written:
+    // from here on the run is bound as a start with that file would be, so the mail-check gate
+    // sees the same computer on both sides.
+    if (s.Nastr.KompId.isEmpty())
+        s.Nastr.KompId = s.TekKompId;
     return true;
 }

@@ -60,7 +60,8 @@ DataFileReadResult ChtenieDannyh(AppState& s, const QString& path, DataProtectio
 
 // Writes the whole state to `path`: cuts the texts to their limits (in memory too), hashes an
 // older plain start-up password, protects the account passwords, compresses at level 4 and
-// replaces the file atomically. Returns false, leaving the old file, when the compressor refuses
+// replaces the file atomically. A state that read no identifier takes the one written
+// (Nastr.KompId := TekKompId). Returns false, leaving the old file, when the compressor refuses
 // the content. Throws DataFileError when the save cannot complete.
 bool ZapisDannyh(AppState& s, const QString& path, DataProtection& protection);
 

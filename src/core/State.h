@@ -15,6 +15,18 @@
 
 struct ExaminedLetters; // the mail checks' memory of an account (src/mail/ExaminedLetters.h)
 
+// Why a check of an account failed, in the kinds the user is told apart. Stopped is a check ended
+// from outside (the user, the program's end, a stalled server): what it says about the account is
+// decided by whoever stopped it.
+enum class CheckFailureKind : quint8 { None, Authentication, Unreachable, Certificate, Other, Stopped };
+
+// The outcome of the latest check of an account that ended on its own. Run state, not stored.
+struct CheckFailure {
+    CheckFailureKind kind = CheckFailureKind::None; // None: the latest check succeeded (or none ran)
+    QString detail;                                 // the check's own error text, for the curious
+    bool announced = false;                         // the pop-up about this kind has been shown
+};
+
 // One mail account.
 struct AListEm {
     QString Domain;   // the part of the address after '@'; also the key into ListImap
@@ -30,6 +42,8 @@ struct AListEm {
     quint64 Id = 0;
     // What this run's checks already examined in the mailbox; not stored, dropped on every edit.
     std::shared_ptr<const ExaminedLetters> Examined;
+    // Why the latest check failed; the account's row stays marked until a check succeeds.
+    CheckFailure Failure;
 };
 using PLisEm = AListEm*;
 
@@ -71,7 +85,7 @@ struct AListSobty {
     QString Name;
 };
 
-// One message of the alert window: 1 a letter (owned by ListPism), 2 a reminder.
+// One message of the alert window: 1 a letter (owned by ListPism), 2 a reminder, 3 a failed check.
 struct AVidSoob {
     quint8 Vid = 0;
     AListPism* Pism = nullptr;
@@ -144,7 +158,7 @@ struct AppState {
     qint32 SchetMorg = 0;
     bool IdetSob = false;
 
-    // The active 90-line language table, numbered from 0.
+    // The active language table, numbered from 0: the 90 classic lines and those added since.
     QStringList YazikStroki;
 
     // Makes a new account record with a fresh run-time identity.
@@ -155,10 +169,11 @@ struct AppState {
     }
     // Gives a record a fresh run-time identity: after an edit it is another mailbox as far as a
     // check is concerned, so a check that began before the edit hands its result to no one, and
-    // what the checks remembered of the old mailbox is forgotten.
+    // what the checks remembered of the old mailbox (and how they failed) is forgotten.
     void renewId(AListEm& em) {
         em.Id = ++m_lastEmId;
         em.Examined.reset();
+        em.Failure = {};
     }
     // The account with this identity, or nullptr when it has left ListEm.
     AListEm* findAccount(quint64 id) const {

@@ -11,7 +11,7 @@ namespace {
 
 void sleepStart(int ms, const ImapAbort& abort) {
     if (ms > 0 && !abort.sleep(ms))
-        throw ImapError{QStringLiteral("the check was stopped")};
+        throw ImapError{QStringLiteral("the check was stopped"), CheckFailureKind::Stopped};
 }
 
 // At most kLetterFieldMaxLength UTF-16 units, one fewer when the last kept unit would be the first
@@ -22,6 +22,16 @@ QString cutField(const QString& text) {
     const qsizetype keep =
         text.at(kLetterFieldMaxLength - 1).isHighSurrogate() ? kLetterFieldMaxLength - 1 : kLetterFieldMaxLength;
     return text.left(keep);
+}
+
+// What a NO to LOGIN means (RFC 5530 section 3): a server that is unavailable or wants something
+// else of the connection has not judged the password; every other refusal, with or without a code,
+// is a login the server would not take.
+CheckFailureKind loginRefusal(const QByteArray& code) {
+    const QByteArray c = code.trimmed().split(' ').first().toUpper();
+    if (c == "UNAVAILABLE" || c == "PRIVACYREQUIRED" || c == "CONTACTADMIN")
+        return CheckFailureKind::Other;
+    return CheckFailureKind::Authentication;
 }
 
 } // namespace
@@ -48,7 +58,7 @@ AccountCheck::AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextE
 
 void AccountCheck::throwIfAborted() const {
     if (m_abort && m_abort->aborted())
-        throw ImapError{QStringLiteral("the check was stopped")};
+        throw ImapError{QStringLiteral("the check was stopped"), CheckFailureKind::Stopped};
 }
 
 // The capabilities come from the greeting and, after LOGIN, from its reply, where servers announce
@@ -62,16 +72,20 @@ void AccountCheck::login() {
         m_imap.command("CAPABILITY", [&](ImapResponse& r) { readCapabilities(r); });
     if (m_capabilities.contains("LOGINDISABLED"))
         throw ImapError{QStringLiteral("the server does not allow LOGIN on this connection")};
+    ImapSession::Reply reply;
     try {
-        const ImapSession::Reply reply = m_imap.command(loginCommand(m_em.Login, m_em.Domain, m_em.Parol),
-                                                        [&](ImapResponse& r) { readCapabilities(r); });
-        ImapResponse tagged;
-        tagged.status = reply.status;
-        tagged.code = reply.code;
-        readCapabilities(tagged);
+        reply = m_imap.command(
+            loginCommand(m_em.Login, m_em.Domain, m_em.Parol), [&](ImapResponse& r) { readCapabilities(r); }, true);
     } catch (const ImapError& e) {
-        throw ImapError{QStringLiteral("login refused: %1").arg(e.message)};
+        throw ImapError{QStringLiteral("login refused: %1").arg(e.message), e.kind};
     }
+    if (reply.status == "NO")
+        throw ImapError{QStringLiteral("login refused: NO %1").arg(QString::fromUtf8(reply.text)),
+                        loginRefusal(reply.code)};
+    ImapResponse tagged;
+    tagged.status = reply.status;
+    tagged.code = reply.code;
+    readCapabilities(tagged);
 }
 
 // "* CAPABILITY IMAP4rev1 ..." or a status response with the code "[CAPABILITY IMAP4rev1 ...]".
@@ -301,6 +315,7 @@ CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& 
     AccountCheck check(imap, em, otobrTextEm, options.clock ? *options.clock : systemClock, abort, options);
     bool completed = false;
     QString error;
+    CheckFailureKind failure = CheckFailureKind::None;
     try {
         connect();
         check.login();
@@ -313,26 +328,36 @@ CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& 
         completed = true;
     } catch (const ImapError& e) {
         error = e.message;
+        failure = e.kind;
     } catch (const std::bad_alloc&) {
         error = QStringLiteral("out of memory");
+        failure = CheckFailureKind::Other;
     } catch (const std::exception& e) {
         error = QStringLiteral("the check failed: %1").arg(QString::fromLocal8Bit(e.what()));
+        failure = CheckFailureKind::Other;
     } catch (...) {
         error = QStringLiteral("the check failed");
+        failure = CheckFailureKind::Other;
     }
+    // A stop closes the connection under the check, which may then fail in any way at all.
+    if (!completed && abort && abort->aborted())
+        failure = CheckFailureKind::Stopped;
     if (stats) {
         stats->commands = imap.commandsSent();
         stats->headersFetched = check.m_headersFetched;
     }
     // Building the letters' texts can run out of memory too; the worker thread must never throw.
     try {
-        return check.result(completed, error);
+        CheckResult r = check.result(completed, error);
+        r.Failure = failure;
+        return r;
     } catch (...) {
         CheckResult r;
         r.EmId = em.Id;
         r.ProvEm = em.ProvEm;
         r.Completed = false;
         r.Error = QStringLiteral("out of memory while building the result");
+        r.Failure = CheckFailureKind::Other;
         return r;
     }
 }

@@ -136,9 +136,10 @@ void AccountCheck::fetchTextGroup(const QByteArrayList& sections, const std::vec
 
 // Makes the letter's alert text once a body has come for every section, and lets the bytes go. A
 // MIME header that came as NIL or empty, or is still missing when `final`, is taken from the
-// structure, so the text is the same whatever a server answers for the MIME header of a
-// single-part letter. Sections up to the first cut one make the text when that is certain to be
-// the text of the whole letter; otherwise the letter waits for its sections whole.
+// structure, and one that lacks the type, charset or transfer encoding takes them from there, so
+// the text is the same whatever a server answers for the MIME header of a part. Sections up to
+// the first cut one make the text when that is certain to be the text of the whole letter;
+// otherwise the letter waits for its sections whole.
 void AccountCheck::makeText(Letter& l, bool final) const {
     if (l.textsDone)
         return;
@@ -152,7 +153,7 @@ void AccountCheck::makeText(Letter& l, bool final) const {
         const QByteArray& s = l.sections[i];
         const auto mime = l.mimes.find(s);
         const QByteArray header =
-            mime != l.mimes.end() && !mime->second.trimmed().isEmpty() ? mime->second : l.structureHeaders.value(i);
+            completedMimeHeader(mime != l.mimes.end() ? mime->second : QByteArray(), l.structureHeaders.value(i));
         cut = l.cut.count(s) > 0;
         const QString t = cut ? textOfPartBeginning(header, l.bodies[s]) : textOfPart(header, l.bodies[s]);
         if (t.isNull())

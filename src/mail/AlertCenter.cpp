@@ -2,6 +2,7 @@
 // list, and the sound repetition counted in blink ticks (700 ms each).
 #include "AlertCenter.h"
 
+#include "CheckFailures.h"
 #include "Clock.h"
 #include "Paths.h"
 #include "Shell.h"
@@ -56,9 +57,14 @@ void AlertCenter::PokazNovPism() {
         m_s.KolNovPism = static_cast<qint32>(std::clamp<qint64>(total, INT32_MIN, INT32_MAX));
         m_view.setLettersRowCount(static_cast<int>(m_s.ListPism.size()));
         m_view.setUnreadCount(m_s.KolNovPism);
+        const QStringList failures = failureLines(m_s);
+        m_view.setCheckFailures(failures);
+        const std::vector<AListEm*> newFailures = unannouncedFailures(m_s);
 
         if (m_s.KolNovPism <= 0) {
-            m_alert.hideAlert();
+            // A failure that was never told keeps the alert up to tell it.
+            if (newFailures.empty())
+                m_alert.hideAlert();
         } else {
             if (!m_view.hiddenInTray())
                 m_view.flashTaskbar();
@@ -78,15 +84,31 @@ void AlertCenter::PokazNovPism() {
             }
         }
 
+        for (AListEm* em : newFailures) {
+            DobavSoob(failureMessage(m_s, *em), kVidCheckFailure, nullptr);
+            em->Failure.announced = true;
+        }
+
         setTrayPicture(kPictureRest);
-        if (!m_s.IdetSob && m_s.KolNovPism > 0)
-            setTrayHint(languageLine(YazikLine::UnreadLetters, "Непрочитанных сообщений") + QStringLiteral(": ") +
-                        QString::number(m_s.KolNovPism));
+        if (!m_s.IdetSob)
+            composeTrayHint(failures);
         switchTimer(m_morg, m_s.KolNovPism > 0 || m_s.IdetSob);
         m_s.PoslKolEm = m_s.KolNovPism;
     } catch (...) {
         // A failed composition shows nothing; the next one starts from the account counts again.
     }
+}
+
+// The unread total and the accounts whose latest check failed, one line each; with neither the
+// hint keeps the login of the account checked last.
+void AlertCenter::composeTrayHint(const QStringList& failures) {
+    QStringList lines;
+    if (m_s.KolNovPism > 0)
+        lines << languageLine(YazikLine::UnreadLetters, "Непрочитанных сообщений") + QStringLiteral(": ") +
+                     QString::number(m_s.KolNovPism);
+    lines << failures;
+    if (!lines.isEmpty())
+        setTrayHint(lines.join(QLatin1Char('\n')));
 }
 
 QString AlertCenter::letterMessage(const AListPism& pism) const {

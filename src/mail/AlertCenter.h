@@ -1,7 +1,8 @@
 // The new-mail alert, the tray icon's picture and hint, and the notification sounds with their
 // repetition. After each pass of checking PokazNovPism totals the unread letters, puts one message
-// per new letter into the alert window, plays the mail sound when the total rose and sets the
-// tray; the blink timer alternates the tray picture and repeats the sounds until the user answers.
+// per new letter (and per account whose check newly failed) into the alert window, plays the mail
+// sound when the total rose and sets the tray, whose hint also names the accounts whose check
+// failed; the blink timer alternates the tray picture and repeats the sounds until the user answers.
 //
 // The reminder side shares this object with the mail side: DobavSoob (kind 2, no letter) for its
 // messages, IgratZvuk with the reminder sound, setTrayPicture/setTrayHint for the tray and switchBlinking
@@ -21,6 +22,9 @@ class Shell;
 class SoundPlayer;
 class UserDialogs;
 
+// The kind of an alert message that tells of a failed check (1 is a letter, 2 a reminder).
+inline constexpr quint8 kVidCheckFailure = 3;
+
 // Switches a timer on (leaving a running one alone, as the countdown must not restart) or off.
 void switchTimer(QTimer& timer, bool on);
 
@@ -33,8 +37,8 @@ public:
     void PokazNovPism();
     // The alert message of one letter. Sender and subject are escaped: they come from strangers.
     QString letterMessage(const AListPism& pism) const;
-    // Adds a message: kind 1 with its letter for mail, kind 2 without one for a reminder. The
-    // text goes in as it is.
+    // Adds a message: kind 1 with its letter for mail, kind 2 without one for a reminder, kind 3
+    // (kVidCheckFailure) without one for a check that failed. The text goes in as it is.
     void DobavSoob(const QString& text, quint8 vid, AListPism* pism);
 
     // Plays a notification sound: the information sound when standard is set, else the file (a
@@ -71,6 +75,7 @@ public:
 
 private:
     void openLetter(const AListPism& pism);
+    void composeTrayHint(const QStringList& failures);
     QString languageLine(int n, const char* russian) const;
 
     AppState& m_s;

@@ -5,7 +5,8 @@
 #include "CheckRunner.h"
 #include "State.h"
 
-// Writes the count, the mark and the checks' memory into the account the check was started for (an account deleted or
-// edited meanwhile has another Id and receives nothing), appends the letters to ListPism and then to ListNovPism in the
+// Writes the count, the mark, the checks' memory and the failure state (CheckFailures.h) into the account the check was
+// started for (an account deleted, or edited to name another mailbox, meanwhile has another Id and receives nothing),
+// appends the letters to ListPism and then to ListNovPism in the
 // order found, and clears PotokIdet.
 void applyCheckResult(AppState& state, const CheckResult& result);

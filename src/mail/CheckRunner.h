@@ -17,6 +17,7 @@ struct CheckResult {
     QList<AListPism> Letters;  // new letters, in the order found
     bool Completed = false;  // false when the check ended on an error
     QString Error;           // empty when completed
+    CheckFailureKind Failure = CheckFailureKind::None; // why it ended on an error; None when completed
     // What the account's checks remember after this one (AListEm::Examined); null forgets.
     std::shared_ptr<const ExaminedLetters> Examined;
 };

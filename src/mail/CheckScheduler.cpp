@@ -4,6 +4,7 @@
 #include "CheckScheduler.h"
 
 #include "AlertCenter.h"
+#include "CheckFailures.h"
 #include "Clock.h"
 #include "UserDialogs.h"
 
@@ -90,10 +91,13 @@ void CheckScheduler::ZapuskConect(const AListEm& em) {
     if (!m_s.IdetSob)
         m_alert.setTrayHint(now->Login);
     m_s.PotokIdet = true;
+    const qint64 startedAt = m_clock.tickMs();
     try {
-        m_runner.start(*now, m_s.Nastr.OtobrTextEm, [this](const CheckResult& r) {
+        m_runner.start(*now, m_s.Nastr.OtobrTextEm, [this, startedAt](const CheckResult& r) {
+            // A check stopped after the pass gave up waiting for it (the watchdog, the next
+            // account's turn) found a server that does not answer.
             if (m_handover)
-                m_handover(m_s, r);
+                m_handover(m_s, judgeStoppedCheck(r, m_clock.tickMs() - startedAt, kWaitForCheckMs));
             m_s.PotokIdet = false;
         });
     } catch (...) {
@@ -135,6 +139,18 @@ void CheckScheduler::Timer_ProvEmTimer() {
     } else {
         ProvPochtu(false);
     }
+    // With nothing to check the timer sleeps; the first account added wakes it (accountAdded).
+    if (m_s.ListEm.empty()) {
+        m_provEm.stop();
+        m_waitingForAccount = true;
+    }
+}
+
+void CheckScheduler::accountAdded() {
+    if (!m_waitingForAccount)
+        return;
+    m_waitingForAccount = false;
+    switchTimer(m_provEm, true);
 }
 
 void CheckScheduler::Timer_ProvPotokTimer() {

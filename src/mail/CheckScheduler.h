@@ -2,7 +2,8 @@
 // next account, or for every account one after the other, waits for each while still handling
 // events (so timers, the reminder scheduler and the user's commands run during a pass, and a pass
 // started from inside another one works), and ends with the alert composition. The check timer
-// starts passes; a watchdog stops a check that does not end and composes what it gathered.
+// starts passes and sleeps while there is no account; a watchdog stops a check that does not end
+// and composes what it gathered.
 //
 // Time is measured on the injected clock's tick counter and the event handling is injectable, so
 // tests run whole passes with a fake worker and a fake clock. The hand-over of a finished check
@@ -44,6 +45,9 @@ public:
     void Timer_ProvEmTimer();
     void Timer_ProvPotokTimer();
     void Button_ProvEmlClick();
+    // An account was added. A tick that found no account left the check timer off; the new
+    // account is then checked one interval from now, without waiting for the settings' apply.
+    void accountAdded();
 
     // The check interval in milliseconds, kept within what a timer can hold.
     static int checkIntervalMs(qint32 provEmSek);
@@ -62,4 +66,5 @@ private:
     QTimer& m_provPotok;
     Handover m_handover;
     bool m_ending = false;
+    bool m_waitingForAccount = false; // the check timer is off because a tick found no account
 };

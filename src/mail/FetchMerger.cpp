@@ -21,8 +21,10 @@ bool fetchItems(const ImapResponse& r, FetchItems& f) {
 void FetchMerger::add(const ImapResponse& r) {
     if (r.tokens.size() >= 2 && r.tokens[1].isAtom("EXPUNGE")) {
         m_uidByNumber.clear();
+        m_namedOrder.clear();
         m_waiting.clear();
         m_waitingCount = 0;
+        m_waitingCost = 0;
         return;
     }
     if (r.tokens.size() < 3 || !r.tokens[1].isAtom("FETCH") || r.tokens[2].kind != ImapToken::List)
@@ -32,7 +34,7 @@ void FetchMerger::add(const ImapResponse& r) {
     FetchItems f;
     if (fetchItems(r, f)) {
         if (ok)
-            m_uidByNumber[number] = f.uid;
+            name(number, f.uid);
         m_take(f.uid, f);
         if (ok)
             replayWaiting(number, f.uid);
@@ -42,13 +44,42 @@ void FetchMerger::add(const ImapResponse& r) {
         return;
     f = FetchItems{};
     if (auto it = m_uidByNumber.find(number); it != m_uidByNumber.end()) {
-        f.uid = it->second;
+        f.uid = it->second.uid;
         if (collect(r.tokens[2], f))
             m_take(f.uid, f);
-    } else if (m_waitingCount < kMaxWaiting) {
-        m_waiting[number].push_back(r.tokens[2]);
-        ++m_waitingCount;
+    } else {
+        keepWaiting(number, r.tokens[2]);
     }
+}
+
+void FetchMerger::name(quint32 number, quint32 uid) {
+    const quint64 order = m_nextOrder++;
+    m_uidByNumber[number] = Named{uid, order};
+    m_namedOrder.emplace_back(number, order);
+    while (m_namedOrder.size() > kMaxNamed) {
+        const auto [oldest, when] = m_namedOrder.front();
+        m_namedOrder.pop_front();
+        auto it = m_uidByNumber.find(oldest);
+        if (it != m_uidByNumber.end() && it->second.order == when)
+            m_uidByNumber.erase(it);
+    }
+}
+
+// A token's memory, about: the token itself and the bytes of its text, its items' in a list.
+qint64 FetchMerger::cost(const ImapToken& t) {
+    qint64 c = qint64(sizeof(ImapToken)) + t.text.size();
+    for (const ImapToken& i : t.items)
+        c += cost(i);
+    return c;
+}
+
+void FetchMerger::keepWaiting(quint32 number, const ImapToken& list) {
+    const qint64 c = cost(list);
+    if (m_waitingCount >= kMaxWaiting || m_waitingCost + c > kMaxWaitingCost)
+        return;
+    m_waiting[number].push_back(list);
+    ++m_waitingCount;
+    m_waitingCost += c;
 }
 
 bool FetchMerger::collect(const ImapToken& list, FetchItems& f) {
@@ -71,5 +102,7 @@ void FetchMerger::replayWaiting(quint32 number, quint32 uid) {
             m_take(uid, f);
     }
     m_waitingCount -= it->second.size();
+    for (const ImapToken& list : it->second)
+        m_waitingCost -= cost(list);
     m_waiting.erase(it);
 }

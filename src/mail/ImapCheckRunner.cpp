@@ -92,6 +92,7 @@ CheckResult ImapCheckRunner::stoppedResult(const AListEm& em) {
     r.ProvEm = em.ProvEm;
     r.Examined = em.Examined;
     r.Error = QStringLiteral("the check was stopped");
+    r.Failure = CheckFailureKind::Stopped;
     return r;
 }
 

@@ -132,114 +132,177 @@ namespace {
 class Cursor {
 public:
     Cursor(const std::vector<QByteArray>& lines, const std::vector<QByteArray>& literals)
-        : m_lines(lines), m_literals(literals) {}
+        : m_lines(&lines), m_literals(&literals) {}
 
-    bool atLineEnd() const { return m_pos >= m_lines[m_line].size(); }
-    bool hasLiteral() const { return m_line < m_literals.size(); }
-    char peek() const { return m_lines[m_line][m_pos]; }
-    char take() { return m_lines[m_line][m_pos++]; }
+    bool atLineEnd() const { return m_pos >= line().size(); }
+    bool hasLiteral() const { return m_line < m_literals->size(); }
+    char peek() const { return line()[m_pos]; }
+    char take() { return line()[m_pos++]; }
     void skipSpaces() {
         while (!atLineEnd() && peek() == ' ')
             ++m_pos;
     }
     const QByteArray& takeLiteral() {
-        const QByteArray& lit = m_literals[m_line];
+        const QByteArray& lit = (*m_literals)[m_line];
         ++m_line;
         m_pos = 0;
         return lit;
     }
     QByteArray rest() {
-        QByteArray r = m_lines[m_line].mid(m_pos);
-        m_pos = m_lines[m_line].size();
+        QByteArray r = line().mid(m_pos);
+        m_pos = line().size();
         return r;
     }
 
 private:
-    const std::vector<QByteArray>& m_lines;
-    const std::vector<QByteArray>& m_literals;
+    const QByteArray& line() const { return (*m_lines)[m_line]; }
+
+    const std::vector<QByteArray>* m_lines;
+    const std::vector<QByteArray>* m_literals;
     size_t m_line = 0;
     qsizetype m_pos = 0;
 };
 
-struct Tokenizer {
-    Cursor& c;
-    int maxDepth;
-    QString error;
+// Reads the tokens of a response in two passes over the same text. The first builds nothing: it
+// counts the tokens and lists against the limits and notes how many items each list holds, so a
+// response that would cost too much is refused before any of it is built, and the second pass gives
+// every list exactly the room it needs.
+class Tokenizer {
+public:
+    Tokenizer(const Cursor& start, const ImapLimits& limits) : m_start(start), m_c(start), m_limits(limits) {}
 
+    bool read(std::vector<ImapToken>& out) {
+        std::vector<ImapToken> none;
+        if (!tokens(none, 0))
+            return false;
+        m_build = true;
+        m_c = m_start;
+        return tokens(out, 0);
+    }
+    QString error() const { return m_error; }
+
+private:
     bool fail(const QString& e) {
-        error = e;
+        m_error = e;
         return false;
+    }
+
+    // Counts one more token in the list whose length is lengths[list]; false past the limits.
+    bool count(size_t list, bool isList) {
+        if (m_build)
+            return true;
+        if (++m_tokens > m_limits.maxTokens)
+            return fail(QStringLiteral("the server sent more than %1 values in one response").arg(m_limits.maxTokens));
+        if (isList && ++m_lists > m_limits.maxLists)
+            return fail(QStringLiteral("the server sent more than %1 parenthesised lists in one response")
+                            .arg(m_limits.maxLists));
+        ++m_lengths[list];
+        return true;
     }
 
     // Reads tokens up to the end of the response (depth 0) or the closing parenthesis of a list.
     bool tokens(std::vector<ImapToken>& out, int depth) {
+        size_t mine = 0;
+        if (m_build) {
+            out.reserve(size_t(m_lengths[m_nextLength++]));
+        } else {
+            mine = m_lengths.size();
+            m_lengths.push_back(0);
+        }
         for (;;) {
-            c.skipSpaces();
-            if (c.atLineEnd()) {
-                if (c.hasLiteral()) {
-                    ImapToken t;
-                    t.kind = ImapToken::String;
-                    t.text = c.takeLiteral();
-                    out.push_back(std::move(t));
+            m_c.skipSpaces();
+            if (m_c.atLineEnd()) {
+                if (m_c.hasLiteral()) {
+                    if (!count(mine, false))
+                        return false;
+                    const QByteArray& literal = m_c.takeLiteral();
+                    if (m_build)
+                        out.push_back(ImapToken{ImapToken::String, literal, {}});
                     continue;
                 }
                 if (depth > 0)
                     return fail(QStringLiteral("a parenthesised list is not closed"));
                 return true;
             }
-            const char ch = c.peek();
+            const char ch = m_c.peek();
             if (ch == ')') {
                 if (depth == 0)
                     return fail(QStringLiteral("a closing parenthesis without an opening one"));
-                c.take();
+                m_c.take();
                 return true;
             }
+            if (!count(mine, ch == '('))
+                return false;
             ImapToken t;
             if (ch == '(') {
-                if (depth + 1 > maxDepth)
-                    return fail(QStringLiteral("lists nested deeper than %1").arg(maxDepth));
-                c.take();
+                if (depth + 1 > m_limits.maxDepth)
+                    return fail(QStringLiteral("lists nested deeper than %1").arg(m_limits.maxDepth));
+                m_c.take();
                 t.kind = ImapToken::List;
                 if (!tokens(t.items, depth + 1))
                     return false;
             } else if (ch == '"') {
-                c.take();
                 t.kind = ImapToken::String;
-                for (;;) {
-                    if (c.atLineEnd())
-                        return fail(QStringLiteral("a quoted string is not closed"));
-                    char q = c.take();
-                    if (q == '"')
-                        break;
-                    if (q == '\\') {
-                        if (c.atLineEnd())
-                            return fail(QStringLiteral("a quoted string is not closed"));
-                        q = c.take();
-                    }
-                    t.text.append(q);
-                }
-            } else {
-                // An atom; a bracketed section ("BODY[HEADER.FIELDS (DATE FROM)]") belongs to it whole,
-                // spaces and parentheses included, as does a partial range "<0>".
-                int bracket = 0;
-                while (!c.atLineEnd()) {
-                    const char a = c.peek();
-                    if (bracket == 0 && (a == ' ' || a == '(' || a == ')' || a == '"'))
-                        break;
-                    if (a == '[')
-                        ++bracket;
-                    else if (a == ']' && bracket > 0)
-                        --bracket;
-                    t.text.append(c.take());
-                }
-                if (bracket > 0)
-                    return fail(QStringLiteral("a bracketed section is not closed"));
-                if (t.isAtom("NIL"))
-                    t.kind = ImapToken::Nil;
+                if (!quoted(t.text))
+                    return false;
+            } else if (!atom(t)) {
+                return false;
             }
-            out.push_back(std::move(t));
+            if (m_build)
+                out.push_back(std::move(t));
         }
     }
+
+    bool quoted(QByteArray& text) {
+        m_c.take();
+        for (;;) {
+            if (m_c.atLineEnd())
+                return fail(QStringLiteral("a quoted string is not closed"));
+            char q = m_c.take();
+            if (q == '"')
+                return true;
+            if (q == '\\') {
+                if (m_c.atLineEnd())
+                    return fail(QStringLiteral("a quoted string is not closed"));
+                q = m_c.take();
+            }
+            if (m_build)
+                text.append(q);
+        }
+    }
+
+    // An atom; a bracketed section ("BODY[HEADER.FIELDS (DATE FROM)]") belongs to it whole, spaces
+    // and parentheses included, as does a partial range "<0>".
+    bool atom(ImapToken& t) {
+        int bracket = 0;
+        while (!m_c.atLineEnd()) {
+            const char a = m_c.peek();
+            if (bracket == 0 && (a == ' ' || a == '(' || a == ')' || a == '"'))
+                break;
+            if (a == '[')
+                ++bracket;
+            else if (a == ']' && bracket > 0)
+                --bracket;
+            m_c.take();
+            if (m_build)
+                t.text.append(a);
+        }
+        if (bracket > 0)
+            return fail(QStringLiteral("a bracketed section is not closed"));
+        if (t.isAtom("NIL"))
+            t.kind = ImapToken::Nil;
+        return true;
+    }
+
+    const Cursor m_start;
+    Cursor m_c;
+    const ImapLimits& m_limits;
+    bool m_build = false;
+    qsizetype m_tokens = 0;
+    qsizetype m_lists = 0;
+    std::vector<qsizetype> m_lengths; // items of the response, then of each list in the order they open
+    size_t m_nextLength = 0;
+    QString m_error;
 };
 
 bool isStatus(const QByteArray& upper) {
@@ -292,9 +355,9 @@ bool ImapReader::parse(ImapResponse& out) {
         fail(QStringLiteral("a tagged response that is not a status: %1").arg(QString::fromLatin1(out.tag.left(40))));
         return false;
     }
-    Tokenizer t{c, m_limits.maxDepth, {}};
-    if (!t.tokens(out.tokens, 0)) {
-        fail(t.error);
+    Tokenizer t(c, m_limits);
+    if (!t.read(out.tokens)) {
+        fail(t.error());
         return false;
     }
     return true;

@@ -20,6 +20,11 @@ struct ImapLimits {
     int maxLiterals = 4096;                  // literals in one response
     qint64 maxResponse = qint64(128) << 20;  // one response, its lines and literals together
     int maxDepth = 64;                       // nesting of parenthesised lists (BODYSTRUCTURE)
+    // What the tokens of one response may cost in memory, whatever its bytes: a token takes some 60
+    // bytes, so the 2 bytes of "()" would cost 28 times their size. A SEARCH of maxSearchUids UIDs
+    // fits; a letter's FETCH response, structure and all, holds a few hundred.
+    qsizetype maxTokens = 1100000; // tokens at any depth, lists included
+    qsizetype maxLists = 100000;   // parenthesised lists
     // Beyond one response: what ImapSession and the check hold the server to.
     qint64 maxCheckBytes = kCheckByteBudget; // every byte read in one session
     int maxSearchResponses = 1000;           // SEARCH responses to one command (servers send one)

@@ -8,7 +8,7 @@ ImapResponse ImapSession::nextResponse() {
         case ImapReader::Status::Ready:
             return r;
         case ImapReader::Status::Error:
-            throw ImapError{QStringLiteral("the server's reply is malformed: %1").arg(m_reader.error())};
+            throw ImapError{QStringLiteral("the server's reply was refused: %1").arg(m_reader.error())};
         case ImapReader::Status::NeedMore: {
             const QByteArray piece = m_conn.read();
             m_bytesRead += piece.size();

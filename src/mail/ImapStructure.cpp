@@ -2,6 +2,8 @@
 // ImapStructure.h.
 #include "ImapStructure.h"
 
+#include "TextAlternatives.h"
+
 namespace {
 
 bool isString(const ImapToken& t) {
@@ -62,42 +64,66 @@ qint64 octets(const ImapToken& t) {
     return ok && n >= 0 ? n : -1;
 }
 
-struct Found {
-    QByteArrayList& sections;
-    QByteArrayList* headers;
-    QList<qint64>* sizes;
+// The text sections found so far, with the MIME header, the size and the subtype of each.
+struct Texts {
+    QByteArrayList sections;
+    QByteArrayList headers;
+    QList<qint64> sizes;
+    QByteArrayList subtypes;
+
+    void append(const Texts& more) {
+        sections += more.sections;
+        headers += more.headers;
+        sizes += more.sizes;
+        subtypes += more.subtypes;
+    }
 };
 
-bool walk(const ImapToken& t, const QByteArray& section, Found& out, int depth) {
-    if (t.kind != ImapToken::List || t.items.empty() || depth > 64)
-        return false;
-    if (t.items[0].kind == ImapToken::List) {
-        // multipart: the parts, then the subtype and the extension data
-        int n = 0;
-        for (const ImapToken& child : t.items) {
-            if (child.kind != ImapToken::List)
-                break;
-            ++n;
-            const QByteArray sub = section.isEmpty() ? QByteArray::number(n) : section + '.' + QByteArray::number(n);
-            if (!walk(child, sub, out, depth + 1))
-                return false;
-        }
+bool walk(const ImapToken& t, const QByteArray& section, Texts& out, int depth);
+
+// A multipart: the parts, then the subtype and the extension data. Of an alternative only the
+// chosen part counts; of every other multipart all of them, in order.
+bool walkMultipart(const ImapToken& t, const QByteArray& section, Texts& out, int depth) {
+    std::vector<Texts> parts;
+    for (const ImapToken& child : t.items) {
+        if (child.kind != ImapToken::List)
+            break;
+        const QByteArray n = QByteArray::number(qsizetype(parts.size()) + 1);
+        parts.emplace_back();
+        if (!walk(child, section.isEmpty() ? n : section + '.' + n, parts.back(), depth + 1))
+            return false;
+    }
+    const size_t subtype = parts.size();
+    const bool alternative = subtype < t.items.size() && isString(t.items[subtype]) &&
+                             t.items[subtype].text.compare("alternative", Qt::CaseInsensitive) == 0;
+    if (!alternative) {
+        for (const Texts& p : parts)
+            out.append(p);
         return true;
     }
+    std::vector<AlternativeKind> kinds;
+    for (const Texts& p : parts)
+        kinds.push_back(alternativeKind(p.subtypes));
+    if (const int chosen = chosenAlternative(kinds); chosen >= 0)
+        out.append(parts[size_t(chosen)]);
+    return true;
+}
+
+bool walk(const ImapToken& t, const QByteArray& section, Texts& out, int depth) {
+    if (t.kind != ImapToken::List || t.items.empty() || depth > 64)
+        return false;
+    if (t.items[0].kind == ImapToken::List)
+        return walkMultipart(t, section, out, depth);
     // A single part: type, subtype, params, id, description, encoding, size, then for text/* the
     // line count, for message/rfc822 the envelope, body and line count; then md5 and disposition.
     if (t.items.size() < 7 || !isString(t.items[0]) || !isString(t.items[1]))
         return false;
     const QByteArray type = t.items[0].text.toLower();
-    const QByteArray here = section.isEmpty() ? QByteArray("1") : section;
-    if (type == "text") {
-        if (!dispositionIsAttachment(t.items, 9)) {
-            out.sections.append(here);
-            if (out.headers)
-                out.headers->append(mimeHeaderOf(t.items));
-            if (out.sizes)
-                out.sizes->append(octets(t.items[6]));
-        }
+    if (type == "text" && !dispositionIsAttachment(t.items, 9)) {
+        out.sections.append(section.isEmpty() ? QByteArray("1") : section);
+        out.headers.append(mimeHeaderOf(t.items));
+        out.sizes.append(octets(t.items[6]));
+        out.subtypes.append(t.items[1].text.toLower());
     }
     return true;
 }
@@ -106,11 +132,12 @@ bool walk(const ImapToken& t, const QByteArray& section, Found& out, int depth) 
 
 bool textSections(const ImapToken& bodystructure, QByteArrayList& sections, QByteArrayList* mimeHeaders,
                   QList<qint64>* sizes) {
-    sections.clear();
+    Texts texts;
+    const bool ok = walk(bodystructure, QByteArray(), texts, 0);
+    sections = ok ? texts.sections : QByteArrayList();
     if (mimeHeaders)
-        mimeHeaders->clear();
+        *mimeHeaders = ok ? texts.headers : QByteArrayList();
     if (sizes)
-        sizes->clear();
-    Found found{sections, mimeHeaders, sizes};
-    return walk(bodystructure, QByteArray(), found, 0);
+        *sizes = ok ? texts.sizes : QList<qint64>();
+    return ok;
 }

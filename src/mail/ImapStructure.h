@@ -7,7 +7,8 @@
 #include <QByteArrayList>
 
 // The section numbers ("1", "1.2", ...) of the leaf parts of type text/* whose disposition is not
-// "attachment", in the order of the parts; attached letters (message/rfc822) are not entered.
+// "attachment", in the order of the parts; attached letters (message/rfc822) are not entered, and
+// of a multipart/alternative only the part chosen by chosenAlternative() counts.
 // Returns false when the structure is malformed. `mimeHeaders`, when given, receives for each of
 // those sections a MIME header made from the structure (text subtype, charset, transfer encoding):
 // what decodes the part when the server answers its BODY[section.MIME] with NIL, nothing or an

@@ -3,11 +3,16 @@
 // whole exchange can be checked byte for byte without a server.
 #pragma once
 
+#include "State.h"
+
 #include <QByteArray>
 #include <QString>
 
+// `kind` tells the user what went wrong in plain words: a refused login, a server that cannot be
+// reached or does not answer, a certificate that does not fit, or anything else.
 struct ImapError {
     QString message;
+    CheckFailureKind kind = CheckFailureKind::Other;
 };
 
 class ImapTransport {

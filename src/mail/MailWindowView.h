@@ -4,6 +4,8 @@
 // notification area. The window implements it; tests use a recording fake.
 #pragma once
 
+#include <QStringList>
+
 class MailWindowView {
 public:
     virtual ~MailWindowView() = default;
@@ -13,4 +15,8 @@ public:
     virtual void flashTaskbar() = 0;
     virtual void setLettersRowCount(int rows) = 0;
     virtual void setUnreadCount(int count) = 0;
+    // "login@domain: what failed" for each account whose latest check failed; empty when none.
+    // The window shows them in its title where there is no notification area, and marks the
+    // accounts' rows.
+    virtual void setCheckFailures(const QStringList& lines) = 0;
 };

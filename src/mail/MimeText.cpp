@@ -4,10 +4,12 @@
 #include "Clock.h"
 #include "ImapAbort.h"
 #include "ImapTransport.h"
+#include "TextAlternatives.h"
 
 #include <gmime/gmime.h>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -63,19 +65,46 @@ QString textOf(GMimeObject* obj) {
     return s;
 }
 
-void collectTexts(GMimeObject* obj, QStringList& out) {
+// The texts of the text parts under `obj`, with the subtype of each, in the order of the parts.
+struct Texts {
+    QStringList texts;
+    QByteArrayList subtypes;
+};
+
+void collectTexts(GMimeObject* obj, Texts& out);
+
+// Of an alternative only the chosen part counts (TextAlternatives.h); of every other multipart all.
+void collectMultipart(GMimeMultipart* mp, bool alternative, Texts& out) {
+    const int n = g_mime_multipart_get_count(mp);
+    std::vector<Texts> parts(size_t(qMax(n, 0)));
+    for (int i = 0; i < n; ++i)
+        collectTexts(g_mime_multipart_get_part(mp, i), alternative ? parts[size_t(i)] : out);
+    if (!alternative)
+        return;
+    std::vector<AlternativeKind> kinds;
+    for (const Texts& p : parts)
+        kinds.push_back(alternativeKind(p.subtypes));
+    if (const int chosen = chosenAlternative(kinds); chosen >= 0) {
+        out.texts += parts[size_t(chosen)].texts;
+        out.subtypes += parts[size_t(chosen)].subtypes;
+    }
+}
+
+void collectTexts(GMimeObject* obj, Texts& out) {
     if (GMIME_IS_MULTIPART(obj)) {
-        GMimeMultipart* mp = GMIME_MULTIPART(obj);
-        const int n = g_mime_multipart_get_count(mp);
-        for (int i = 0; i < n; ++i)
-            collectTexts(g_mime_multipart_get_part(mp, i), out);
+        GMimeContentType* ct = g_mime_object_get_content_type(obj);
+        collectMultipart(GMIME_MULTIPART(obj), ct && g_mime_content_type_is_type(ct, "multipart", "alternative"), out);
         return;
     }
     if (GMIME_IS_MESSAGE_PART(obj))
         return; // an attached letter is an attachment
     const QString t = textOf(obj);
-    if (!t.isNull())
-        out.append(t);
+    if (t.isNull())
+        return;
+    GMimeContentType* ct = g_mime_object_get_content_type(obj);
+    const char* subtype = ct ? g_mime_content_type_get_media_subtype(ct) : nullptr;
+    out.texts.append(t);
+    out.subtypes.append(QByteArray(subtype ? subtype : "plain").toLower());
 }
 
 } // namespace
@@ -166,12 +195,85 @@ QStringList textPartsOfLetter(const QByteArray& letter) {
     initGmime();
     Options opts;
     GObj<GMimeObject> msg(parsePart(letter, opts.p, true));
-    QStringList out;
+    Texts out;
     if (msg.p) {
         if (GMimeObject* body = g_mime_message_get_mime_part(GMIME_MESSAGE(msg.p)))
             collectTexts(body, out);
     }
-    return out;
+    return out.texts;
+}
+
+namespace {
+
+// The lines of a header block with each folded field unfolded onto one line (RFC 5322 section
+// 2.2.3); the empty line that ends the block is not among them.
+QByteArrayList unfoldedFields(const QByteArray& block) {
+    QByteArrayList fields;
+    for (QByteArray line : block.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        if ((line[0] == ' ' || line[0] == '\t') && !fields.isEmpty())
+            fields.last() += line;
+        else
+            fields.append(line);
+    }
+    return fields;
+}
+
+bool isField(const QByteArray& field, const QByteArray& name) {
+    const qsizetype colon = field.indexOf(':');
+    return colon > 0 && field.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The value of the field `name` (any case), if the block has one.
+std::optional<QByteArray> fieldValue(const QByteArrayList& fields, const QByteArray& name) {
+    for (const QByteArray& f : fields)
+        if (isField(f, name))
+            return f.mid(f.indexOf(':') + 1).trimmed();
+    return std::nullopt;
+}
+
+// The charset a Content-Type value names, empty when it names none.
+QByteArray charsetOf(const QByteArray& contentType) {
+    Options opts;
+    GMimeContentType* ct = g_mime_content_type_parse(opts.p, contentType.constData());
+    if (!ct)
+        return {};
+    const QByteArray charset(g_mime_content_type_get_parameter(ct, "charset"));
+    g_object_unref(ct);
+    return charset;
+}
+
+} // namespace
+
+QByteArray completedMimeHeader(const QByteArray& header, const QByteArray& structureHeader) {
+    initGmime();
+    QByteArrayList fields = unfoldedFields(header);
+    const QByteArrayList described = unfoldedFields(structureHeader);
+    std::optional<QByteArray> describedType = fieldValue(described, "Content-Type");
+    QByteArray charset = describedType ? charsetOf(*describedType) : QByteArray();
+    // us-ascii is what a server reports for a part that names no charset: it adds nothing, and would
+    // blank out raw 8-bit text, which is read as UTF-8 when no charset is named.
+    if (charset.compare("us-ascii", Qt::CaseInsensitive) == 0) {
+        describedType = describedType->left(describedType->indexOf(';')).trimmed();
+        charset.clear();
+    }
+    QByteArray added;
+    const std::optional<QByteArray> type = fieldValue(fields, "Content-Type");
+    if (!type && describedType) {
+        added += "Content-Type: " + *describedType + "\r\n";
+    } else if (type && charsetOf(*type).isEmpty() && !charset.isEmpty()) {
+        added += "Content-Type: " + *type + "; charset=" + charset + "\r\n";
+        fields.removeIf([](const QByteArray& f) { return isField(f, "Content-Type"); });
+    }
+    const std::optional<QByteArray> encoding = fieldValue(described, "Content-Transfer-Encoding");
+    if (!fieldValue(fields, "Content-Transfer-Encoding") && encoding)
+        added += "Content-Transfer-Encoding: " + *encoding + "\r\n";
+    if (added.isEmpty())
+        return header;
+    return added + fields.join("\r\n") + (fields.isEmpty() ? "\r\n" : "\r\n\r\n");
 }
 
 QString textOfPart(const QByteArray& mimeHeader, const QByteArray& body) {

@@ -27,16 +27,23 @@ struct LetterHeader {
 LetterHeader parseLetterHeader(const QByteArray& header);
 
 // The decoded texts of the text parts of a whole letter, in the order of the parts: leaf parts of
-// type text/* that are not attachments, outside attached letters (message/rfc822).
+// type text/* that are not attachments, outside attached letters (message/rfc822); of a
+// multipart/alternative only the part chosen by chosenAlternative() (TextAlternatives.h).
 QStringList textPartsOfLetter(const QByteArray& letter);
 
 // The decoded text of one part given its MIME header and its body as the server stored them; a null
 // QString when the part turns out not to be a text part or to be an attachment.
 QString textOfPart(const QByteArray& mimeHeader, const QByteArray& body);
 
+// A part's MIME header as the server sent it, with what it lacks taken from `structureHeader`, the
+// header the part's BODYSTRUCTURE describes (ImapStructure.h): the Content-Type when it has none,
+// the charset when its Content-Type names none, the Content-Transfer-Encoding when it has none. A
+// header that says something keeps its word. A us-ascii charset of the structure is not taken: a
+// server reports it for a part that names none.
+QByteArray completedMimeHeader(const QByteArray& header, const QByteArray& structureHeader);
+
 // The header block of a whole letter (up to and including the empty line).
 QByteArray headerOfLetter(const QByteArray& letter);
-
 
 // The alert text of a letter from the texts of its text parts: each part's lines each followed by
 // CR LF, joined, made plain, line ends to blanks, pairs of blanks to one, the first 249 UTF-16 code

@@ -123,21 +123,22 @@ void TlsConnection::wait(bool forWrite, int timeoutMs, const char* what) {
     const qint64 deadline = checkEndsFirst ? m_deadline : waitEnd;
     for (;;) {
         if (m_abort.aborted())
-            throw ImapError{QStringLiteral("the check was stopped")};
+            throw ImapError{QStringLiteral("the check was stopped"), CheckFailureKind::Stopped};
         const qint64 left = deadline - monotonicMs();
         if (left <= 0 && checkEndsFirst)
             checkDeadline();
         if (left <= 0)
             throw ImapError{QStringLiteral("the server did not answer within %1 s (%2)")
                                 .arg(timeoutMs / 1000.0)
-                                .arg(QString::fromLatin1(what))};
+                                .arg(QString::fromLatin1(what)),
+                            CheckFailureKind::Unreachable};
         const int r = ::poll(p, 2, int(left));
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
             throw ImapError{QStringLiteral("poll failed: %1").arg(QString::fromLocal8Bit(strerror(errno)))};
         if (p[1].revents)
-            throw ImapError{QStringLiteral("the check was stopped")};
+            throw ImapError{QStringLiteral("the check was stopped"), CheckFailureKind::Stopped};
         if (p[0].revents)
             return;
     }
@@ -185,7 +186,8 @@ void TlsConnection::connectSocket(const QString& host, quint16 port) {
     const int gai = getaddrinfo(hostUtf8.constData(), QByteArray::number(port).constData(), &hints, &list);
     if (gai != 0)
         throw ImapError{
-            QStringLiteral("cannot find the server %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai)))};
+            QStringLiteral("cannot find the server %1: %2").arg(host, QString::fromLocal8Bit(gai_strerror(gai))),
+            CheckFailureKind::Unreachable};
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> guard(list, freeaddrinfo);
 
     QString lastError;
@@ -225,7 +227,8 @@ void TlsConnection::connectSocket(const QString& host, quint16 port) {
         }
     }
     if (m_fd < 0)
-        throw ImapError{QStringLiteral("cannot connect to %1:%2: %3").arg(host).arg(port).arg(lastError)};
+        throw ImapError{QStringLiteral("cannot connect to %1:%2: %3").arg(host).arg(port).arg(lastError),
+                        CheckFailureKind::Unreachable};
     const int one = 1;
     setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
@@ -286,7 +289,8 @@ void TlsConnection::handshake(const QString& host) {
         const long verify = SSL_get_verify_result(ssl);
         if (verify != X509_V_OK)
             throw ImapError{QStringLiteral("the certificate of %1 was refused: %2")
-                                .arg(host, QString::fromUtf8(X509_verify_cert_error_string(verify)))};
+                                .arg(host, QString::fromUtf8(X509_verify_cert_error_string(verify))),
+                            CheckFailureKind::Certificate};
         const unsigned long first = ERR_peek_error();
         if (ERR_GET_LIB(first) == ERR_LIB_SSL && (ERR_GET_REASON(first) == SSL_R_TLSV1_ALERT_PROTOCOL_VERSION ||
                                                   ERR_GET_REASON(first) == SSL_R_UNSUPPORTED_PROTOCOL))
@@ -315,7 +319,7 @@ void TlsConnection::write(const QByteArray& data) {
     qsizetype done = 0;
     while (done < data.size()) {
         if (m_abort.aborted())
-            throw ImapError{QStringLiteral("the check was stopped")};
+            throw ImapError{QStringLiteral("the check was stopped"), CheckFailureKind::Stopped};
         checkDeadline();
         ERR_clear_error();
         const int r = SSL_write(m_ssl->ssl, data.constData() + done, int(qMin<qsizetype>(data.size() - done, 1 << 20)));
@@ -339,7 +343,7 @@ QByteArray TlsConnection::read() {
     char buf[65536];
     for (;;) {
         if (m_abort.aborted())
-            throw ImapError{QStringLiteral("the check was stopped")};
+            throw ImapError{QStringLiteral("the check was stopped"), CheckFailureKind::Stopped};
         checkDeadline();
         ERR_clear_error();
         const int r = SSL_read(m_ssl->ssl, buf, sizeof buf);

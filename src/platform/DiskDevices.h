@@ -4,8 +4,10 @@
 // service, ASPI and the ATA I/O ports. Each operation answers with the data the probe parses, or
 // with failure; the probe's own algorithms (buffer layout, fallbacks, decoding) stay in the probe.
 // Device names: "PhysicalDrive<n>" is the n-th whole disk, "Scsi<n>:" the n-th SCSI host adapter.
-// DiskDevicesLinux is the real layer, DiskDevicesFake plays back scripted replies for tests.
+// DiskDevicesLinux is the real layer; the tests play back scripted replies through a fake of their own.
 #pragma once
+
+#include "AtaIdentify.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,10 +23,10 @@ struct AtaCommand {
     quint8 sectorNumber = 1;
     quint8 cylinderLow = 0;
     quint8 cylinderHigh = 0;
-    quint8 driveHead = 0xA0;
-    quint8 command = 0xEC; // IDENTIFY DEVICE
+    quint8 driveHead = Ata::kDriveHeadMaster;
+    quint8 command = Ata::kIdentifyDevice;
     quint8 driveNumber = 0;
-    quint32 bufferSize = 512;
+    quint32 bufferSize = Ata::kIdentifySize;
 };
 
 struct SmartReply {
@@ -42,13 +44,26 @@ struct StorageDescriptor {
 };
 
 struct DriveGeometry {
+    static constexpr quint32 kMediaRemovable = 11, kMediaFixed = 12;
     qint64 cylinders = 0;
-    quint32 mediaType = 0; // 11 removable media, 12 fixed media
+    quint32 mediaType = 0; // kMediaRemovable, kMediaFixed or another media type
     quint32 tracksPerCylinder = 0;
     quint32 sectorsPerTrack = 0;
     quint32 bytesPerSector = 0;
     qint64 diskSize = 0; // bytes
 };
+
+// Standard INQUIRY data (SPC): the peripheral device type in the low bits of byte 0, then the
+// vendor, product and revision texts, and vendor-specific bytes where some devices put a serial.
+namespace Inquiry {
+inline constexpr quint8 kCommand = 0x12;
+inline constexpr quint8 kPeripheralTypeMask = 0x1F;
+inline constexpr int kVendorAt = 8, kVendorLen = 8;
+inline constexpr int kProductAt = 16, kProductLen = 16;
+inline constexpr int kRevisionAt = 32, kRevisionLen = 4;
+inline constexpr int kStandardLen = 36;
+inline constexpr int kVendorSpecificAt = 36;
+} // namespace Inquiry
 
 // One logical unit of a SCSI host's inquiry-data chain.
 struct ScsiInquiryEntry {
@@ -64,8 +79,15 @@ struct ScsiAdapterBusInfo {
     QList<QList<ScsiInquiryEntry>> buses;
 };
 
+// The CIM type numbers of management object properties.
+namespace Cim {
+inline constexpr int kSint16 = 2, kSint32 = 3, kReal32 = 4, kReal64 = 5, kString = 8, kBoolean = 11;
+inline constexpr int kSint8 = 16, kUint8 = 17, kUint16 = 18, kUint32 = 19, kSint64 = 20, kUint64 = 21;
+inline constexpr int kDateTime = 101, kReference = 102;
+} // namespace Cim
+
 // One property of a management object: its name, its value (a list for arrays, null for none) and
-// its CIM type number (8 string, 19 uint32, 21 uint64, ...).
+// its CIM type number.
 struct WmiProperty {
     QString name;
     QVariant value;
@@ -85,14 +107,14 @@ struct AspiReply {
 class DiskDevices {
 public:
     enum class Access { None, ReadWrite };
-    static constexpr int NoHandle = -1;
+    static constexpr int kNoHandle = -1;
 
     virtual ~DiskDevices() = default;
 
     // Whether the system is of the NT family (the probe chains and SCSI enumeration differ).
     virtual bool isNT() = 0;
 
-    // A handle, or NoHandle; every handle is closed exactly once by the caller.
+    // A handle, or kNoHandle; every handle is closed exactly once by the caller.
     virtual int open(const QString& name, Access access) = 0;
     virtual void close(int handle) = 0;
 

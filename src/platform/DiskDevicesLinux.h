@@ -1,20 +1,23 @@
-// The disk probe's device layer on Linux. "PhysicalDrive<n>" is the n-th whole disk of /sys/block
-// and "Scsi<n>:" the SCSI host n. Opening without rights touches only sysfs, as the storage query on
+// The disk probe's device layer on Linux, over LocalDisks, the one reader of this computer's disks
+// that the identifier's own disk sources use too. "PhysicalDrive<n>" is the n-th whole disk of its
+// list and "Scsi<n>:" the SCSI host n. A miniport IDENTIFY of unit u on "Scsi<c>:" asks for drive
+// number 2c + u, as the probe counts its drives, so it reaches that same n-th whole disk: every
+// method's drive 0 is one disk. Opening without rights touches only sysfs, as the storage query on
 // other systems needs none; opening for requests opens /dev/<disk> read-only and non-blocking, so a
-// user without access gets a failure at once. IDENTIFY goes through SG_IO ATA pass-through or
-// HDIO_GET_IDENTITY, INQUIRY through SG_IO; the storage descriptor, geometry, management objects and
-// inquiry-data chains come from DiskDevicesSysfs. ASPI and the ATA I/O ports do not exist here: they
-// report themselves missing, so their probes end in their own errors.
+// user without access gets a failure at once. IDENTIFY goes through Ata::identify, INQUIRY through
+// SG_IO; the storage descriptor, geometry, management objects and inquiry-data chains come from
+// LocalDisks. ASPI and the ATA I/O ports do not exist here: they report themselves missing, so their
+// probes end in their own errors.
 #pragma once
 
 #include "DiskDevices.h"
-#include "DiskDevicesSysfs.h"
+#include "LocalDisks.h"
 
 #include <QMap>
 
 class DiskDevicesLinux : public DiskDevices {
 public:
-    explicit DiskDevicesLinux(DiskDevicesSysfs sysfs = DiskDevicesSysfs(), QString devRoot = QStringLiteral("/dev"));
+    explicit DiskDevicesLinux(LocalDisks disks = LocalDisks());
     ~DiskDevicesLinux() override;
     DiskDevicesLinux(const DiskDevicesLinux&) = delete;
     DiskDevicesLinux& operator=(const DiskDevicesLinux&) = delete;
@@ -51,10 +54,8 @@ private:
         std::optional<QByteArray> identify; // cached by smartGetVersion
     };
     Handle* find(int handle);
-    int openDisk(const QString& disk) const;
 
-    DiskDevicesSysfs m_sysfs;
-    QString m_dev;
+    LocalDisks m_disks;
     QMap<int, Handle> m_handles;
     int m_next = 1;
 };

@@ -19,6 +19,8 @@ struct CpuidRegs {
 class MachineFacts {
 public:
     virtual ~MachineFacts() = default;
+    // The name of the whole disk that storageSerial() and ataIdentify() describe; empty without one.
+    virtual QString diskName() = 0;
     // The storage serial of the first whole disk as single-byte text, empty when it has none.
     virtual QByteArray storageSerial() = 0;
     // The 512 bytes of ATA IDENTIFY data of the first whole disk as the drive sends them (texts

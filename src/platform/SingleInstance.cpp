@@ -3,42 +3,79 @@
 // the request to come forward, the one line "show".
 #include "SingleInstance.h"
 
-#include "Paths.h"
-
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString runtimeFolder(const QString& given) {
+QString lockFolder(const QString& given) {
     if (!given.isEmpty())
-        return given;
+        return QDir::cleanPath(given);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime))
+        return QDir::cleanPath(runtime);
+    // The temporary folder is shared by every user, and this name is one anybody can guess and
+    // take first: claim() checks whose it is before it puts anything in it.
+    return QDir::cleanPath(QDir::tempPath() + QStringLiteral("/lorvu-mail-%1").arg(::geteuid()));
+}
+
+// Opens `path` as a folder that only this user can enter, making it (mode 0700) when it is
+// missing. A symbolic link at the name is refused rather than followed, and so is a folder of
+// another user's or one that others may enter (it is not ours to close: it may be /tmp itself).
+// Returns the folder's descriptor, which pins the folder checked here for the files opened in
+// it, or -1 with the reason in `why`.
+int openPrivateFolder(const QString& path, QString* why) {
+    const QByteArray name = QFile::encodeName(path);
     // A runtime folder that is named but missing is made, as Qt itself would make it later: a
     // copy that fell back to another folder would not see the next one's lock.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
-        (QDir(runtime).exists() || (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFile::ReadOwner |
-                                                                                  QFile::WriteOwner | QFile::ExeOwner))))
-        return runtime;
-    // A shared temporary folder: the user id in the name keeps users apart.
-    return QDir::tempPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *why = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is not a folder (a symbolic link?)")
+                                                  : QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+    else if (st.st_uid != ::geteuid())
+        *why = QStringLiteral("it belongs to user %1").arg(st.st_uid);
+    else if ((st.st_mode & 077) != 0)
+        *why = QStringLiteral("others may enter it (mode %1)").arg(st.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    else
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+void warnNoLock(const QString& path, const QString& why) {
+    qWarning("Lorvu Mail: starting without the one-copy lock, %s is refused: %s", qPrintable(path), qPrintable(why));
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent) : QObject(parent) {
+SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
+    : QObject(parent), m_folder(lockFolder(folder)) {
     const QString hash =
         QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
-    m_base = DobavSlash(runtimeFolder(folder)) + QStringLiteral("lorvu-mail-%1-%2").arg(::getuid()).arg(hash);
+    m_name = QStringLiteral("lorvu-mail-%1-%2").arg(::getuid()).arg(hash);
 }
 
 SingleInstance::~SingleInstance() {
@@ -49,11 +86,31 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::claim() {
+    QString why;
+    const int folderFd = openPrivateFolder(m_folder, &why);
+    if (folderFd < 0) {
+        warnNoLock(m_folder, why);
+        return true;
+    }
     // Close-on-exec: a browser started through the shell must not inherit the lock and keep it
-    // after we end.
-    m_lockFd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (m_lockFd < 0)
-        return true; // no place for a lock: run rather than refuse to start
+    // after we end. No following a link at the lock's name, wherever it would lead.
+    m_lockFd = ::openat(folderFd, QFile::encodeName(m_name + QStringLiteral(".lock")).constData(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int openError = errno;
+    ::close(folderFd);
+    if (m_lockFd < 0) {
+        warnNoLock(lockPath(), QString::fromLocal8Bit(std::strerror(openError)));
+        return true; // run rather than refuse to start
+    }
+    // A lock file of another user's (root's, left by a start under sudo) could be held by a
+    // process that is not one of ours.
+    struct stat st {};
+    if (::fstat(m_lockFd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        warnNoLock(lockPath(), QStringLiteral("it is not a file of this user's"));
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        return true;
+    }
     if (::flock(m_lockFd, LOCK_EX | LOCK_NB) == 0)
         return true;
     ::close(m_lockFd);

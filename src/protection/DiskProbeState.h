@@ -3,7 +3,9 @@
 // the ASPI entry points with the device addresses found by the last scan.
 #pragma once
 
+#include "DiskProbeError.h"
 #include "IdentifyBuffer.h"
+#include "OpenDevice.h"
 #include "THDDInfo.h"
 
 struct DiskProbeState {
@@ -21,27 +23,13 @@ DiskProbeState& probeState();
     throw DiskProbeError(message);
 }
 
-// Closes a device on every path out of a probe.
-class OpenDevice {
-public:
-    OpenDevice(DiskDevices& devices, const QString& name, DiskDevices::Access access)
-        : m_devices(devices), m_handle(devices.open(name, access)) {
-        if (m_handle == DiskDevices::NoHandle)
-            raiseProbeError("Can't create device handle!");
-    }
-    ~OpenDevice() { m_devices.close(m_handle); }
-    OpenDevice(const OpenDevice&) = delete;
-    OpenDevice& operator=(const OpenDevice&) = delete;
-    int handle() const { return m_handle; }
-
-private:
-    DiskDevices& m_devices;
-    int m_handle;
-};
-
 // HDDType of a SCSI peripheral type (other types give `otherwise`) and of ATA configuration flags.
 TDriveType scsiDriveType(quint16 peripheralType, TDriveType otherwise);
 TDriveType ataDriveType(quint16 flags);
+
+// Word 0 of the identify buffer for a SCSI peripheral device type, in the ATA flags of a fixed disk,
+// removable media (tape, optical) or a packet device (CD-ROM); other types leave word 0 as it is.
+void setConfigFromScsiType(IdentifyBuffer& buffer, quint8 peripheralType);
 
 // The INQUIRY text in [from, from + len), stopping at its first zero byte.
 inline QByteArray inquiryText(const QByteArray& inquiry, int from, int len) {

@@ -23,7 +23,7 @@ void IdentifyBuffer::setDword(int byteAt, quint32 value) {
 }
 
 void IdentifyBuffer::copyFrom(const QByteArray& data, int count, int at) {
-    const int n = std::min({count, int(data.size()), Size - at});
+    const int n = std::min({count, int(data.size()), kSize - at});
     if (n > 0)
         std::memcpy(m_bytes.data() + at, data.constData(), size_t(n));
 }
@@ -37,12 +37,7 @@ QString IdentifyBuffer::text(int at, int len) const {
 }
 
 void SwapIdentStrings(quint8* identify) {
-    auto swapWords = [identify](int first, int last) {
-        for (int w = first; w <= last; ++w)
-            std::swap(identify[w * 2], identify[w * 2 + 1]);
-    };
-    swapWords(10, 19);
-    swapWords(23, 46);
+    Ata::swapTextWords(reinterpret_cast<char*>(identify));
 }
 
 static bool isHexText(const QByteArray& text) {
@@ -52,15 +47,16 @@ static bool isHexText(const QByteArray& text) {
 }
 
 void DecodeSerialText(const QByteArray& text, quint8* field) {
+    constexpr int kLen = IdentifyBuffer::kSerialLen;
     if (!isHexText(text)) {
-        std::memcpy(field, text.constData(), size_t(std::min<qsizetype>(text.size(), 20)));
+        std::memcpy(field, text.constData(), size_t(std::min<qsizetype>(text.size(), kLen)));
         return;
     }
-    const int pairs = int(std::min<qsizetype>(text.size() / 2, 20));
+    const int pairs = int(std::min<qsizetype>(text.size() / 2, kLen));
     for (int i = 0; i < pairs; ++i)
         field[i] = quint8(text.mid(i * 2, 2).toUInt(nullptr, 16));
-    for (int w = 0; w < 10; ++w)
-        std::swap(field[w * 2], field[w * 2 + 1]);
+    for (int i = 0; i < kLen; i += 2)
+        std::swap(field[i], field[i + 1]);
 }
 
 QString TrimBelowBlank(const QString& text) {

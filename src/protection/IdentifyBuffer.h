@@ -3,6 +3,8 @@
 // helpers that write and read its fields. THDDInfo derives all of its results from this one layout.
 #pragma once
 
+#include "AtaIdentify.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,14 +12,19 @@
 
 class IdentifyBuffer {
 public:
-    static constexpr int Size = 512;
+    static constexpr int kSize = Ata::kIdentifySize;
     // Byte places of the text fields and their lengths.
-    static constexpr int SerialAt = 20, SerialLen = 20;
-    static constexpr int RevisionAt = 46, RevisionLen = 8;
-    static constexpr int ModelAt = 54, ModelLen = 40;
-    static constexpr int LbaSectorsAt = 120;
+    static constexpr int kSerialAt = Ata::kWordSerialFirst * 2;
+    static constexpr int kSerialLen = (Ata::kWordSerialLast - Ata::kWordSerialFirst + 1) * 2;
+    static constexpr int kRevisionAt = Ata::kWordRevisionFirst * 2;
+    static constexpr int kRevisionLen = (Ata::kWordModelFirst - Ata::kWordRevisionFirst) * 2;
+    static constexpr int kModelAt = Ata::kWordModelFirst * 2;
+    static constexpr int kModelLen = (Ata::kWordModelLast - Ata::kWordModelFirst + 1) * 2;
+    static constexpr int kLbaSectorsAt = Ata::kWordLbaSectors * 2;
+    // The part that GetInfo and the port and ASPI probes clear before a probe: words 0 to 127.
+    static constexpr int kFirstHalf = kSize / 2;
 
-    void zero(int count = Size) { std::fill(m_bytes.begin(), m_bytes.begin() + count, 0); }
+    void zero(int count = kSize) { std::fill(m_bytes.begin(), m_bytes.begin() + count, 0); }
     quint16 word(int index) const;
     void setWord(int index, quint16 value);
     quint32 dword(int byteAt) const;
@@ -33,7 +40,7 @@ public:
     QString text(int at, int len) const;
 
 private:
-    std::array<quint8, Size> m_bytes{};
+    std::array<quint8, kSize> m_bytes{};
 };
 
 // Swaps the two bytes of words 10-19 (serial) and 23-46 (revision, model) in place: raw identify

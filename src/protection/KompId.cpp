@@ -12,11 +12,23 @@
 
 namespace {
 
-constexpr int kFull = 9;
+constexpr int kValueLength = kFullKompId - 1;
+// Characters from this position on are substituted by their digit alone.
+constexpr qsizetype kPositionalDigits = 9;
+// Each of the processor and adapter values gives this many letters to the "O" candidate.
+constexpr int kHalfValue = 4;
 
 QChar digitLetter(int digit, qsizetype position) {
-    const int column = int(std::min<qsizetype>(position, 9));
+    const int column = int(std::min(position, kPositionalDigits));
     return QChar(u'A' + (7 * digit + 11 * column + 3) % 26);
+}
+
+// The "O" candidate from the processor and adapter values, already normalised: the first four
+// letters of each when both have more than four; empty otherwise.
+QString processorAndAdapter(const QString& processor, const QString& adapter) {
+    if (processor.size() <= kHalfValue || adapter.size() <= kHalfValue)
+        return {};
+    return QLatin1Char('O') + processor.left(kHalfValue) + adapter.left(kHalfValue);
 }
 
 QString text(const QString& s) {
@@ -52,7 +64,7 @@ QString NormIdPart(const QString& text) {
     for (qsizetype i = 0; i < s.size(); ++i)
         if (s[i].isDigit())
             s[i] = digitLetter(s[i].unicode() - u'0', i);
-    return s.size() > 8 ? s.right(8) : s;
+    return s.size() > kValueLength ? s.right(kValueLength) : s;
 }
 
 QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep) {
@@ -62,8 +74,9 @@ QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep) {
         try {
             body();
         } catch (...) {
+            // The source failed: it counts as having given nothing, and the candidate stays.
         }
-        return candidate.size() == kFull;
+        return candidate.size() == kFullKompId;
     };
     auto guardedText = [](auto&& source) {
         try {
@@ -81,8 +94,8 @@ QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep) {
         return candidate;
     const QString p = guardedText([&] { return GetCpuText(facts); });
     const QString a = guardedText([&] { return GetMacText(facts); });
-    if (p.size() > 4 && a.size() > 4)
-        return QLatin1Char('O') + p.left(4) + a.left(4);
+    if (const QString o = processorAndAdapter(p, a); !o.isEmpty())
+        return o;
     if (step([&] { candidate = QLatin1Char('P') + p; }))
         return candidate;
     if (step([&] { candidate = QLatin1Char('M') + a; }))
@@ -94,7 +107,7 @@ QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep) {
 QList<KompIdSource> KompIdSources(MachineFacts& facts) {
     // `raw` gives what the machine reported, `value` the text that NormIdPart reduces.
     auto source = [](const char* tag, const char* name, auto&& raw, auto&& value) {
-        KompIdSource s{QLatin1String(tag), QLatin1String(name), {}, {}};
+        KompIdSource s{QLatin1String(tag), QLatin1String(name), {}, {}, {}};
         try {
             const auto reported = raw();
             s.raw = text(reported);
@@ -105,18 +118,21 @@ QList<KompIdSource> KompIdSources(MachineFacts& facts) {
         return s;
     };
     auto same = [](const QString& v) { return v; };
-    const KompIdSource b = source(
+    KompIdSource b = source(
         "B", "storage serial", [&] { return facts.storageSerial(); }, StorageSerialValue);
-    const KompIdSource k = source(
+    KompIdSource k = source(
         "K", "ATA identify serial", [&] { return SmartSerialValue(facts.ataIdentify()); }, same);
+    b.disk = k.disk = facts.diskName();
     const KompIdSource p = source(
         "P", "processor", [&] { return GetCpuText(facts); }, same);
     const KompIdSource m = source(
         "M", "network adapter", [&] { return GetMacText(facts); }, same);
     const QString pv = p.candidate.mid(1), mv = m.candidate.mid(1);
-    KompIdSource o{QStringLiteral("O"), QStringLiteral("processor and adapter"), pv + QLatin1Char(' ') + mv, {}};
-    if (pv.size() > 4 && mv.size() > 4)
-        o.candidate = QLatin1Char('O') + pv.left(4) + mv.left(4);
+    const KompIdSource o{QStringLiteral("O"),
+                         QStringLiteral("processor and adapter"),
+                         {},
+                         pv + QLatin1Char(' ') + mv,
+                         processorAndAdapter(pv, mv)};
     const KompIdSource s = source(
         "S", "BIOS date and processor", [&] { return GetBiosText(facts); }, same);
     return {b, k, o, p, m, s};

@@ -13,6 +13,10 @@
 
 #include <functional>
 
+// The length of a complete identifier: the tag and eight letters. The first candidate this long
+// ends the search.
+inline constexpr int kFullKompId = 9;
+
 // The disk probe's step: given the candidate so far, the candidate after trying each probe method.
 using ProbeSerialsStep = std::function<QString(const QString& candidate)>;
 
@@ -27,6 +31,7 @@ QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep = {});
 struct KompIdSource {
     QString tag;       // "B", "K", "P", "M", "O", "S"
     QString name;      // plain English name of the source
+    QString disk;      // the whole disk that "B" and "K" read; empty for the other sources
     QString raw;       // what the machine reported (followed by the error when the source failed)
     QString candidate; // the tag and the normalised value; empty when the source failed or does not apply
 };

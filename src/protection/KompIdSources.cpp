@@ -2,6 +2,7 @@
 // 32-bit kind with wrap-around, done on unsigned numbers so that it is defined in C++.
 #include "KompIdSources.h"
 
+#include "AtaIdentify.h"
 #include "TrimBlanks.h"
 
 #include <algorithm>
@@ -54,10 +55,10 @@ QString StorageSerialValue(const QByteArray& raw) {
 }
 
 QString SmartSerialValue(const QByteArray& identify) {
-    if (identify.size() < 512)
+    if (identify.size() < Ata::kIdentifySize)
         return {};
     QString out;
-    for (int i = 20; i < 40; i += 2) {
+    for (int i = Ata::kWordSerialFirst * 2; i <= Ata::kWordSerialLast * 2; i += 2) {
         out += QChar(uchar(identify[i + 1]));
         out += QChar(uchar(identify[i]));
     }

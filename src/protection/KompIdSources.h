@@ -5,17 +5,10 @@
 // serial whose length is even but not a multiple of four) throws, as the identifier expects.
 #pragma once
 
+#include "KompIdError.h"
 #include "MachineFacts.h"
 
 #include <QString>
-
-#include <stdexcept>
-
-// A storage serial that cannot be decoded; the identifier step that read it gives nothing.
-class KompIdError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The four letters put before a processor text of five to seven characters.
 inline const QString kCpuPrefix = QStringLiteral("LRVM");

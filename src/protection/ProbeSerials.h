@@ -4,6 +4,8 @@
 #pragma once
 
 #include "DiskDevices.h"
+#include "KompId.h"
+#include "LocalDisks.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +15,7 @@
 // The identifier's probe step (tags C to J): returns the new candidate. A method whose probe fails is
 // skipped and leaves the candidate as it was; the first candidate of nine characters ends the step.
 QString ProbeSerialsCandidate(DiskDevices& devices, const QString& candidate,
-                         const std::function<QString(const QString&)>& normIdPart);
+                              const std::function<QString(const QString&)>& normIdPart);
 
 // For `lorvu-mail-tool kompid --sources`: each of the eight methods with the serial found or the error raised.
 struct ProbeMethodResult {
@@ -22,3 +24,7 @@ struct ProbeMethodResult {
     QString error;
 };
 QList<ProbeMethodResult> ProbeEachMethod(DiskDevices& devices);
+
+// The identifier's probe step on this computer's disks as `disks` reads them, with NormIdPart: what
+// the program and the maintenance tool both run.
+ProbeSerialsStep LocalProbeStep(const LocalDisks& disks);

@@ -19,6 +19,9 @@ namespace {
 
 constexpr quint64 kSecondsTo1970 = 2208988800ULL; // from 1900-01-01 to 1970-01-01
 constexpr int kVersion = 4, kModeClient = 3, kModeServer = 4;
+constexpr int kLeapUnsynchronised = 3;
+constexpr int kLowestStratum = 1, kHighestStratum = 15;
+constexpr int kOriginateAt = 24, kTransmitAt = 40;
 
 quint64 readStamp(const QByteArray& b, int at) {
     quint64 v = 0;
@@ -74,7 +77,7 @@ int connectUdp(const QString& host, quint16 port) {
 QByteArray request(quint64 transmit) {
     QByteArray b(kPacketSize, '\0');
     b[0] = char((kVersion << 3) | kModeClient);
-    writeStamp(b, 40, transmit);
+    writeStamp(b, kTransmitAt, transmit);
     return b;
 }
 
@@ -93,13 +96,18 @@ quint64 fromUnixMs(qint64 ms) {
 }
 
 Verdict judge(const QByteArray& reply, quint64 sentTransmit, qint64* unixMs) {
-    if (reply.size() < kPacketSize || readStamp(reply, 24) != sentTransmit)
+    if (reply.size() < kPacketSize || readStamp(reply, kOriginateAt) != sentTransmit)
         return Verdict::NotOurs;
+    const int leap = quint8(reply[0]) >> 6;
     const int version = (quint8(reply[0]) >> 3) & 7;
     const int mode = quint8(reply[0]) & 7;
     const int stratum = quint8(reply[1]);
-    const quint64 transmit = readStamp(reply, 40);
-    if (mode != kModeServer || version < 3 || version > 4 || stratum == 0 || transmit == 0)
+    const quint64 transmit = readStamp(reply, kTransmitAt);
+    // A server whose own clock is not set answers with a leap indicator of 3 or a stratum of 16 and
+    // above; a transmit time with zero seconds (whatever its fraction) is no time at all, and would
+    // otherwise read as a day in 2036.
+    if (mode != kModeServer || version < 3 || version > 4 || leap == kLeapUnsynchronised || stratum < kLowestStratum ||
+        stratum > kHighestStratum || (transmit >> 32) == 0)
         return Verdict::Refused;
     if (unixMs)
         *unixMs = toUnixMs(transmit);

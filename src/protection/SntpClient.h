@@ -1,8 +1,9 @@
 // A small SNTP client (RFC 4330) over UDP: one request, one reply, a receive time-out. It gives
 // the server's transmit time, or nothing when no valid reply came in time. A reply is valid when it
 // answers our request (its originate time is the transmit time we sent) and is a usable server
-// answer: mode 4, version 3 or 4, a stratum other than 0 (a kiss-o'-death) and a non-zero
-// transmit time.
+// answer (RFC 4330 section 5): mode 4, version 3 or 4, a leap indicator other than 3 (clock not
+// synchronised), a stratum from 1 to 15 (0 is a kiss-o'-death, 16 and above unsynchronised) and a
+// transmit time whose seconds are not zero.
 #pragma once
 
 #include <QByteArray>

@@ -9,6 +9,9 @@
 
 namespace {
 
+// What the password dialog gave: no answer is the program being ended while it was open.
+enum class Answer { Right, Wrong, None };
+
 void emptyLists(AppState& st, StartupEffects& fx) {
     st.ListEm.clear();
     st.ListImap.clear();
@@ -60,13 +63,19 @@ StartupOutcome ProvZapusk(AppState& st, const Clock& clock, StartupEffects& fx) 
     const bool P = !n.PassZapusk.isEmpty();
     auto ask = [&] {
         fx.StandZvuk();
-        st.VvedPass = fx.askPassword().trimmed();
-        return SverkaPass(st.VvedPass, n.PassZapusk);
+        const std::optional<QString> typed = fx.askPassword();
+        if (!typed)
+            return Answer::None;
+        st.VvedPass = typed->trimmed();
+        return SverkaPass(st.VvedPass, n.PassZapusk) ? Answer::Right : Answer::Wrong;
     };
 
     if (!n.OtklSystBezop) {
         if (P && (D || n.ZapuskPass)) {
-            if (!ask()) {
+            const Answer a = ask();
+            if (a == Answer::None)
+                return end(fx);
+            if (a == Answer::Wrong) {
                 emptyLists(st, fx);
                 return end(fx);
             }
@@ -83,7 +92,10 @@ StartupOutcome ProvZapusk(AppState& st, const Clock& clock, StartupEffects& fx) 
         if (today == st.DataSeti)
             return StartupOutcome::Start;
     }
-    if (!ask()) {
+    const Answer a = ask();
+    if (a == Answer::None)
+        return end(fx);
+    if (a == Answer::Wrong) {
         wipe(st, today, fx);
         return end(fx);
     }

@@ -13,20 +13,25 @@
 //     normal mode, the old identifier kept), saved, and the program ends.
 //     otherwise: start without asking.
 //
-// A closed or cancelled dialog gives an empty password. The network date is asked for only when
-// the switched-off rule needs it, since waiting for it may take the servers' time-outs.
+// A closed or cancelled dialog gives an empty password. The program ended while the dialog is
+// open (a quit signal, a log-out) gives no answer: the check ends the program and does nothing
+// else, so the data stay as they were in memory and in the file. The network date is asked for
+// only when the switched-off rule needs it, since waiting for it may take the servers' time-outs.
 #pragma once
 
 #include "Clock.h"
 #include "State.h"
+
+#include <optional>
 
 // What the check does outside the state; the window shows and acts, tests record.
 class StartupEffects {
 public:
     virtual ~StartupEffects() = default;
     virtual void StandZvuk() = 0;
-    // Shows the password dialog with an empty field; the typed text, empty when cancelled.
-    virtual QString askPassword() = 0;
+    // Shows the password dialog with an empty field; the typed text, empty when cancelled, and
+    // nothing when the program was ended while the dialog was open.
+    virtual std::optional<QString> askPassword() = 0;
     // The network date (DataSeti), waiting for the query when it is still running.
     virtual qint32 networkDate() = 0;
     // Saves the data file; throws when the save fails.

@@ -1,9 +1,17 @@
 // THDDInfo's settings, the probe chain of each method and the derivation of every result from the
-// shared identify buffer. The probes themselves live in THDDInfoProbes.cpp (NT family) and
-// THDDInfoLegacy.cpp (ATA ports, ASPI and SCSI enumeration).
+// shared identify buffer. The probes themselves live in THDDInfoProbes.cpp (NT family),
+// THDDInfoWmi.cpp (management service) and THDDInfoLegacy.cpp (ATA ports, ASPI and SCSI enumeration).
 #include "THDDInfo.h"
 
 #include "DiskProbeState.h"
+
+namespace {
+
+constexpr int kSectorSize = 512;
+// 16 383 cylinders of 16 heads and 63 sectors: below this an LBA count may be the CHS-limited one.
+constexpr quint32 kChsLimitSectors = 0xFC0000;
+
+} // namespace
 
 DiskProbeState& probeState() {
     static DiskProbeState state;
@@ -48,7 +56,7 @@ void THDDInfo::runChain(const std::initializer_list<std::function<void()>>& prob
 }
 
 void THDDInfo::GetInfo() {
-    probeState().identify.zero(256);
+    probeState().identify.zero(IdentifyBuffer::kFirstHalf);
     const int n = int(fDrive);
     switch (fMethod) {
     case gimAuto:
@@ -100,11 +108,11 @@ static TDriveType typeFromScsi(quint16 peripheralType) {
 }
 
 static TDriveType typeFromAta(quint16 flags) {
-    if (flags & 0x8000)
+    if (flags & Ata::kConfigPacket)
         return dtCDROM;
-    if (flags & 0x0080)
+    if (flags & Ata::kConfigRemovable)
         return dtRemovable;
-    if (flags & 0x0040)
+    if (flags & Ata::kConfigFixed)
         return dtFixed;
     return dtUnknown;
 }
@@ -113,21 +121,22 @@ void THDDInfo::deriveResults() {
     const DiskProbeState& s = probeState();
     const IdentifyBuffer& b = s.identify;
     fIde = !s.scsiStyle;
-    fType = s.scsiStyle ? typeFromScsi(b.word(0)) : typeFromAta(b.word(0));
-    fCylsTotal = b.word(1);
-    fHeadTotal = b.word(3);
-    fBPT = b.word(4);
-    fBPS = b.word(5);
-    fSPT = b.word(6);
-    fSerial = b.text(IdentifyBuffer::SerialAt, IdentifyBuffer::SerialLen);
-    fRevision = b.text(IdentifyBuffer::RevisionAt, IdentifyBuffer::RevisionLen);
-    fModel = b.text(IdentifyBuffer::ModelAt, IdentifyBuffer::ModelLen);
-    fBufSize = quint32(b.word(21)) * 512;
-    fECC = b.word(22);
-    fLBASectors = b.dword(IdentifyBuffer::LbaSectorsAt);
+    const quint16 config = b.word(Ata::kWordConfig);
+    fType = s.scsiStyle ? typeFromScsi(config) : typeFromAta(config);
+    fCylsTotal = b.word(Ata::kWordCylinders);
+    fHeadTotal = b.word(Ata::kWordHeads);
+    fBPT = b.word(Ata::kWordBytesPerTrack);
+    fBPS = b.word(Ata::kWordBytesPerSector);
+    fSPT = b.word(Ata::kWordSectorsPerTrack);
+    fSerial = b.text(IdentifyBuffer::kSerialAt, IdentifyBuffer::kSerialLen);
+    fRevision = b.text(IdentifyBuffer::kRevisionAt, IdentifyBuffer::kRevisionLen);
+    fModel = b.text(IdentifyBuffer::kModelAt, IdentifyBuffer::kModelLen);
+    fBufSize = quint32(b.word(Ata::kWordBufferSize)) * kSectorSize;
+    fECC = b.word(Ata::kWordEcc);
+    fLBASectors = b.dword(IdentifyBuffer::kLbaSectorsAt);
     // Old drives report no LBA count (or a CHS-limited one); their size comes from the geometry.
-    const quint32 sectors = fLBASectors < 0xFC0000 ? quint32(fCylsTotal) * fHeadTotal * fSPT : fLBASectors;
-    fSize = qint64(sectors) * 512;
+    const quint32 sectors = fLBASectors < kChsLimitSectors ? quint32(fCylsTotal) * fHeadTotal * fSPT : fLBASectors;
+    fSize = qint64(sectors) * kSectorSize;
 }
 
 // Used by the SCSI enumeration for ScsiInfo.HDDType.
@@ -138,4 +147,21 @@ TDriveType scsiDriveType(quint16 peripheralType, TDriveType otherwise) {
 
 TDriveType ataDriveType(quint16 flags) {
     return typeFromAta(flags);
+}
+
+void setConfigFromScsiType(IdentifyBuffer& buffer, quint8 peripheralType) {
+    switch (peripheralType) {
+    case 0: // direct access
+        buffer.setWord(Ata::kWordConfig, Ata::kConfigFixed);
+        break;
+    case 1: // sequential access (tape)
+    case 7: // optical memory
+        buffer.setWord(Ata::kWordConfig, Ata::kConfigRemovable);
+        break;
+    case 5: // CD/DVD
+        buffer.setWord(Ata::kWordConfig, Ata::kConfigPacket);
+        break;
+    default:
+        break;
+    }
 }

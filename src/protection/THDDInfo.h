@@ -5,15 +5,20 @@
 // controller and the user's rights; each method runs a chain of probes, a later one only when the one
 // before it failed. Every failure is a DiskProbeError with a short English message. The device
 // operations come from a DiskDevices layer. Not re-entrant: two instances must not probe at once.
+//
+// Where it lives: settings, probe chains and the derivation of the results in THDDInfo.cpp; the
+// probes of the NT family in THDDInfoProbes.cpp; the management-service probe in THDDInfoWmi.cpp;
+// the ATA port and ASPI probes with the SCSI enumeration in THDDInfoLegacy.cpp; the state they share
+// in DiskProbeState.h and the identify buffer's layout in IdentifyBuffer.h.
 #pragma once
 
 #include "DiskDevices.h"
+#include "DiskProbeError.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 enum TDrive {
     dPrimaryMaster,
@@ -41,12 +46,6 @@ struct TScsiAddr {
     quint8 Ha = 0;
     quint8 Target = 0;
     quint8 Lun = 0;
-};
-
-class DiskProbeError : public std::runtime_error {
-public:
-    explicit DiskProbeError(const char* message) : std::runtime_error(message) {}
-    QString text() const { return QString::fromLatin1(what()); }
 };
 
 class THDDInfo : public QObject {
@@ -105,9 +104,11 @@ private:
     void GetDevInfoScsi(int n);
     void GetDevInfoNTScsibyName(const QString& name);
     void GetDevInfoZeroRights(int n, const QString& name);
-    void GetDevInfoWMI(int n);
     void readSmartIdentify(int handle, int driveNumber);
     void storeInquiryEntry(const ScsiInquiryEntry& entry);
+
+    // The management-service probe (THDDInfoWmi.cpp).
+    void GetDevInfoWMI(int n);
     void storeWmiProperty(const WmiProperty& property);
 
     // Port, ASPI and SCSI enumeration (THDDInfoLegacy.cpp).

@@ -10,30 +10,28 @@
 
 namespace {
 
-constexpr int StatusReadLimit = 100000;
-constexpr quint16 ChannelBase[4] = {0x1F0, 0x170, 0x1E8, 0x168};
-constexpr quint8 StatusError = 0x01, StatusDataRequest = 0x08, StatusReady = 0x40;
-constexpr quint8 AspiComplete = 1, AspiNoDevice = 0x82;
-
-void setWordFromDeviceType(quint8 deviceType) {
-    IdentifyBuffer& b = probeState().identify;
-    if (deviceType == 0)
-        b.setWord(0, 0x0040);
-    else if (deviceType == 1 || deviceType == 7)
-        b.setWord(0, 0x0080);
-    else if (deviceType == 5)
-        b.setWord(0, 0x8000);
-}
+constexpr int kStatusReadLimit = 100000;
+constexpr quint16 kChannelBase[4] = {0x1F0, 0x170, 0x1E8, 0x168};
+constexpr quint16 kDriveHeadRegister = 6, kCommandRegister = 7; // from the channel's base
+constexpr quint8 kStatusError = 0x01, kStatusDataRequest = 0x08, kStatusReady = 0x40;
+constexpr quint8 kAspiComplete = 1, kAspiNoDevice = 0x82;
+constexpr int kAspiSettleMs = 200;     // after a send that did not go out at once
+constexpr int kAspiDefaultTargets = 8; // when the adapter does not say
+constexpr int kAspiLastLun = 7;
+constexpr quint8 kAspiLastDeviceType = 10;
+constexpr quint8 kAspiInquiryLen = 59;
+// The ASPI probe's model field takes vendor and product of the INQUIRY data in one piece.
+constexpr int kInquiryModelLen = Inquiry::kVendorLen + Inquiry::kProductLen;
 
 } // namespace
 
 // Reads the status until all of `mask` or the error bit shows. False when the count runs out, or
 // when the error bit shows and `failOnError` is set. A read that cannot be made keeps the last value.
 bool THDDInfo::waitStatus(quint16 port, quint8& status, quint8 mask, bool failOnError) {
-    for (int i = 0; i < StatusReadLimit; ++i) {
+    for (int i = 0; i < kStatusReadLimit; ++i) {
         if (const std::optional<quint8> value = m_devices.readPortByte(port))
             status = *value;
-        if (status & StatusError)
+        if (status & kStatusError)
             return !failOnError;
         if ((status & mask) == mask)
             return true;
@@ -44,22 +42,22 @@ bool THDDInfo::waitStatus(quint16 port, quint8& status, quint8 mask, bool failOn
 void THDDInfo::GetDevInfo9x(int n) {
     DiskProbeState& s = probeState();
     s.scsiStyle = false;
-    const quint16 base = ChannelBase[(n / 2) % 4];
-    const quint16 driveHead = base + 6, command = base + 7;
+    const quint16 base = kChannelBase[(n / 2) % 4];
+    const quint16 driveHead = base + kDriveHeadRegister, command = base + kCommandRegister;
     quint8 status = 0;
-    if (!waitStatus(command, status, StatusReady, true))
+    if (!waitStatus(command, status, kStatusReady, true))
         raiseProbeError("No device!");
-    m_devices.writePortByte(driveHead, n % 2 ? 0xB0 : 0xA0);
-    if (!waitStatus(command, status, StatusReady, false))
+    m_devices.writePortByte(driveHead, Ata::driveHead(n));
+    if (!waitStatus(command, status, kStatusReady, false))
         raiseProbeError("No device!");
-    m_devices.writePortByte(command, 0xEC); // IDENTIFY DEVICE
-    if (!waitStatus(command, status, StatusReady, false))
+    m_devices.writePortByte(command, Ata::kIdentifyDevice);
+    if (!waitStatus(command, status, kStatusReady, false))
         raiseProbeError("No device!");
-    m_devices.writePortByte(command, 0xA1); // IDENTIFY PACKET DEVICE
-    if (!waitStatus(command, status, StatusReady | StatusDataRequest, true))
+    m_devices.writePortByte(command, Ata::kIdentifyPacketDevice);
+    if (!waitStatus(command, status, kStatusReady | kStatusDataRequest, true))
         raiseProbeError("No device!");
-    s.identify.zero(256);
-    for (int w = 0; w < 256; ++w)
+    s.identify.zero(IdentifyBuffer::kFirstHalf);
+    for (int w = 0; w < IdentifyBuffer::kSize / 2; ++w)
         s.identify.setWord(w, m_devices.readPortWord(base).value_or(0));
     SwapIdentStrings(s.identify.field(0));
 }
@@ -69,25 +67,27 @@ void THDDInfo::ScanAspiDevices() {
     s.aspiAddresses.clear();
     const quint32 support = m_devices.aspiSupportInfo();
     const int adapters = int(support & 0xFF);
-    if (((support >> 8) & 0xFF) != AspiComplete || adapters == 0)
+    if (((support >> 8) & 0xFF) != kAspiComplete || adapters == 0)
         return;
     for (int h = 0; h < adapters; ++h) {
         const AspiReply adapter = m_devices.aspiHostAdapterInquiry(quint8(h));
         if (adapter.sendResult == 0)
-            m_devices.sleepMs(200);
-        if (adapter.status != AspiComplete)
+            m_devices.sleepMs(kAspiSettleMs);
+        if (adapter.status != kAspiComplete)
             continue;
-        const int maxTarget = adapter.data.size() > 3 && adapter.data.at(3) != 0 ? quint8(adapter.data.at(3)) : 8;
+        // Byte 3 of HA_Unique: the adapter's maximum target count.
+        const int maxTarget =
+            adapter.data.size() > 3 && adapter.data.at(3) != 0 ? quint8(adapter.data.at(3)) : kAspiDefaultTargets;
         for (int t = 0; t <= maxTarget; ++t) {
-            for (int l = 0; l <= 7; ++l) {
+            for (int l = 0; l <= kAspiLastLun; ++l) {
                 const AspiReply unit = m_devices.aspiDeviceType(quint8(h), quint8(t), quint8(l));
                 if (unit.sendResult == 0)
-                    m_devices.sleepMs(200);
-                if (unit.status == AspiNoDevice)
+                    m_devices.sleepMs(kAspiSettleMs);
+                if (unit.status == kAspiNoDevice)
                     break;
-                if (unit.status != AspiComplete)
+                if (unit.status != kAspiComplete)
                     continue;
-                if (unit.data.isEmpty() || quint8(unit.data.at(0)) > 10)
+                if (unit.data.isEmpty() || quint8(unit.data.at(0)) > kAspiLastDeviceType)
                     break;
                 s.aspiAddresses.append({quint8(h), quint8(t), quint8(l)});
             }
@@ -117,22 +117,24 @@ void THDDInfo::GetDevInfoASPI(quint8 ha, quint8 target, quint8 lun) {
         DiskDevices& devices;
         ~EventCloser() { devices.closeCompletionEvent(); }
     } closer{m_devices};
-    AspiReply reply = m_devices.aspiExecInquiry(ha, target, lun, 59);
+    AspiReply reply = m_devices.aspiExecInquiry(ha, target, lun, kAspiInquiryLen);
     if (reply.status == 0)
         reply = m_devices.waitForCompletion();
-    if (reply.status != AspiComplete)
+    if (reply.status != kAspiComplete)
         raiseProbeError("ASPI error!");
-    const QByteArray inquiry = reply.data.leftJustified(59, '\0', true);
-    s.identify.zero(256);
-    s.identify.copyFrom(inquiry.mid(8, 24), 24, IdentifyBuffer::ModelAt);
-    s.identify.copyFrom(inquiry.mid(32, 4), 4, IdentifyBuffer::RevisionAt);
-    s.identify.copyFrom(inquiry.mid(36, 20), 20, IdentifyBuffer::SerialAt);
+    const QByteArray inquiry = reply.data.leftJustified(kAspiInquiryLen, '\0', true);
+    constexpr int kSerialLen = IdentifyBuffer::kSerialLen;
+    s.identify.zero(IdentifyBuffer::kFirstHalf);
+    s.identify.copyFrom(inquiry.mid(Inquiry::kVendorAt, kInquiryModelLen), kInquiryModelLen, IdentifyBuffer::kModelAt);
+    s.identify.copyFrom(inquiry.mid(Inquiry::kRevisionAt, Inquiry::kRevisionLen), Inquiry::kRevisionLen,
+                        IdentifyBuffer::kRevisionAt);
+    s.identify.copyFrom(inquiry.mid(Inquiry::kVendorSpecificAt, kSerialLen), kSerialLen, IdentifyBuffer::kSerialAt);
     s.scsiStyle = false;
     const AspiReply type = m_devices.aspiDeviceType(ha, target, lun);
     if (type.sendResult == 0)
-        m_devices.sleepMs(200);
-    if (type.status == AspiComplete && !type.data.isEmpty())
-        setWordFromDeviceType(quint8(type.data.at(0)));
+        m_devices.sleepMs(kAspiSettleMs);
+    if (type.status == kAspiComplete && !type.data.isEmpty())
+        setConfigFromScsiType(s.identify, quint8(type.data.at(0)));
 }
 
 void THDDInfo::readInquiryData() {
@@ -216,8 +218,9 @@ void THDDInfo::fillScsiInfoNT(int device) {
     fScsiInfo.Lun = e.lun;
     fScsiInfo.DeviceClaimed = e.deviceClaimed;
     if (!e.inquiryData.isEmpty())
-        fScsiInfo.HDDType = scsiDriveType(quint8(e.inquiryData.at(0)) & 0x1F, fScsiInfo.HDDType);
-    QByteArray text = e.inquiryData.mid(8);
+        fScsiInfo.HDDType =
+            scsiDriveType(quint8(e.inquiryData.at(0)) & Inquiry::kPeripheralTypeMask, fScsiInfo.HDDType);
+    QByteArray text = e.inquiryData.mid(Inquiry::kVendorAt);
     const qsizetype zero = text.indexOf('\0');
     if (zero >= 0)
         text.truncate(zero + 1);
@@ -227,11 +230,11 @@ void THDDInfo::fillScsiInfoNT(int device) {
 void THDDInfo::fillScsiInfo9x(int device) {
     GetDevInfoASPI(quint8(fScsiPort), quint8(fScsiBus), quint8(device));
     const IdentifyBuffer& b = probeState().identify;
-    fScsiInfo.HDDType = ataDriveType(b.word(0));
+    fScsiInfo.HDDType = ataDriveType(b.word(Ata::kWordConfig));
     fScsiInfo.PathId = quint8(fScsiPort);
     fScsiInfo.TargetId = quint8(fScsiBus);
     fScsiInfo.Lun = quint8(device);
-    fScsiInfo.Model = b.text(IdentifyBuffer::ModelAt, IdentifyBuffer::ModelLen);
-    fScsiInfo.Revision = b.text(IdentifyBuffer::RevisionAt, IdentifyBuffer::RevisionLen);
-    fScsiInfo.Serial = b.text(IdentifyBuffer::SerialAt, IdentifyBuffer::SerialLen);
+    fScsiInfo.Model = b.text(IdentifyBuffer::kModelAt, IdentifyBuffer::kModelLen);
+    fScsiInfo.Revision = b.text(IdentifyBuffer::kRevisionAt, IdentifyBuffer::kRevisionLen);
+    fScsiInfo.Serial = b.text(IdentifyBuffer::kSerialAt, IdentifyBuffer::kSerialLen);
 }

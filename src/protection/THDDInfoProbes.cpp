@@ -1,22 +1,28 @@
 // The probes of the NT family: SMART through the disk driver, the SCSI miniport of a controller, an
-// INQUIRY by device name, the storage query that needs no access rights, and the management service's
-// disk-drive objects. Each fills the shared identify buffer or raises its DiskProbeError.
+// INQUIRY by device name and the storage query that needs no access rights. Each fills the shared
+// identify buffer or raises its DiskProbeError. The management service's probe is in THDDInfoWmi.cpp.
 #include "THDDInfo.h"
 
 #include "DiskProbeState.h"
 
 namespace {
 
+constexpr quint8 kInquiryAllocation = 0xC0;
+constexpr int kNoDriveIndex = 255;
+constexpr int kLastSmartDrive = 3; // drive numbers the SMART driver interface addresses
+constexpr int kStorageSerialMax = 128;
+constexpr quint32 kMiniportBufferSize = 528;
+
 QString physicalDrive(int n) {
     return QStringLiteral("PhysicalDrive%1").arg(n);
 }
 
-// "PhysicalDrive<digit>" gives the digit; any other name 255.
+// "PhysicalDrive<digit>" gives the digit; any other name kNoDriveIndex.
 int driveIndexOf(const QString& name) {
     if (name.isEmpty() || name.chopped(1).compare(QLatin1String("physicaldrive"), Qt::CaseInsensitive) != 0)
-        return 255;
+        return kNoDriveIndex;
     const QChar last = name.back();
-    return last.isDigit() ? last.digitValue() : 255;
+    return last.isDigit() ? last.digitValue() : kNoDriveIndex;
 }
 
 // Writes at most `max` characters of `text` into a field, leaving out control characters.
@@ -34,23 +40,23 @@ void writeText(quint8* field, const QByteArray& text, int max) {
 }
 
 bool modelFieldEmpty() {
-    return probeState().identify.byte(IdentifyBuffer::ModelAt) == 0;
+    return probeState().identify.byte(IdentifyBuffer::kModelAt) == 0;
 }
 
 } // namespace
 
 void THDDInfo::readSmartIdentify(int handle, int driveNumber) {
     AtaCommand command;
-    command.driveHead = driveNumber % 2 ? 0xB0 : 0xA0;
+    command.driveHead = Ata::driveHead(driveNumber);
     command.driveNumber = quint8(driveNumber);
     const std::optional<SmartReply> reply = m_devices.smartIdentify(handle, command);
     if (!reply)
         raiseProbeError("DeviceIoControl filed!");
     if (reply->driverError != 0)
         raiseProbeError("DeviceIoControl returned error!");
-    QByteArray data = reply->identify.leftJustified(IdentifyBuffer::Size, '\0', true);
+    QByteArray data = reply->identify.leftJustified(IdentifyBuffer::kSize, '\0', true);
     SwapIdentStrings(reinterpret_cast<quint8*>(data.data()));
-    probeState().identify.copyFrom(data, IdentifyBuffer::Size);
+    probeState().identify.copyFrom(data, IdentifyBuffer::kSize);
 }
 
 void THDDInfo::GetDevInfoNT(int n) {
@@ -64,23 +70,14 @@ void THDDInfo::GetDevInfoNT(int n) {
 void THDDInfo::storeInquiryEntry(const ScsiInquiryEntry& entry) {
     IdentifyBuffer& b = probeState().identify;
     const QByteArray& inquiry = entry.inquiryData;
-    switch (inquiry.isEmpty() ? 0x1F : quint8(inquiry.at(0)) & 0x1F) {
-    case 0:
-        b.setWord(0, 0x0040);
-        break;
-    case 1:
-    case 7:
-        b.setWord(0, 0x0080);
-        break;
-    case 5:
-        b.setWord(0, 0x8000);
-        break;
-    default:
-        break;
-    }
-    writeText(b.field(IdentifyBuffer::ModelAt), inquiryText(inquiry, 8, 8) + inquiryText(inquiry, 16, 16),
-              IdentifyBuffer::ModelLen);
-    writeText(b.field(IdentifyBuffer::RevisionAt), inquiryText(inquiry, 32, 4), IdentifyBuffer::RevisionLen);
+    if (!inquiry.isEmpty())
+        setConfigFromScsiType(b, quint8(inquiry.at(0)) & Inquiry::kPeripheralTypeMask);
+    writeText(b.field(IdentifyBuffer::kModelAt),
+              inquiryText(inquiry, Inquiry::kVendorAt, Inquiry::kVendorLen) +
+                  inquiryText(inquiry, Inquiry::kProductAt, Inquiry::kProductLen),
+              IdentifyBuffer::kModelLen);
+    writeText(b.field(IdentifyBuffer::kRevisionAt), inquiryText(inquiry, Inquiry::kRevisionAt, Inquiry::kRevisionLen),
+              IdentifyBuffer::kRevisionLen);
 }
 
 void THDDInfo::GetDevInfoScsi(int n) {
@@ -89,13 +86,13 @@ void THDDInfo::GetDevInfoScsi(int n) {
     const int unit = n % 2;
     OpenDevice device(m_devices, QStringLiteral("Scsi%1:").arg(n / 2), DiskDevices::Access::ReadWrite);
     AtaCommand command;
-    command.bufferSize = 528;
-    command.driveHead = unit ? 0xB0 : 0xA0;
+    command.bufferSize = kMiniportBufferSize;
+    command.driveHead = Ata::driveHead(unit);
     command.driveNumber = quint8(unit);
     if (const std::optional<QByteArray> identify = m_devices.miniportIdentify(device.handle(), command)) {
         // A controller that answers with an empty model has no drive there: nothing is stored.
-        if (identify->size() > IdentifyBuffer::ModelAt && identify->at(IdentifyBuffer::ModelAt) != 0) {
-            s.identify.copyFrom(*identify, 256);
+        if (identify->size() > IdentifyBuffer::kModelAt && identify->at(IdentifyBuffer::kModelAt) != 0) {
+            s.identify.copyFrom(*identify, IdentifyBuffer::kFirstHalf);
             SwapIdentStrings(s.identify.field(0));
         }
         return;
@@ -114,18 +111,23 @@ void THDDInfo::GetDevInfoNTScsibyName(const QString& name) {
     s.scsiStyle = true;
     OpenDevice device(m_devices, name, DiskDevices::Access::ReadWrite);
     s.identify.zero();
-    if (const std::optional<QByteArray> inquiry = m_devices.scsiInquiry(device.handle(), 0xC0)) {
-        s.identify.setWord(0, inquiry->isEmpty() ? 0 : quint8(inquiry->at(0)));
+    if (const std::optional<QByteArray> inquiry = m_devices.scsiInquiry(device.handle(), kInquiryAllocation)) {
+        s.identify.setWord(Ata::kWordConfig, inquiry->isEmpty() ? 0 : quint8(inquiry->at(0)));
         int at = 0;
-        quint8* model = s.identify.field(IdentifyBuffer::ModelAt);
-        writePrintable(model, at, inquiryText(*inquiry, 8, 8), IdentifyBuffer::ModelLen);
-        writePrintable(model, at, " ", IdentifyBuffer::ModelLen);
-        writePrintable(model, at, inquiryText(*inquiry, 16, 16), IdentifyBuffer::ModelLen);
-        writeText(s.identify.field(IdentifyBuffer::RevisionAt), inquiryText(*inquiry, 32, 4), 4);
-        writeText(s.identify.field(IdentifyBuffer::SerialAt), inquiryText(*inquiry, 36, 20), 20);
+        quint8* model = s.identify.field(IdentifyBuffer::kModelAt);
+        writePrintable(model, at, inquiryText(*inquiry, Inquiry::kVendorAt, Inquiry::kVendorLen),
+                       IdentifyBuffer::kModelLen);
+        writePrintable(model, at, " ", IdentifyBuffer::kModelLen);
+        writePrintable(model, at, inquiryText(*inquiry, Inquiry::kProductAt, Inquiry::kProductLen),
+                       IdentifyBuffer::kModelLen);
+        writeText(s.identify.field(IdentifyBuffer::kRevisionAt),
+                  inquiryText(*inquiry, Inquiry::kRevisionAt, Inquiry::kRevisionLen), Inquiry::kRevisionLen);
+        writeText(s.identify.field(IdentifyBuffer::kSerialAt),
+                  inquiryText(*inquiry, Inquiry::kVendorSpecificAt, IdentifyBuffer::kSerialLen),
+                  IdentifyBuffer::kSerialLen);
     }
     const int index = driveIndexOf(name);
-    if (index > 3) {
+    if (index > kLastSmartDrive) {
         if (modelFieldEmpty())
             raiseProbeError("GetDevInfoNTScsibyName filed!");
         return;
@@ -147,14 +149,17 @@ void THDDInfo::GetDevInfoZeroRights(int n, const QString& name) {
     const std::optional<StorageDescriptor> descriptor = m_devices.storageDescriptor(device.handle());
     if (!descriptor)
         raiseProbeError("GetDevInfoZeroRights filed!");
-    s.identify.setWord(0, descriptor->deviceType);
+    s.identify.setWord(Ata::kWordConfig, descriptor->deviceType);
     int at = 0;
-    writePrintable(s.identify.field(IdentifyBuffer::ModelAt), at, inquiryText(descriptor->productId, 0, 40), 40);
-    writeText(s.identify.field(IdentifyBuffer::RevisionAt), inquiryText(descriptor->productRevision, 0, 8), 8);
-    DecodeSerialText(inquiryText(descriptor->serialNumber, 0, 128), s.identify.field(IdentifyBuffer::SerialAt));
+    writePrintable(s.identify.field(IdentifyBuffer::kModelAt), at,
+                   inquiryText(descriptor->productId, 0, IdentifyBuffer::kModelLen), IdentifyBuffer::kModelLen);
+    writeText(s.identify.field(IdentifyBuffer::kRevisionAt),
+              inquiryText(descriptor->productRevision, 0, IdentifyBuffer::kRevisionLen), IdentifyBuffer::kRevisionLen);
+    DecodeSerialText(inquiryText(descriptor->serialNumber, 0, kStorageSerialMax),
+                     s.identify.field(IdentifyBuffer::kSerialAt));
 
     const int index = name.isEmpty() ? n : driveIndexOf(name);
-    if (index < 0 || index > 3)
+    if (index < 0 || index > kLastSmartDrive)
         return;
     const std::optional<DriveGeometry> geometry = m_devices.driveGeometry(device.handle());
     if (!geometry) {
@@ -163,16 +168,16 @@ void THDDInfo::GetDevInfoZeroRights(int n, const QString& name) {
         return;
     }
     s.scsiStyle = false;
-    if (geometry->mediaType == 12)
-        s.identify.setWord(0, 0x0040);
-    else if (geometry->mediaType == 11)
-        s.identify.setWord(0, 0x0080);
-    s.identify.setWord(1, quint16(geometry->cylinders));
+    if (geometry->mediaType == DriveGeometry::kMediaFixed)
+        s.identify.setWord(Ata::kWordConfig, Ata::kConfigFixed);
+    else if (geometry->mediaType == DriveGeometry::kMediaRemovable)
+        s.identify.setWord(Ata::kWordConfig, Ata::kConfigRemovable);
+    s.identify.setWord(Ata::kWordCylinders, quint16(geometry->cylinders));
     // A device that reports no sector size has no sector count either (rather than a division by zero).
     const qint64 sectors = geometry->bytesPerSector ? geometry->diskSize / geometry->bytesPerSector : 0;
-    s.identify.setDword(IdentifyBuffer::LbaSectorsAt, quint32(sectors));
-    s.identify.setWord(5, quint16(geometry->bytesPerSector));
-    s.identify.setWord(6, quint16(geometry->sectorsPerTrack));
-    s.identify.setWord(3, quint16(geometry->tracksPerCylinder));
-    s.identify.setWord(4, quint16(geometry->bytesPerSector * geometry->sectorsPerTrack));
+    s.identify.setDword(IdentifyBuffer::kLbaSectorsAt, quint32(sectors));
+    s.identify.setWord(Ata::kWordBytesPerSector, quint16(geometry->bytesPerSector));
+    s.identify.setWord(Ata::kWordSectorsPerTrack, quint16(geometry->sectorsPerTrack));
+    s.identify.setWord(Ata::kWordHeads, quint16(geometry->tracksPerCylinder));
+    s.identify.setWord(Ata::kWordBytesPerTrack, quint16(geometry->bytesPerSector * geometry->sectorsPerTrack));
 }

@@ -12,23 +12,23 @@ QString physicalDriveKey(int n) {
 
 QString scalarText(const QVariant& value, int cimType) {
     switch (cimType) {
-    case 2:
-    case 3:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
+    case Cim::kSint16:
+    case Cim::kSint32:
+    case Cim::kSint8:
+    case Cim::kUint8:
+    case Cim::kUint16:
+    case Cim::kUint32:
+    case Cim::kSint64:
         return QString::number(value.toLongLong());
-    case 4:
-    case 5:
+    case Cim::kReal32:
+    case Cim::kReal64:
         return QString::number(value.toDouble());
-    case 8:
-    case 21:
-    case 101:
-    case 102:
+    case Cim::kString:
+    case Cim::kUint64:
+    case Cim::kDateTime:
+    case Cim::kReference:
         return value.toString();
-    case 11:
+    case Cim::kBoolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
         return {};
@@ -67,24 +67,24 @@ void THDDInfo::storeWmiProperty(const WmiProperty& property) {
     const QString name = property.name.toLower();
     const QString value = propertyText(property);
     s.scsiStyle = false;
-    b.setWord(0, 0x0040);
+    b.setWord(Ata::kWordConfig, Ata::kConfigFixed);
     if (name == QLatin1String("totalcylinders"))
-        b.setWord(1, quint16(number(value)));
+        b.setWord(Ata::kWordCylinders, quint16(number(value)));
     else if (name == QLatin1String("totalheads"))
-        b.setWord(3, quint16(number(value)));
+        b.setWord(Ata::kWordHeads, quint16(number(value)));
     else if (name == QLatin1String("totalsectors"))
-        b.setDword(IdentifyBuffer::LbaSectorsAt, quint32(number(value)));
+        b.setDword(IdentifyBuffer::kLbaSectorsAt, quint32(number(value)));
     else if (name == QLatin1String("sectorspertrack"))
-        b.setWord(6, quint16(number(value)));
+        b.setWord(Ata::kWordSectorsPerTrack, quint16(number(value)));
     else if (name == QLatin1String("bytespersector"))
-        b.setWord(5, quint16(number(value)));
-    b.setWord(4, quint16(b.word(6) * b.word(5)));
+        b.setWord(Ata::kWordBytesPerSector, quint16(number(value)));
+    b.setWord(Ata::kWordBytesPerTrack, quint16(b.word(Ata::kWordSectorsPerTrack) * b.word(Ata::kWordBytesPerSector)));
     if (name == QLatin1String("serialnumber"))
-        DecodeSerialText(value.toLatin1(), b.field(IdentifyBuffer::SerialAt));
+        DecodeSerialText(value.toLatin1(), b.field(IdentifyBuffer::kSerialAt));
     else if (name == QLatin1String("firmwarerevision"))
-        writeLeft(b.field(IdentifyBuffer::RevisionAt), value, IdentifyBuffer::RevisionLen);
+        writeLeft(b.field(IdentifyBuffer::kRevisionAt), value, IdentifyBuffer::kRevisionLen);
     else if (name == QLatin1String("model"))
-        writeLeft(b.field(IdentifyBuffer::ModelAt), value, IdentifyBuffer::ModelLen);
+        writeLeft(b.field(IdentifyBuffer::kModelAt), value, IdentifyBuffer::kModelLen);
 }
 
 void THDDInfo::GetDevInfoWMI(int n) {
@@ -96,7 +96,7 @@ void THDDInfo::GetDevInfoWMI(int n) {
         raiseProbeError("GetDevInfoWMI filed!");
     for (const WmiProperty& property : drives->first())
         storeWmiProperty(property);
-    if (s.identify.byte(IdentifyBuffer::SerialAt) != 0)
+    if (s.identify.byte(IdentifyBuffer::kSerialAt) != 0)
         return;
     const auto media = m_devices.wmiQuery(QStringLiteral("SELECT SerialNumber FROM Win32_PhysicalMedia  WHERE Tag = ") +
                                           physicalDriveKey(n));
@@ -106,7 +106,7 @@ void THDDInfo::GetDevInfoWMI(int n) {
         return;
     QString serial;
     for (const WmiProperty& property : media->first())
-        if (property.name.toLower() == QLatin1String("serialnumber") && property.cimType == 8)
+        if (property.name.toLower() == QLatin1String("serialnumber") && property.cimType == Cim::kString)
             serial = propertyText(property);
-    DecodeSerialText(serial.toLatin1(), s.identify.field(IdentifyBuffer::SerialAt));
+    DecodeSerialText(serial.toLatin1(), s.identify.field(IdentifyBuffer::kSerialAt));
 }

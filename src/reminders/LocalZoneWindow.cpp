@@ -29,18 +29,18 @@ LocalZoneWindow::LocalZoneWindow(qint64 around) {
     m_change = hi;
 }
 
-qint64 LocalZoneWindow::instantOf(qint64 wallMs) const {
+LocalZoneWindow::Showings LocalZoneWindow::showingsOf(qint64 wallMs) const {
     if (m_before == m_after)
-        return wallMs - m_before;
+        return {wallMs - m_before, wallMs - m_before};
     const qint64 early = wallMs - m_before;
     const qint64 late = wallMs - m_after;
     const bool earlyShowsIt = early < m_change;
     const bool lateShowsIt = late >= m_change;
-    if (earlyShowsIt && lateShowsIt) // shown twice: the first time
-        return std::min(early, late);
+    if (earlyShowsIt && lateShowsIt) // shown twice
+        return {std::min(early, late), std::max(early, late)};
     if (earlyShowsIt)
-        return early;
+        return {early, early};
     if (lateShowsIt)
-        return late;
-    return m_change; // skipped: the end of the skip
+        return {late, late};
+    return {m_change, m_change}; // skipped: the end of the skip
 }

@@ -12,10 +12,16 @@ public:
     // days after it: every reading from the day before to nine days after that instant's own.
     explicit LocalZoneWindow(qint64 around);
 
-    // The instant of a local reading (milliseconds since 1970 on a scale where every day has 24
-    // hours): the first instant that shows it, or, where the clock skips it, the first instant
+    // The instants that show a local reading (milliseconds since 1970 on a scale where every day
+    // has 24 hours): where the clock goes back over it, the first and the second time; otherwise
+    // both are the one instant that shows it, or, where the clock skips it, the first instant
     // after the skip. Outside the window the answer may be off by the zone's change.
-    qint64 instantOf(qint64 wallMs) const;
+    struct Showings {
+        qint64 first = 0;
+        qint64 second = 0;
+    };
+    Showings showingsOf(qint64 wallMs) const;
+    qint64 instantOf(qint64 wallMs) const { return showingsOf(wallMs).first; }
 
 private:
     qint64 m_before = 0; // offset in milliseconds before m_change

@@ -1,11 +1,12 @@
 // Reminder scheduler. Reminder times are local wall-clock times; their moments are instants, so
 // that a time the clock skips in spring comes at the first instant after the skip, and a time it
-// shows twice in autumn comes once (MomentInstant). The decisions of one tick at the instant t,
+// shows twice in autumn comes once (MomentsAround). The decisions of one tick at the instant t,
 // for a reminder r that is armed:
 //   today       r falls on today's weekday, or it is bound to today's date;
 //   prev, next  r's last moment at or before t, and its first moment after t;
 //   F           the part of next - t beyond whole days;
-//   past-today  (when asked for) it is of today and its time of day has gone;
+//   past-today  (when asked for) it is of today, its time of day has gone and so has today's
+//               moment (a time the clock is yet to show again is not past);
 //   warning     it is of today and F lies in [one minute, the lead);
 //   due         it is weekday-bound, of today, and prev passed less than a minute ago (not at t
 //               itself: a weekday reminder's time left then still reads whole days);
@@ -15,8 +16,10 @@
 // it); then it is examined at once.
 // A moment is warned of once and announced once, whatever the clock does: r keeps the latest
 // moment it was warned of and the latest it was announced, and no alert goes to a moment at or
-// before them, nor does r re-arm for one. The time left (Ostal), which the list shows and which
-// removes a passed date-bound reminder, stays on the wall clock.
+// before them, nor does r re-arm for one. A time shown twice in autumn is the first showing's
+// moment unless that went by unannounced; then it is the second's. The time left
+// (Ostal), which the list shows and which removes a passed date-bound reminder, stays on the wall
+// clock, but a reminder whose moment is still to come is not removed.
 #include "ReminderScheduler.h"
 
 #include "Clock.h"
@@ -41,10 +44,9 @@ QString ReminderAlertText(const AListSob& r, bool warning, const QDateTime& now,
     QString header;
     if (warning)
         header = centredBold(Stroka(lines, YazikLine::Warning)) + QStringLiteral("<br>");
-    const QString dayText = IsDateBound(r)
-                                ? ShortDate(r.Date, locale)
-                                : Stroka(lines, YazikLine::Today) + QLatin1Char(' ') +
-                                      Stroka(lines, YazikLine::WeekdayLongBase + now.date().dayOfWeek());
+    const QString dayText = IsDateBound(r) ? ShortDate(r.Date, locale)
+                                           : Stroka(lines, YazikLine::Today) + QLatin1Char(' ') +
+                                                 Stroka(lines, YazikLine::WeekdayLongBase + now.date().dayOfWeek());
     const QString timeText = DaysToDateTime(r.Time).time().toString(QStringLiteral("HH:mm:ss"));
     // The reminder's text is the user's own and goes in as typed; the alert window shows any tag
     // outside its small subset as plain text.
@@ -72,6 +74,7 @@ void ReminderScheduler::TimerSobtiyTimer() {
     k.weekday = k.now.date().dayOfWeek();
     k.timeOfDay = k.now.time().msecsSinceStartOfDay() / 86400000.0;
     k.zone = LocalZoneWindow(k.t);
+    k.dayStart = k.zone.instantOf(WallClockMs(k.today, 0));
     PereschetOstal(m_state, DateTimeToDays(k.now));
     if (m_views.reminderPageActive())
         m_views.repaintReminderList();
@@ -80,8 +83,10 @@ void ReminderScheduler::TimerSobtiyTimer() {
     std::size_t i = 0;
     while (i < list.size()) {
         AListSob& r = *list[i];
-        examine(r, k);
-        if (m_state.Nastr.UdalProshSob && IsDateBound(r) && r.Ostal < 0) {
+        const ReminderMoments m = MomentsAround(r, k.t, k.today, k.zone);
+        examine(r, m, k);
+        // Past on the wall clock, but a time the clock is yet to show again stays until then.
+        if (m_state.Nastr.UdalProshSob && IsDateBound(r) && r.Ostal < 0 && !m.next) {
             list.erase(list.begin() + std::ptrdiff_t(i));
             m_views.reminderCountChanged();
             m_views.repaintReminderList();
@@ -95,8 +100,7 @@ void ReminderScheduler::TimerSobtiyTimer() {
     }
 }
 
-void ReminderScheduler::examine(AListSob& r, const Tick& k) {
-    const ReminderMoments m = MomentsAround(r, k.t, k.today, k.zone);
+void ReminderScheduler::examine(AListSob& r, const ReminderMoments& m, const Tick& k) {
     if (r.BilSoob) {
         const std::optional<qint64> coming = m.previous && *m.previous == k.t ? m.previous : m.next;
         if (coming && (*coming - k.t) < kMinuteMs && *coming > r.announcedMoment)
@@ -126,7 +130,7 @@ ReminderScheduler::Flags ReminderScheduler::decide(const AListSob& r, const Remi
     const bool fresh = m.previous && *m.previous > r.announcedMoment;
     const qint64 since = fresh ? k.t - *m.previous : -1;
     Flags f;
-    f.pastToday = n.PokSegodSob && isToday && fresh && r.Time < k.timeOfDay;
+    f.pastToday = n.PokSegodSob && isToday && fresh && r.Time < k.timeOfDay && *m.previous >= k.dayStart;
     if (m.next && *m.next > r.warnedMoment && *m.next > r.announcedMoment) {
         const qint64 F = (*m.next - k.t) % kMsPerDay;
         f.warning = n.ZaSkolkPredupr > 0 && isToday && F < n.ZaSkolkPredupr * kMinuteMs && F >= kMinuteMs;

@@ -74,8 +74,9 @@ private:
         int weekday = 1; // 1 Monday .. 7 Sunday
         double timeOfDay = 0;
         LocalZoneWindow zone{0};
+        qint64 dayStart = 0; // the instant today began
     };
-    void examine(AListSob& r, const Tick& k);
+    void examine(AListSob& r, const ReminderMoments& m, const Tick& k);
     Flags decide(const AListSob& r, const ReminderMoments& m, const Tick& k) const;
     void giveAlert(AListSob& r, bool warning, const QDateTime& now);
 

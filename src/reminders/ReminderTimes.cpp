@@ -34,38 +34,44 @@ qint64 wholeSeconds(double days) {
 }
 
 constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kMinuteMs = 60000;
 // The day number of 1 January 1970.
 constexpr qint64 kUnixEpochDay = 25569;
 
-qint64 wallMsOf(qint32 dayNumber, double time) {
+} // namespace
+
+qint64 WallClockMs(qint32 dayNumber, double time) {
     return (dayNumber - kUnixEpochDay) * kMsPerDay + std::llround(time * kMsPerDay);
 }
 
-} // namespace
-
 qint64 MomentInstant(qint32 dayNumber, double time) {
-    const qint64 wall = wallMsOf(dayNumber, time);
+    const qint64 wall = WallClockMs(dayNumber, time);
     // The reading taken as UTC is within a day of its instant: well inside the window.
     return LocalZoneWindow(wall).instantOf(wall);
 }
 
 ReminderMoments MomentsAround(const AListSob& r, qint64 t, qint32 today, const LocalZoneWindow& zone) {
     ReminderMoments m;
-    const auto take = [&](qint64 moment) {
+    const auto take = [&](qint64 wallMs) {
+        const LocalZoneWindow::Showings s = zone.showingsOf(wallMs);
+        // The minute after a moment is when it is announced; past that, an unannounced first
+        // showing gives way to the second, which then comes as the reminder's own time.
+        const bool firstMissed = t - s.first > kMinuteMs && r.announcedMoment != s.first;
+        const qint64 moment = firstMissed ? s.second : s.first;
         if (moment <= t)
             m.previous = moment;
         else
             m.next = moment;
     };
     if (IsDateBound(r)) {
-        take(zone.instantOf(wallMsOf(r.Date, r.Time)));
+        take(WallClockMs(r.Date, r.Time));
         return m;
     }
     // Moments grow with the day. From yesterday, whose moment may have passed a moment ago just
     // after midnight, up to eight days ahead, as OstalVremya looks.
     for (qint32 d = today - 1; d <= today + 8 && !m.next; ++d)
         if (r.DnNedel[weekdayOf(d) - 1])
-            take(zone.instantOf(wallMsOf(d, r.Time)));
+            take(WallClockMs(d, r.Time));
     return m;
 }
 

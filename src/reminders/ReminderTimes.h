@@ -48,11 +48,18 @@ void PereschetOstal(AppState& state, const Clock& clock);
 // local clock shows them, or, where the clock skips that time (the hour lost in spring), the first
 // instant after the skip; a time the clock shows twice (autumn) is a moment once, the first time.
 qint64 MomentInstant(qint32 dayNumber, double time);
+// A local reading of a day and a time of day on a scale where every day has 24 hours, in
+// milliseconds since 1970; LocalZoneWindow turns it into instants.
+qint64 WallClockMs(qint32 dayNumber, double time);
 
 // A reminder's last moment at or before the instant t and its first moment after it, where it has
 // them: a dated reminder has one moment, a weekday reminder one on each ticked day. `today` is the
 // day number of t's local date and `zone` the window around t; a dated moment far outside it may be off by the zone's
 // change, which no decision about so distant a moment depends on.
+// A time the clock shows twice is the moment of its first showing, unless that showing went by
+// more than a minute ago without being announced (the reminder was made, changed or loaded
+// after it, or the computer slept through it): then the moment is its second showing, the first
+// one still to come.
 struct ReminderMoments {
     std::optional<qint64> previous;
     std::optional<qint64> next;

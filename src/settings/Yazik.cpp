@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace {
 
 using V = LanguageTargetKind;
@@ -146,6 +148,24 @@ void applyTheList(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs)
     }
 }
 
+// The lines added after the first 90 and the longest text each may hold; a language file may
+// leave them out.
+struct LaterLine {
+    int line;
+    int limit;
+};
+constexpr LaterLine kLaterLines[] = {
+    {YazikLine::SaveChangesQuestion, kLanguageLineMaxLength},
+    {YazikLine::SaveChanges, 30},
+    {YazikLine::DiscardChanges, 30},
+    {YazikLine::StayInProgram, 30},
+    {YazikLine::WrongPassword, kLanguageLineMaxLength},
+    {YazikLine::ServerUnreachable, kLanguageLineMaxLength},
+    {YazikLine::CertificateInvalid, kLanguageLineMaxLength},
+    {YazikLine::CheckFailed, kLanguageLineMaxLength},
+};
+static_assert(std::size(kLaterLines) == kLaterLanguageLines);
+
 } // namespace
 
 const std::vector<LanguageListEntry>& applicationList() {
@@ -245,6 +265,7 @@ void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs) {
                 s.Nastr.FileLang.clear();
             } else {
                 s.YazikStroki = *lines;
+                addMissingAddedLines(s.YazikStroki);
                 loaded = true;
             }
         }
@@ -284,5 +305,18 @@ int checkLanguageFile(const QStringList& lines) {
     for (const LanguageListEntry& p : applicationList())
         if (p.line >= lines.size() || lines.at(p.line).size() > p.limit)
             return p.line;
-    return lines.size() < kLanguageLineCount ? int(lines.size()) : -1;
+    if (lines.size() < kLanguageLineCount)
+        return int(lines.size());
+    for (const LaterLine& later : kLaterLines)
+        if (later.line < lines.size() && lines.at(later.line).size() > later.limit)
+            return later.line;
+    return -1;
+}
+
+QString languageLine(const AppState& s, int n) {
+    const QString line = Stroka(s, n);
+    for (const LaterLine& later : kLaterLines)
+        if (later.line == n && (line.isEmpty() || line.size() > later.limit))
+            return Stroka(builtInTable(0), n);
+    return line;
 }

@@ -69,8 +69,12 @@ QStringList splitLines(const QString& text);
 int firstBadLine(const QStringList& lines);
 // A translator's check of a whole file: the first line that PrimYazik would reject (the
 // 180-character test, then the limits of the application list), or the first missing one of
-// the 90; -1 when the file is complete and valid.
+// the 90, or a later line (from 90 on) that it carries over its limit; -1 when the file is
+// complete and valid. The later lines may be missing.
 int checkLanguageFile(const QStringList& lines);
+// Line n of the active table. A line added after the first 90 that the table lacks (a language
+// file made before it) or carries over its limit is the Russian built-in line.
+QString languageLine(const AppState& s, int n);
 // The path PrimYazik loads: empty for no file, a bare name resolved in the program folder.
 QString languageFilePath(const AppState& s);
 

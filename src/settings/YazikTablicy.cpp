@@ -1,10 +1,11 @@
-// The three built-in language tables: Russian, Belarusian and Ukrainian, 90 lines each, numbered
-// from 0. Every line number means the same text in each table; a language file carries the same
-// lines in the same order. Lines 3 to 13 describe the entries of the links page.
+// The three built-in language tables: Russian, Belarusian and Ukrainian, numbered from 0. Every
+// line number means the same text in each table; a language file carries the same lines in the
+// same order. Lines 3 to 13 describe the entries of the links page; lines from 90 on came later
+// (YazikTablicy.h).
 #include "YazikTablicy.h"
 
 namespace {
-const char16_t* const Memo_rus[kLanguageLineCount] = {
+const char16_t* const Memo_rus[kBuiltInLineCount] = {
     u"Russian ( Русский )",  // 0
     u"Внимание",  // 1
     u"Наши программы",  // 2
@@ -95,9 +96,17 @@ const char16_t* const Memo_rus[kLanguageLineCount] = {
     u"Введите пароль",  // 87
     u"Отключить систему безопасности",  // 88
     u"Включить систему безопасности, если неделю запускается не на том ПК",  // 89
+    u"Изменения не сохранены. Сохранить их перед выходом?",  // 90
+    u"Сохранить",  // 91
+    u"Не сохранять",  // 92
+    u"Отмена",  // 93
+    u"неверный пароль",  // 94
+    u"сервер недоступен",  // 95
+    u"сертификат сервера недействителен для этого имени",  // 96
+    u"ошибка проверки почты",  // 97
 };
 
-const char16_t* const Memo_bel[kLanguageLineCount] = {
+const char16_t* const Memo_bel[kBuiltInLineCount] = {
     u"Belarussian ( Беларускi )",  // 0
     u"Увага",  // 1
     u"Нашы праграмы",  // 2
@@ -188,9 +197,17 @@ const char16_t* const Memo_bel[kLanguageLineCount] = {
     u"Увядзіце пароль",  // 87
     u"Адключыць сістэму бяспекі",  // 88
     u"Уключыць сістэму бяспекі, калі тыдзень запускаецца не на тым ПК",  // 89
+    u"Змены не захаваны. Захаваць іх перад выхадам?",  // 90
+    u"Захаваць",  // 91
+    u"Не захоўваць",  // 92
+    u"Адмена",  // 93
+    u"няправільны пароль",  // 94
+    u"сервер недаступны",  // 95
+    u"сертыфікат сервера несапраўдны для гэтага імя",  // 96
+    u"памылка праверкі пошты",  // 97
 };
 
-const char16_t* const Memo_ukr[kLanguageLineCount] = {
+const char16_t* const Memo_ukr[kBuiltInLineCount] = {
     u"Ukraine ( Український )",  // 0
     u"Увага",  // 1
     u"Наші програми",  // 2
@@ -281,7 +298,16 @@ const char16_t* const Memo_ukr[kLanguageLineCount] = {
     u"Введіть пароль",  // 87
     u"Вимкнути систему безпеки",  // 88
     u"Включити систему безпеки, якщо тиждень запускається не на тому ПК",  // 89
+    u"Зміни не збережено. Зберегти їх перед виходом?",  // 90
+    u"Зберегти",  // 91
+    u"Не зберігати",  // 92
+    u"Скасувати",  // 93
+    u"невірний пароль",  // 94
+    u"сервер недоступний",  // 95
+    u"сертифікат сервера недійсний для цього імені",  // 96
+    u"помилка перевірки пошти",  // 97
 };
+
 
 } // namespace
 
@@ -294,8 +320,28 @@ QStringList builtInTable(int lang) {
     default: return {};
     }
     QStringList table;
-    table.reserve(kLanguageLineCount);
-    for (int i = 0; i < kLanguageLineCount; ++i)
+    table.reserve(kBuiltInLineCount);
+    for (int i = 0; i < kBuiltInLineCount; ++i)
         table.append(QString::fromUtf16(memo[i]));
     return table;
+}
+
+QString linksPageHeading(int lang) {
+    switch (lang) {
+    case 0:
+        return QStringLiteral("Программы, на которых построена Lorvu Mail");
+    case 1:
+        return QStringLiteral("Праграмы, на якіх пабудавана Lorvu Mail");
+    case 2:
+        return QStringLiteral("Програми, на яких побудовано Lorvu Mail");
+    default:
+        return {};
+    }
+}
+
+void addMissingAddedLines(QStringList& lines) {
+    while (lines.size() < kLanguageLineCount)
+        lines.append(QString());
+    for (qsizetype i = lines.size(); i < kBuiltInLineCount; ++i)
+        lines.append(QString::fromUtf16(Memo_rus[i]));
 }

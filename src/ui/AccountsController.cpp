@@ -2,6 +2,7 @@
 #include "AccountsController.h"
 
 #include "AccountsGroup.h"
+#include "CheckFailures.h"
 #include "ErrorReport.h"
 
 #include <QDropEvent>
@@ -18,6 +19,8 @@ AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell
     rows->setRowText([&st](int row, int column) {
         return row < int(st.ListEm.size()) ? accountColumnText(*st.ListEm[size_t(row)], column) : QString();
     });
+    rows->setRowNote(
+        [&st](int row) { return row < int(st.ListEm.size()) ? failureTip(st, *st.ListEm[size_t(row)]) : QString(); });
     rows->setRowsDraggable(true);
     // A drag starts when a pressed row is moved; the drop is ours to handle (eventFilter).
     view->setDragEnabled(true);
@@ -94,8 +97,10 @@ void AccountsController::updateCheckAll() {
 void AccountsController::Button_DobavClick() {
     m_errors.shown([&] {
         if (const auto row = m_editor.Dobav(fields())) {
+            m_fieldsOf = m_st.ListEm[size_t(*row)]->Id;
             model()->syncRows();
             VydelitStroku(*row, true);
+            Q_EMIT accountAdded();
         }
     });
 }
@@ -103,6 +108,7 @@ void AccountsController::Button_DobavClick() {
 void AccountsController::Button_RedaktClick() {
     m_errors.shown([&] {
         if (const auto row = m_editor.Redakt(fields(), selectedRow())) {
+            m_fieldsOf = m_st.ListEm[size_t(*row)]->Id; // an edit gives the record a new identity
             model()->refresh();
             VydelitStroku(*row, true);
         }
@@ -123,6 +129,7 @@ void AccountsController::ListView_EmClick() {
     if (i < 0 || i >= int(m_st.ListEm.size()))
         return;
     const AccountFields f = fieldsFromAccount(*m_st.ListEm[i]);
+    m_fieldsOf = m_st.ListEm[i]->Id;
     m_g.Combo_PNDomain->setEditText(f.Domain);
     m_g.Edit_UrlVhod->setText(f.UrlVhod);
     m_g.Edit_PNLogin->setText(f.Login);
@@ -137,9 +144,9 @@ void AccountsController::ListView_EmDblClick() {
 
 void AccountsController::ListView_EmColumnClick(int column) {
     m_errors.shown([&] {
-        // The highlight stays on its row position, which may now show another account.
+        // The highlight moves with the account it shows.
         if (m_editor.sortBy(column))
-            model()->refresh();
+            model()->syncRows();
     });
 }
 
@@ -151,6 +158,10 @@ void AccountsController::Combo_PNDomainCloseUp(int index) {
     m_g.Spin_PNPortIMAP->setValue(e.PortImap);
 }
 
+void AccountsController::checkFailuresChanged() {
+    model()->refresh();
+}
+
 bool AccountsController::ListView_EmDragOver(const QObject* source) const {
     return source && source == m_g.ListView_Em;
 }
@@ -158,8 +169,15 @@ bool AccountsController::ListView_EmDragOver(const QObject* source) const {
 void AccountsController::ListView_EmDragDrop(const QPoint& viewportPos) {
     m_errors.shown([&] {
         const QModelIndex at = m_g.ListView_Em->indexAt(viewportPos);
-        if (m_editor.moveAccount(selectedRow(), at.isValid() ? at.row() : -1))
-            model()->refresh();
+        const int target = at.isValid() ? at.row() : -1;
+        if (!m_editor.moveAccount(selectedRow(), target))
+            return;
+        // The highlight moves with the dragged account. The press that began the drag chose it
+        // as a click does, so the fields show it too, unless they already came from it (and may
+        // hold changes the user has typed since).
+        model()->syncRows();
+        if (m_st.ListEm[size_t(target)]->Id != m_fieldsOf)
+            ListView_EmClick();
     });
 }
 

@@ -1,7 +1,8 @@
 // The switchboard of the group "Настройки E-mail": it connects the editor's controls to the
 // account logic (AccountEditor) and the server directory, reads the fields, shows the outcome and
 // keeps ListView_Em, the domain box and "Проверять всю почту сразу" in step with ListEm and
-// ListImap. The widgets belong to the window; the controller only borrows them.
+// ListImap, and marks the row of an account whose latest check failed (the failure as its tooltip).
+// The widgets belong to the window; the controller only borrows them.
 #pragma once
 
 #include "AccountEditor.h"
@@ -48,6 +49,13 @@ public:
     bool ListView_EmDragOver(const QObject* source) const;
     void ListView_EmDragDrop(const QPoint& viewportPos);
 
+    // The accounts' check failures changed: their rows' marks are drawn again.
+    void checkFailuresChanged();
+
+Q_SIGNALS:
+    // The user added an account (the check timer may be waiting for one).
+    void accountAdded();
+
 public Q_SLOTS:
     void Button_DobavClick();
     void Button_RedaktClick();
@@ -68,4 +76,5 @@ private:
     AccountsGroup& m_g;
     QPointer<QCheckBox> m_check;
     AccountEditor m_editor;
+    quint64 m_fieldsOf = 0; // Id of the account the editor fields were last filled from or saved to
 };

@@ -106,6 +106,9 @@ AlertWindow::AlertWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("AdvAlertWindow1"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The alert never takes the focus, so it is never the active window; Qt shows hints only over
+    // active windows unless told otherwise, and the buttons' hints are the only words they have.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowOpacity(kOpacity / 255.0);
     m_header = new QFrame(this);
     m_header->setObjectName(QStringLiteral("AlertHeader"));
@@ -170,6 +173,7 @@ void AlertWindow::clearMessages() {
     m_messages.clear();
     m_current = -1;
     refresh();
+    hide(); // an empty frame has nothing to show or to click
 }
 
 void AlertWindow::setCurrentIndex(int index) {
@@ -180,6 +184,8 @@ void AlertWindow::setCurrentIndex(int index) {
 }
 
 void AlertWindow::showAlert() {
+    if (m_messages.isEmpty())
+        return;
     placeBottomRight();
     show();
     raise();
@@ -240,8 +246,7 @@ void AlertWindow::refresh() {
     m_position->setText(m_messages.isEmpty() ? QString() : positionText());
     // Rich text gives paragraphs a margin of a whole line above and below; a reminder's three
     // centred lines would then not fit the small window, so the margins go.
-    static const QString kNoMargins =
-        QStringLiteral("<style>p, div { margin-top: 0px; margin-bottom: 0px; }</style>");
+    static const QString kNoMargins = QStringLiteral("<style>p, div { margin-top: 0px; margin-bottom: 0px; }</style>");
     m_text->setText(m_current >= 0 ? kNoMargins + RenderAlertHtml(m_messages.at(m_current)) : QString());
     m_prev->setEnabled(m_current > 0);
     m_next->setEnabled(m_current >= 0 && m_current + 1 < m_messages.size());

@@ -35,9 +35,13 @@ bool ErrorReport::logged(const char* what, const std::function<void()>& step) co
         step();
         return true;
     } catch (...) {
-        qWarning("Lorvu Mail: %s failed: %s", what, qPrintable(currentErrorText()));
+        log(what, currentErrorText());
         return false;
     }
+}
+
+void ErrorReport::log(const char* what, const QString& text) {
+    qWarning("Lorvu Mail: %s failed: %s", what, qPrintable(text));
 }
 
 void ErrorReport::messageBox(QWidget* parent, const QString& text) {

@@ -23,6 +23,8 @@ public:
     bool shown(const std::function<void()>& step) const;
     // Runs a step the program goes on after; what it throws goes to stderr (a warning). False when it failed.
     bool logged(const char* what, const std::function<void()>& step) const;
+    // A step that failed where nobody can see a box (the program ending unattended): to stderr.
+    static void log(const char* what, const QString& text);
 
     // The text of the exception being handled (call inside a catch block).
     static QString currentErrorText();

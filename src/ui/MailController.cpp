@@ -57,8 +57,22 @@ void MailController::setLettersRowCount(int rows) {
 }
 
 void MailController::setUnreadCount(int count) {
-    // With a notification area the tray icon carries the count.
+    m_unread = count;
+    updateTitle();
+}
+
+void MailController::setCheckFailures(const QStringList& lines) {
+    m_failures = lines;
+    updateTitle();
+    Q_EMIT checkFailuresChanged();
+}
+
+void MailController::updateTitle() {
+    // With a notification area the tray icon carries the count and its hint the failures.
     if (m_w.tray.available())
         return;
-    m_w.window.setWindowTitle(count > 0 ? QStringLiteral("Lorvu Mail (%1)").arg(count) : QStringLiteral("Lorvu Mail"));
+    QString title = m_unread > 0 ? QStringLiteral("Lorvu Mail (%1)").arg(m_unread) : QStringLiteral("Lorvu Mail");
+    if (!m_failures.isEmpty())
+        title += QStringLiteral(" - ") + m_failures.join(QStringLiteral("; "));
+    m_w.window.setWindowTitle(title);
 }

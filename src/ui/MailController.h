@@ -56,11 +56,19 @@ public:
     void flashTaskbar() override;
     void setLettersRowCount(int rows) override;
     void setUnreadCount(int count) override;
+    void setCheckFailures(const QStringList& lines) override;
+
+Q_SIGNALS:
+    // A composition set the accounts' check failures (the account rows show them).
+    void checkFailuresChanged();
 
 private:
     void wireLetters(AppState& st);
+    void updateTitle();
 
     MailWidgets m_w;
+    int m_unread = 0;
+    QStringList m_failures;
     AlertCenter m_alerts;
     CheckScheduler m_scheduler;
 };

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-PassDialog::PassDialog(QWidget* parent) : QDialog(parent) {
+PassDialog::PassDialog(QWidget* parent) : AnsweredDialog(parent) {
     setObjectName(QStringLiteral("PasswordDialog"));
     setWindowTitle(QStringLiteral("Введите пароль"));
     setModal(true);
@@ -44,9 +44,14 @@ QString PassDialog::label() const {
     return m_label->text();
 }
 
-QString PassDialog::ask() {
+std::optional<QString> PassDialog::ask() {
     m_field->clear();
-    if (exec() != QDialog::Accepted)
+    const std::optional<int> answer = execAnswer();
+    if (!answer) {
+        m_field->clear();
+        return std::nullopt;
+    }
+    if (*answer != QDialog::Accepted)
         m_field->clear();
     return m_field->text();
 }

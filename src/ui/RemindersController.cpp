@@ -175,8 +175,9 @@ void RemindersController::ListView_SobClick() {
 
 void RemindersController::ListView_SobColumnClick(int column) {
     m_errors.shown([&] {
+        // The highlight moves with the reminder it shows.
         if (m_editor.sortBy(column))
-            m_w.ListView_Sob->listModel()->refresh();
+            m_w.ListView_Sob->listModel()->syncRows();
     });
 }
 

@@ -2,6 +2,7 @@
 #include "SettingsController.h"
 
 #include "Autostart.h"
+#include "ErrorReport.h"
 #include "MailSettingsPanel.h"
 #include "ReminderSettingsPanel.h"
 #include "SoundFileDialog.h"
@@ -153,7 +154,17 @@ void SettingsController::ZapolnNastr() {
 }
 
 void SettingsController::Button_PrimClick() {
-    ::Button_PrimClick(m_st, readFields(), *this, m_dialogs);
+    applyAndSave();
+}
+
+bool SettingsController::applyAndSave(Apply how) {
+    const SettingsFields fields = readFields();
+    m_unattended = how == Apply::Unattended;
+    const bool saved = ::Button_PrimClick(m_st, fields, *this, m_dialogs);
+    m_unattended = false;
+    if (saved && m_hooks.applied)
+        m_hooks.applied(fields);
+    return saved;
 }
 
 // The sound file field is for the own sound only: with the desktop's sound there is nothing to choose.
@@ -277,6 +288,9 @@ QString SettingsController::NovyiPass(const QString& text) {
 }
 
 void SettingsController::PrimYazik() {
+    // A language file that fails its check would show its warning, with nobody there to close it.
+    if (m_unattended)
+        return;
     if (m_hooks.PrimYazik)
         m_hooks.PrimYazik();
 }
@@ -295,7 +309,11 @@ void SettingsController::StilOkna(quint8 skinIndex) {
 
 void SettingsController::YarlykAvto(bool AutoZagr) {
     const QString exe = m_hooks.exePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_hooks.exePath;
-    if (::YarlykAvto(AutoZagr, m_autostart, exe, m_st.PapkaProg) == YarlykResult::UnnamedPath)
+    if (::YarlykAvto(AutoZagr, m_autostart, exe, m_st.PapkaProg) != YarlykResult::UnnamedPath)
+        return;
+    if (m_unattended)
+        ErrorReport::log("the start-up entry", kTekstAvtozagruzkaNeUtf8);
+    else
         m_dialogs.SoobVnimanie(kTekstAvtozagruzkaNeUtf8, true);
 }
 
@@ -304,6 +322,10 @@ void SettingsController::ZapisDannyh() {
 }
 
 void SettingsController::showError(const QString& text) {
+    if (m_unattended) {
+        ErrorReport::log("the save at the end", text);
+        return;
+    }
     if (m_hooks.showError) {
         m_hooks.showError(text);
         return;

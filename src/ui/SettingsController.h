@@ -58,6 +58,8 @@ public:
         std::function<void()> ZapisDannyh;             // throws on failure
         std::function<void(const QString&)> playSound; // plays a file and returns when it ended
         std::function<void(const QString&)> showError; // default: a critical message box
+        // After an apply that saved, with the fields it took.
+        std::function<void(const SettingsFields&)> applied;
         FileDialogRunner soundDialog;                  // default: OpenSoundDialog
         FileDialogRunner languageDialog;               // default: OpenDialog
         QString exePath;                               // default: this executable
@@ -69,6 +71,12 @@ public:
 
     // The controls' values as the apply takes them.
     SettingsFields readFields() const;
+
+    // "Применить / Сохранить"; false when the save failed. Unattended (the program ending where
+    // nobody can answer): nothing is shown, a failure goes to stderr, and the language is applied
+    // to the interface only at the next start.
+    enum class Apply { Attended, Unattended };
+    bool applyAndSave(Apply how = Apply::Attended);
 
     void ZapolnNastr();
 
@@ -115,4 +123,5 @@ private:
     UserDialogs& m_dialogs;
     AutostartEntry& m_autostart;
     Hooks m_hooks;
+    bool m_unattended = false; // an apply nobody watches is running
 };

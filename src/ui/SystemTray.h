@@ -1,23 +1,34 @@
 // The notification-area icon with its 13 pictures, its hint and its menu PopupMenu1. Where the
 // desktop has no notification area (no tray host, or the offscreen platform of the tests) no
 // system icon exists, but the picture, the hint and the visibility are still kept, so the rest
-// of the program runs unchanged and tests can read them. A program started with the session
-// often runs before the panel that hosts tray icons, and panels restart: the tray watches for a
-// host every few seconds, makes the system icon when one appears and shows it again after a
-// panel came back.
+// of the program runs unchanged and tests can read them.
+//
+// Two kinds of notification area exist. Today's desktops show StatusNotifierItems, announced on
+// the session bus by a watcher (org.kde.StatusNotifierWatcher); older panels and plain window
+// managers dock XEmbed icons. A program started with the session often runs before the panel,
+// and panels restart, so the tray follows both: the watcher through the bus's NameOwnerChanged
+// signal, and the XEmbed host by a look every few seconds while there is no watcher (Qt gives
+// no event for it). While a watcher is there the icon is a StatusNotifierItem of our own; Qt's
+// QSystemTrayIcon is used for XEmbed only, and is never even asked about the tray while a
+// watcher is there, since it would then take the watcher for good and never dock again.
+// Clicks pass through TrayClicks, which tells a click from a double click on either kind.
 #pragma once
 
+#include "StatusNotifierItem.h"
 #include "TrayView.h"
 
 #include <QObject>
 #include <QPixmap>
+#include <QTimer>
 
 #include <array>
 
 class QAction;
+class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;
+class TrayClicks;
 
 class SystemTray : public QObject, public TrayView {
     Q_OBJECT
@@ -34,11 +45,13 @@ public:
     bool isTrayVisible() const override { return m_visible; }
 
     // True when the desktop shows tray icons; otherwise the window must not hide into one.
-    bool available() const { return m_icon != nullptr && m_hostPresent; }
-    // Looks for a tray host now (the timer does it every kWatchMs).
+    bool available() const { return m_sniHost || (m_icon != nullptr && m_hostPresent); }
+    // Looks for an XEmbed tray host now (the timer does it every kWatchMs while there is no watcher).
     void watchHost();
     static constexpr int kWatchMs = 2000;
     const QPixmap& pictureAt(int index) const { return m_pictures.at(size_t(index)); }
+    // The StatusNotifierItem, while a watcher is there (null before the first one came).
+    const StatusNotifierItem* notifierItem() const { return m_sni; }
 
     QMenu* PopupMenu1;
     QAction* ObnovProvEm; // check now
@@ -53,13 +66,28 @@ Q_SIGNALS:
     // A tray host appeared (true) or went away (false).
     void availabilityChanged(bool available);
 
+private Q_SLOTS:
+    void askForHost(); // whether the watcher has a host that shows its items
+
 private:
     void createIcon();
+    void followWatcher();
+    void watcherAppeared();
+    void watcherGone();
+    void setSniHost(bool present);
+    void showSni();
 
     std::array<QPixmap, TrayView::PictureCount> m_pictures;
+    std::array<SniPixmaps, TrayView::PictureCount> m_sniPictures; // made when first needed
     QSystemTrayIcon* m_icon = nullptr;
+    StatusNotifierItem* m_sni = nullptr;
+    QDBusServiceWatcher* m_watcherFollow = nullptr;
+    TrayClicks* m_clicks;
+    QTimer m_xembedWatch;
     int m_picture = TrayView::Rest;
     QString m_hint;
     bool m_visible = false;
-    bool m_hostPresent = false;
+    bool m_hostPresent = false;    // an XEmbed host
+    bool m_watcherPresent = false; // a StatusNotifierWatcher owns its name on the bus
+    bool m_sniHost = false;        // ... and a host shows its items
 };

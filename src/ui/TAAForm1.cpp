@@ -1,5 +1,5 @@
 // The main window: the composition of its services, parts and controllers, start-up, the first
-// paint, hiding in the tray and the end of the program; see the header.
+// paint and hiding in the tray; see the header. The end of the program is in TAAForm1End.cpp.
 #include "TAAForm1.h"
 
 #include "AccessGate.h"
@@ -13,20 +13,22 @@
 #include "MailSettingsPanel.h"
 #include "NetworkDate.h"
 #include "Paths.h"
+#include "QuitWatch.h"
 #include "RemindersController.h"
 #include "SettingsController.h"
 #include "Shell.h"
 #include "SkinDialog.h"
 #include "SystemTray.h"
+#include "UnsavedChanges.h"
 #include "UserDialogs.h"
 #include "WindowParts.h"
 #include "WindowServices.h"
 #include "Yazik.h"
 #include "YazikOkna.h"
+#include "YazikTablicy.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -34,6 +36,7 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QToolButton>
+#include <QWindowStateChangeEvent>
 
 TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("AAForm1"));
@@ -46,6 +49,8 @@ TAAForm1::TAAForm1(FormServices services, QWidget* parent) : QMainWindow(parent)
     m_parts = std::make_unique<WindowParts>(*this);
     m_dataSeti = std::make_unique<NetworkDateQuery>();
     m_gate = std::make_unique<AccessGate>();
+    m_unsaved = std::make_unique<UnsavedChanges>();
+    m_quitWatch = std::make_unique<QuitWatch>();
     m_parts->Timer_MorgIcon.start();
     buildControllers();
     connectComponents();
@@ -74,6 +79,9 @@ void TAAForm1::buildAccounts() {
     m_accounts =
         std::make_unique<AccountsController>(m_state, m_services->dialogs, m_services->shell, *m_errors,
                                              *m_parts->GroupBox_NastrEm, m_parts->Panel_Nastr->Check_ProvVseSrazu);
+    connect(m_accounts.get(), &AccountsController::accountAdded, this, [this] { m_mail->scheduler().accountAdded(); });
+    connect(m_mail.get(), &MailController::checkFailuresChanged, m_accounts.get(),
+            &AccountsController::checkFailuresChanged);
 }
 
 void TAAForm1::connectComponents() {
@@ -154,6 +162,7 @@ void TAAForm1::FormPaint() {
         [this] {
             if (ProvZapusk()) {
                 ZapolnNastr();
+                trackChanges();
                 if (m_state.Nastr.VTray)
                     hideToTray();
                 m_parts->TimerSobtiy.start();
@@ -224,27 +233,6 @@ void TAAForm1::changeEvent(QEvent* e) {
         Qt::QueuedConnection);
 }
 
-void TAAForm1::closeEvent(QCloseEvent* e) {
-    Zavershenie();
-    e->accept();
-}
-
-void TAAForm1::VihodClick() {
-    Zavershenie();
-}
-
-void TAAForm1::Zavershenie() {
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_errors->logged("OstanovConect", [this] { OstanovConect(); });
-    QThread::msleep(300);
-    m_parts->TrayIcon->setTrayVisible(false);
-    m_parts->AdvAlertWindow1->hide();
-    m_services->quit();
-    m_services->dialogs.StandZvuk();
-}
-
 void TAAForm1::TrayIconDblClick() {
     m_state.SchetPotok = 0;
     m_errors->logged("OstanovConect", [this] { OstanovConect(); });
@@ -268,8 +256,9 @@ void TAAForm1::Clear_SoobClick() {
 }
 
 void TAAForm1::applyWindowLanguage() {
-    YazikOkna priemnik(*this, *m_parts->PageControl1, *m_parts->PasswordDialog);
+    YazikOkna priemnik(*this, *m_parts->PageControl1, *m_parts->PasswordDialog, m_state.Nastr.Lang);
     PrimYazik(m_state, priemnik, m_services->dialogs);
+    m_parts->ScrollBox_NNP->setHeading(linksPageHeading(m_state.Nastr.Lang));
 }
 
 void TAAForm1::StilOkna(int skinIndex) {
@@ -302,15 +291,9 @@ void TAAForm1::keepOnScreen() {
         move(p);
 }
 
-void TAAForm1::PageControl1Change(int index) {
-    if (index == 2) {
-        setFixedWidth(kShirinaSsylki);
-        keepOnScreen();
-        ObnovPaneli(1);
-    } else {
-        setFixedWidth(kShirinaStranic);
-        ObnovPaneli(messageCount());
-    }
+void TAAForm1::PageControl1Change(int) {
+    // Every page fits the window as it is: a change of page keeps its size and its place.
+    ObnovPaneli(messageCount());
 }
 
 void TAAForm1::Button_SkinClick() {

@@ -17,9 +17,11 @@ class AccountsController;
 class ErrorReport;
 class MailController;
 class NetworkDateQuery;
+class QuitWatch;
 class ReminderAlerts;
 class RemindersController;
 class SettingsController;
+class UnsavedChanges;
 class WindowServices;
 struct WindowParts;
 
@@ -37,17 +39,22 @@ public:
     RemindersController& reminders() { return *m_reminders; }
     MailController& mail() { return *m_mail; }
 
-    // The end of the program, and where start-up has got to.
+    // The end of the program, and where start-up has got to (TAAForm1End.cpp). The user's ways
+    // out (the window closed, "Выход") ask about unsaved changes; a quit signal, the session's end
+    // and the application quitting save them unasked, since nobody is there to answer.
     void Zavershenie();
+    void endUnattended();     // save what is unsaved, then Zavershenie
+    void saveUnattended();    // the session is about to end: save what is unsaved, go on running
+    bool hasUnsavedChanges(); // accounts, reminders or settings the data file does not hold
     bool isFinished() const { return m_finished; }
     bool firstPaintDone() const { return m_pervayaOtrisovkaSdelana; }
 
     // Shared operations of the window.
-    void applyWindowLanguage();         // PrimYazik on this window's controls
+    void applyWindowLanguage();   // PrimYazik on this window's controls
     void StilOkna(int skinIndex); // the alert window's style and size follow the skin
     void ObnovPaneli(int extra);  // show or hide the Letters and event-log groups
     void hideToTray();            // hide into the tray (minimise where there is none)
-    void showWindow();           // bring the window back from the tray
+    void showWindow();            // bring the window back from the tray
     bool DostupOk();              // the mail-check gate
 
 public Q_SLOTS:
@@ -76,11 +83,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    static constexpr int kShirina = 535;        // width after start-up
-    static constexpr int kVysotaMala = 642;     // height without the Letters and event-log groups
-    static constexpr int kVysotaVelika = 812;   // height with them
-    static constexpr int kShirinaSsylki = 1100; // width on the links page
-    static constexpr int kShirinaStranic = 533; // width when coming back from the links page
+    static constexpr int kShirina = 535;      // width after start-up
+    static constexpr int kVysotaMala = 642;   // height without the Letters and event-log groups
+    static constexpr int kVysotaVelika = 812; // height with them
 
     // Construction, in this order (TAAForm1.cpp, TAAForm1Mail.cpp, TAAForm1Reminders.cpp,
     // TAAForm1Settings.cpp).
@@ -95,7 +100,9 @@ private:
     void FormCreate();
     void FormPaint();
     void ChtenieDannyh();
-    void ZapisDannyh(); // throws DataFileError
+    void ZapisDannyh();  // throws DataFileError
+    void trackChanges(); // from the first fill on, the end asks about or saves what is unsaved
+    bool confirmEnd();   // the user's way out: true to end now, false to stay
     void ZapolnNastr();
     void startDirectoryDownload(); // off the main thread
 
@@ -121,6 +128,8 @@ private:
     std::unique_ptr<WindowParts> m_parts;
     std::unique_ptr<NetworkDateQuery> m_dataSeti;
     std::unique_ptr<AccessGate> m_gate;
+    std::unique_ptr<UnsavedChanges> m_unsaved;
+    std::unique_ptr<QuitWatch> m_quitWatch;
     std::unique_ptr<MailController> m_mail;
     std::unique_ptr<ReminderAlerts> m_reminderAlerts;
     std::unique_ptr<RemindersController> m_reminders;

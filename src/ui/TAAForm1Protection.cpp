@@ -22,6 +22,7 @@ struct StartupSteps {
     std::function<qint32()> networkDate;
     std::function<void()> refreshLists;
     std::function<void()> quit;
+    std::function<bool()> ending; // the program is already on its way out
 };
 
 class WindowStartupEffects : public StartupEffects {
@@ -32,7 +33,13 @@ public:
     }
 
     void StandZvuk() override { m_dialogs.StandZvuk(); }
-    QString askPassword() override { return m_password.ask(); }
+    std::optional<QString> askPassword() override {
+        std::optional<QString> typed = m_password.ask();
+        // A quit signal handled while the dialog was open ends the program whatever was typed.
+        if (m_steps.ending())
+            return std::nullopt;
+        return typed;
+    }
     qint32 networkDate() override { return m_steps.networkDate(); }
     void ZapisDannyh() override { m_steps.save(); }
     void showError(const QString& text) override { m_errors.show(text); }
@@ -68,6 +75,7 @@ bool TAAForm1::ProvZapusk() {
     // After the lists are emptied the window shows them empty until the program has ended.
     steps.refreshLists = [this] { refreshLists(); };
     steps.quit = m_services->quit;
+    steps.ending = [this] { return m_finished; };
     WindowStartupEffects fx(m_services->dialogs, *m_parts->PasswordDialog, *m_errors,
                             {m_parts->Button_Prim, m_parts->Button_PrimN}, std::move(steps));
     return ::ProvZapusk(m_state, m_services->clock, fx) != StartupOutcome::End;

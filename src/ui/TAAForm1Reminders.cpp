@@ -7,6 +7,7 @@
 #include "RemindersController.h"
 #include "RemindersGroup.h"
 #include "TAAForm1.h"
+#include "UnsavedChanges.h"
 #include "WindowParts.h"
 #include "WindowServices.h"
 
@@ -14,7 +15,12 @@ void TAAForm1::buildReminders() {
     // Reminder and mail messages share the mail side's alert, tray, blinking and sounds.
     m_reminderAlerts = std::make_unique<AlertCenterReminderAlerts>(
         m_mail->alerts(), *m_mail, [this](int extra) { ObnovPaneli(extra); },
-        [this] { return saveAfterRemoval(m_state, m_services->protection, *m_errors); });
+        [this] {
+            const bool saved = saveAfterRemoval(m_state, m_services->protection, *m_errors);
+            if (saved)
+                m_unsaved->dataSaved(m_state);
+            return saved;
+        });
     const RemindersGroup& g = *m_parts->GroupBox_NastrSob;
     RemindersWidgets w;
     w.Time_Sob = g.Time_Sob;

@@ -15,6 +15,7 @@
 #include "ReminderTimes.h"
 #include "RemindersController.h"
 #include "SettingsController.h"
+#include "UnsavedChanges.h"
 #include "WindowParts.h"
 #include "WindowServices.h"
 
@@ -25,7 +26,8 @@ void TAAForm1::ChtenieDannyh() {
 }
 
 void TAAForm1::ZapisDannyh() {
-    ::ZapisDannyh(m_state, dataFilePath(m_state.PapkaProg), m_services->protection);
+    if (::ZapisDannyh(m_state, dataFilePath(m_state.PapkaProg), m_services->protection))
+        m_unsaved->dataSaved(m_state);
 }
 
 void TAAForm1::buildSettings() {
@@ -41,6 +43,7 @@ void TAAForm1::buildSettings() {
     h.StilOkna = [this](quint8 index) { StilOkna(index); };
     h.ZapisDannyh = [this] { ZapisDannyh(); };
     h.showError = [this](const QString& text) { m_errors->show(text); };
+    h.applied = [this](const SettingsFields& fields) { m_unsaved->fieldsApplied(fields); };
     const WindowParts& p = *m_parts;
     m_settings = std::make_unique<SettingsController>(
         SettingsControls{*p.Panel_Nastr, *p.Panel_NastrN, *p.Button_Prim, *p.Button_PrimN}, m_state,

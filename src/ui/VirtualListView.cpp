@@ -2,15 +2,20 @@
 #include "VirtualListView.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -45,6 +50,13 @@ void VirtualListModel::syncRows() {
     if (!m_records)
         return;
     const std::vector<const void*> now = m_records();
+    removeRowsNotIn(now);
+    reorderRowsAs(now);
+    insertRowsFrom(now);
+    refresh();
+}
+
+void VirtualListModel::removeRowsNotIn(const std::vector<const void*>& now) {
     const std::unordered_set<const void*> present(now.begin(), now.end());
     // From the end, so the rows still to be looked at keep their numbers; a run of rows that
     // left goes at once.
@@ -59,15 +71,55 @@ void VirtualListModel::syncRows() {
         endRemoveRows();
         last = first;
     }
-    // Every row left is still in the list; the rest was appended.
-    if (now.size() > m_rows.size()) {
-        beginInsertRows({}, int(m_rows.size()), int(now.size()) - 1);
-        m_rows = now;
+}
+
+void VirtualListModel::reorderRowsAs(const std::vector<const void*>& now) {
+    // Every row left shows a record still in the list; put them in the list's order as a layout
+    // change, so that the selection and the current row move with their records.
+    std::unordered_map<const void*, int> oldRow;
+    for (int r = 0; r < int(m_rows.size()); ++r)
+        oldRow.emplace(m_rows[size_t(r)], r);
+    std::vector<const void*> order;
+    order.reserve(m_rows.size());
+    for (const void* rec : now)
+        if (oldRow.count(rec))
+            order.push_back(rec);
+    if (order == m_rows)
+        return;
+    std::vector<int> newRow(m_rows.size());
+    for (int r = 0; r < int(order.size()); ++r)
+        newRow[size_t(oldRow.at(order[size_t(r)]))] = r;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& i : from)
+        to.append(index(newRow[size_t(i.row())], i.column()));
+    changePersistentIndexList(from, to);
+    m_rows = std::move(order);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void VirtualListModel::insertRowsFrom(const std::vector<const void*>& now) {
+    // The rows are the list's records in its order with the new ones left out: each run of new
+    // records goes in where it stands.
+    size_t at = 0;
+    while (at < now.size()) {
+        if (at < m_rows.size() && m_rows[at] == now[at]) {
+            ++at;
+            continue;
+        }
+        // now[at] is new; the run ends at the next record that has a row (they come in the same
+        // order in both), or at the end of the list.
+        size_t end = now.size();
+        if (at < m_rows.size())
+            end = size_t(std::find(now.begin() + std::ptrdiff_t(at), now.end(), m_rows[at]) - now.begin());
+        beginInsertRows({}, int(at), int(end) - 1);
+        m_rows.insert(m_rows.begin() + std::ptrdiff_t(at), now.begin() + std::ptrdiff_t(at),
+                      now.begin() + std::ptrdiff_t(end));
         endInsertRows();
-    } else {
-        m_rows = now;
+        at = end;
     }
-    refresh();
 }
 
 void VirtualListModel::resetRows() {
@@ -125,6 +177,17 @@ QVariant VirtualListModel::data(const QModelIndex& index, int role) const {
                 return c;
         }
         return {};
+    case Qt::ToolTipRole:
+    case Qt::DecorationRole: {
+        const QString note = m_note ? m_note(index.row()) : QString();
+        if (note.isEmpty())
+            return {};
+        if (role == Qt::DecorationRole)
+            return index.column() == 0 ? QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning) : QVariant();
+        // Tooltips take markup when they look like it; a note may quote a server, so it is always
+        // shown as the text it is.
+        return Qt::convertFromPlainText(note, Qt::WhiteSpaceNormal);
+    }
     default:
         return {};
     }

@@ -1,11 +1,12 @@
 // The program's list views: a report-style table that holds no data of its own. The program tells
 // it after every change of its list and supplies the cell texts (and, where wanted, a row
-// background) through callbacks, asked only for the rows on screen. Read-only, one whole row
+// background or a warning note) through callbacks, asked only for the rows on screen. Read-only, one whole row
 // selected at a time, grid lines, the selection kept visible without the focus, and column
-// widths kept within the limits given for each column. A list whose records can leave it while
-// the user has one selected also tells the model which record each row shows: the rows of
-// records that leave are then removed where they stand, and the selection stays with the
-// record the user chose or goes away with it.
+// widths kept within the limits given for each column. A list whose records can leave it or change
+// places while the user has one selected also tells the model which record each row shows: the
+// rows of records that leave are then removed where they stand, rows follow their records when
+// the list is sorted or reordered, and the selection stays with the record the user chose or goes
+// away with it, so that Edit and Delete act on the record the highlight shows.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -39,17 +40,21 @@ public:
     using RowText = std::function<QString(int row, int column)>;
     using RowBackground = std::function<QColor(int row)>; // invalid colour: the skin's own
     using RowRecords = std::function<std::vector<const void*>()>;
+    using RowNote = std::function<QString(int row)>; // empty: nothing to say about the row
 
     explicit VirtualListModel(QList<ListColumn> columns, QObject* parent = nullptr);
 
     void setRowCount(int rows); // also repaints every row; the selection is cleared
     void setRowText(RowText f) { m_text = std::move(f); }
     void setRowBackground(RowBackground f) { m_background = std::move(f); }
+    // A warning about a row: a warning sign in its first column and the note, as plain text, in
+    // the tooltip of each of its cells.
+    void setRowNote(RowNote f) { m_note = std::move(f); }
     // The list's records, for syncRows and resetRows.
     void setRowRecords(RowRecords f) { m_records = std::move(f); }
-    // The list gained or lost records: the rows of records that left are removed where they
-    // stand, records appended at the end become new rows, and every row is read again. A sort
-    // only reorders: the highlight keeps its row position then.
+    // The list gained, lost or reordered records: the rows of records that left are removed
+    // where they stand, the others move to their records' new places (the highlight with them),
+    // new records become new rows, and every row is read again.
     void syncRows();
     // The list was replaced as a whole (loading, a wipe): the rows start afresh, unselected.
     void resetRows();
@@ -60,7 +65,7 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
     QString header(int column) const;
-    void refresh(); // the list changed in place (sorted, reordered): ask again for every row
+    void refresh(); // the records changed in place: ask again for every row
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -73,10 +78,15 @@ public:
     const QList<ListColumn>& columns() const { return m_columns; }
 
 private:
+    void removeRowsNotIn(const std::vector<const void*>& now);
+    void reorderRowsAs(const std::vector<const void*>& now);
+    void insertRowsFrom(const std::vector<const void*>& now);
+
     QList<ListColumn> m_columns;
     std::vector<const void*> m_rows; // the record each row shows (null where the list gave none)
     RowText m_text;
     RowBackground m_background;
+    RowNote m_note;
     RowRecords m_records;
     bool m_draggable = false;
 };

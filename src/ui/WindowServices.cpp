@@ -4,7 +4,6 @@
 #include "Autostart.h"
 #include "Clock.h"
 #include "DesktopShell.h"
-#include "DiskDevicesLinux.h"
 #include "ErrorReport.h"
 #include "ImapCheckRunner.h"
 #include "ImapDirectory.h"
@@ -44,10 +43,7 @@ template <class T, class Make> T& orMake(T* given, std::unique_ptr<T>& own, Make
 ProbeSerialsStep probeStepFor(const FormServices& s) {
     if (s.probeStep || s.facts)
         return s.probeStep;
-    return [](const QString& candidate) {
-        DiskDevicesLinux devices;
-        return ProbeSerialsCandidate(devices, candidate, NormIdPart);
-    };
+    return LocalProbeStep(LocalDisks());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "PackTexts.h"
 #include "PassDialog.h"
+#include "ToolkitTranslations.h"
 #include "Widgets.h"
 
 #include <QAbstractButton>
@@ -54,4 +55,7 @@ void YazikOkna::applyText(const LanguageTarget& target, const QString& text) {
 
 void YazikOkna::setToolkitTexts(bool russian) {
     PackTexts::setRussian(russian);
+    // Qt's own texts go with them: the built-in language's catalog, or Qt's defaults when a
+    // language file is in use.
+    ToolkitTranslations::use(russian ? m_lang : -1);
 }

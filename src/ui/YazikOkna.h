@@ -10,8 +10,9 @@ class QWidget;
 class YazikOkna : public LanguageReceiver {
 public:
     // `root` holds the named controls; the pages and the password dialog get their texts directly.
-    YazikOkna(QWidget& root, QTabWidget& pages, PassDialog& password)
-        : m_root(root), m_pages(pages), m_password(password) {}
+    // `lang` is the built-in language in effect, whose catalog gives Qt's own texts.
+    YazikOkna(QWidget& root, QTabWidget& pages, PassDialog& password, int lang)
+        : m_root(root), m_pages(pages), m_password(password), m_lang(lang) {}
     void applyText(const LanguageTarget& target, const QString& text) override;
     void setToolkitTexts(bool russian) override;
 
@@ -19,4 +20,5 @@ private:
     QWidget& m_root;
     QTabWidget& m_pages;
     PassDialog& m_password;
+    int m_lang;
 };

@@ -135,6 +135,46 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.boxes.size(), 1);
     }
 
+    // An edit that leaves the mailbox as it was keeps what the checks know of it (the mark, the
+    // count, the examined letters, the failure, the identity), so nothing is announced twice; one
+    // that names another mailbox starts afresh.
+    void editOfTheSameMailbox_data() {
+        QTest::addColumn<AccountFields>("f");
+        QTest::addColumn<bool>("same");
+        QTest::addRow("web address only")
+            << AccountFields{"mail.test", "https://mail.test/in", "ivan", "pw", "imap.mail.test", 993} << true;
+        QTest::addRow("password only") << fields("ivan", "new", "mail.test", "imap.mail.test") << true;
+        QTest::addRow("domain and host in capitals, with blanks")
+            << fields(" ivan ", "pw", "MAIL.test ", " IMAP.Mail.Test") << true;
+        QTest::addRow("another login") << fields("petr", "pw", "mail.test", "imap.mail.test") << false;
+        QTest::addRow("login in capitals") << fields("Ivan", "pw", "mail.test", "imap.mail.test") << false;
+        QTest::addRow("another domain") << fields("ivan", "pw", "post.test", "imap.mail.test") << false;
+        QTest::addRow("another host") << fields("ivan", "pw", "mail.test", "imap2.mail.test") << false;
+        QTest::addRow("another port") << fields("ivan", "pw", "mail.test", "imap.mail.test", 143) << false;
+    }
+    void editOfTheSameMailbox() {
+        QFETCH(AccountFields, f);
+        QFETCH(bool, same);
+        Fixture fx;
+        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test", "imap.mail.test")));
+        AListEm& em = *fx.st.ListEm[0];
+        em.KolEm = 3;
+        em.ProvEm = 46000.5;
+        const auto examined = std::make_shared<const ExaminedLetters>(ExaminedLetters{5, {{9, {}}}});
+        em.Examined = examined;
+        em.Failure = {CheckFailureKind::Authentication, QStringLiteral("login refused"), true};
+        const quint64 id = em.Id;
+        QCOMPARE(fx.ed.Redakt(f, 0), std::optional<int>(0));
+        QCOMPARE(em.UrlVhod, f.UrlVhod.trimmed());
+        QCOMPARE(em.Parol, f.Parol.trimmed());
+        QCOMPARE(em.KolEm, same ? 3 : 0);
+        QCOMPARE(em.ProvEm, same ? 46000.5 : 0.0);
+        QCOMPARE(em.Examined == examined, same);
+        QCOMPARE(em.Id == id, same);
+        QCOMPARE(em.Failure.kind == CheckFailureKind::Authentication, same);
+        QCOMPARE(fx.dialogs.beeps, 2);
+    }
+
     void editOrDeleteWithoutSelectionDoesNothing() {
         Fixture fx;
         fx.add("ivan", "mail.test", "h", 1);

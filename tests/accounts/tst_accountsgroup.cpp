@@ -4,10 +4,10 @@
 #include "AccountsController.h"
 #include "AccountsGroup.h"
 #include "DataFile.h"
-#include "MailSettingsPanel.h"
 #include "ErrorReport.h"
 #include "Fakes.h"
 #include "MachineKeyProtection.h"
+#include "MailSettingsPanel.h"
 #include "WindowRig.h"
 #include "YazikTablicy.h"
 
@@ -165,7 +165,7 @@ private Q_SLOTS:
         };
         clickHeader(0);
         QCOMPARE(g.logins(), (QStringList{"vera", "boris", "anna"}));
-        QCOMPARE(g.selected(), 2); // the highlight keeps its row position
+        QCOMPARE(g.selected(), 0); // the highlight moves with its account
         clickHeader(0);
         QCOMPARE(g.logins(), (QStringList{"anna", "boris", "vera"}));
         clickHeader(3);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         g.clickRow(0);
         g.c->ListView_EmDragDrop(g.rowPoint(2));
         QCOMPARE(g.logins(), (QStringList{"b", "c", "a"}));
-        QCOMPARE(g.selected(), 0);
+        QCOMPARE(g.selected(), 2);
 
         // A drop that did not start in the list (here: no drag source at all) is refused.
         QMimeData md;
@@ -199,6 +199,67 @@ private Q_SLOTS:
         g.c->ListView_EmDragDrop(QPoint(10, g.w->ListView_Em->viewport()->height() - 2));
         QCOMPARE(g.logins(), (QStringList{"b", "c", "a"}));
         QCOMPARE(g.dialogs.beeps, 3); // the three adds; a drop is silent
+    }
+
+    // After a reorder the highlight and the fields show one account, and Edit and Delete act on
+    // it: ivan (993), petr (143) and anna (25), in that order, one of them chosen first.
+    void reorderKeepsTheChoice_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("byClick"); // chosen by a click (fields filled) or by the keyboard
+        QTest::addColumn<QString>("reorder");
+        QTest::addColumn<QStringList>("order");
+        QTest::addRow("the third dragged to the top")
+            << "anna" << true << "drag" << QStringList{"anna", "ivan", "petr"};
+        QTest::addRow("the third chosen by keys, dragged to the top")
+            << "anna" << false << "drag" << QStringList{"anna", "ivan", "petr"};
+        QTest::addRow("sorted by login, Z to A") << "ivan" << true << "login" << QStringList{"petr", "ivan", "anna"};
+        QTest::addRow("sorted by port") << "anna" << true << "port" << QStringList{"anna", "petr", "ivan"};
+    }
+    void reorderKeepsTheChoice() {
+        QFETCH(QString, chosen);
+        QFETCH(bool, byClick);
+        QFETCH(QString, reorder);
+        QFETCH(QStringList, order);
+        Group g;
+        for (auto [login, port] : {std::pair{"ivan", 993}, {"petr", 143}, {"anna", 25}}) {
+            g.type(login, "pw", "example.test", "imap.example.test", port);
+            QTest::mouseClick(g.w->Button_Dobav, Qt::LeftButton);
+        }
+        const int at = int(g.logins().indexOf(chosen));
+        if (byClick) {
+            g.clickRow(at);
+        } else {
+            g.clickRow((at + 1) % 3); // the fields show another account
+            g.w->ListView_Em->selectRecordRow(at, true);
+        }
+        if (reorder == "drag") {
+            g.c->ListView_EmDragDrop(g.rowPoint(0));
+        } else {
+            QHeaderView* header = g.w->ListView_Em->horizontalHeader();
+            const int section = reorder == "login" ? 0 : 3;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        }
+        QCOMPARE(g.logins(), order);
+        QCOMPARE(g.cell(g.selected(), 0), chosen);
+        QCOMPARE(g.w->Edit_PNLogin->text(), chosen);
+
+        g.w->Edit_PNHostIMAP->setText("changed.example.test");
+        QTest::mouseClick(g.w->Button_Redakt, Qt::LeftButton);
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(g.cell(row, 2), QString(g.cell(row, 0) == chosen ? "changed.example.test" : "imap.example.test"));
+        QCOMPARE(g.cell(g.selected(), 0), chosen);
+
+        g.dialogs.answer = true;
+        QTest::mouseClick(g.w->Button_Udal, Qt::LeftButton);
+        QCOMPARE(g.dialogs.boxes.last().text,
+                 "Вы действительно хотите удалить E-mail: " + chosen + QStringLiteral("@example.test ?"));
+        QStringList left = order;
+        left.removeOne(chosen);
+        QCOMPARE(g.logins(), left);
+        QCOMPARE(g.st.ListEm.size(), size_t(2));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(g.st.ListEm[size_t(row)]->Login, left[row]);
     }
 
     // Start-up: a directory that came with the data file is not downloaded again.

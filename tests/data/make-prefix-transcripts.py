@@ -4,7 +4,7 @@ whole letter it was made from (the test compares the check's text with the whole
 
     PrefixBase64Cut        base64 UTF-8 text cut mid-line and mid-character; the beginning suffices
     PrefixQuotedPrintable  a short plain part, then windows-1251 quoted-printable HTML cut inside
-                           an escape; the beginning suffices
+                           an escape, both parts of a multipart/mixed; the beginning suffices
     PrefixHtmlLongHead     HTML whose style head is longer than the beginning: a second, whole fetch
 
     python3 tests/data/make-prefix-transcripts.py tests/data
@@ -94,11 +94,11 @@ def main(folder):
     plain = b"Short.\r\n"
     m1 = b"Content-Type: text/plain; charset=us-ascii\r\n\r\n"
     m2 = b"Content-Type: text/html; charset=windows-1251\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
-    letter = (HEADER + b'MIME-Version: 1.0\r\nContent-Type: multipart/alternative; boundary="B"\r\n\r\n--B\r\n' +
+    letter = (HEADER + b'MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="B"\r\n\r\n--B\r\n' +
               m1 + plain + b"--B\r\n" + m2 + qp + b"--B--\r\n")
     structure = (b'(("text" "plain" ("charset" "us-ascii") NIL NIL "7bit" %d 1 NIL NIL NIL NIL)'
                  b'("text" "html" ("charset" "windows-1251") NIL NIL "quoted-printable" %d %d NIL NIL NIL NIL)'
-                 b' "alternative" ("boundary" "B") NIL NIL NIL)') % (len(plain), len(qp), qp.count(b"\n"))
+                 b' "mixed" ("boundary" "B") NIL NIL NIL)') % (len(plain), len(qp), qp.count(b"\n"))
     files["PrefixQuotedPrintable"] = (letter, transcript(prefix, structure, [b"1", b"2"], [plain, qp], [m1, m2],
                                                                     False))
 

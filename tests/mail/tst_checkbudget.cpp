@@ -1,6 +1,6 @@
 // A check against a hostile server that never stops sending: one response of endless literals,
-// endless responses, endless SEARCH lines. Each is ended by its limit with a failed check that
-// says why, long before the server would give up on its own.
+// endless responses, endless SEARCH lines, responses of empty lists. Each is ended by its limit with
+// a failed check that says why, long before the server would give up on its own.
 #include "AccountCheck.h"
 
 #include <QtTest>
@@ -95,6 +95,10 @@ private Q_SLOTS:
                 line += ' ' + QByteArray::number(u);
             return line + "\r\n";
         }) << qint64(100000) << 0 << "more than 10000 unseen letters";
+        // 300 KB of "()" would cost some 17 MB as tokens; what one response may cost is bounded too.
+        QTest::addRow("responses of empty lists")
+            << QByteArray("EXAMINE") << Pour([](qint64) { return "* " + QByteArray("()").repeated(150000) + "\r\n"; })
+            << qint64(300010) << 0 << "more than 100000 parenthesised lists in one response";
         QTest::addRow("endless empty SEARCH lines")
             << QByteArray("UID SEARCH") << Pour([](qint64) { return QByteArray("* SEARCH\r\n").repeated(50); })
             << qint64(2000) << 0 << "more than 100 search responses";

@@ -23,6 +23,33 @@ private Q_SLOTS:
         QCOMPARE(h.dialogs.beeps, 1);
     }
 
+    // A first start without accounts: the first tick finds none and the timer sleeps; the first
+    // account added wakes it, so that account is checked one interval later without an apply.
+    // Ticks that find the list emptied again put it back to sleep.
+    void firstAccountWakesTheTimer() {
+        MailHarness h;
+        h.sch.accountAdded(); // before the settings fill started the timer: nothing to wake
+        QVERIFY(!h.provEm.isActive());
+        h.provEm.start(1000);
+        h.sch.Timer_ProvEmTimer();
+        QVERIFY(!h.provEm.isActive());
+
+        h.dobavEm(QStringLiteral("a"));
+        h.sch.accountAdded();
+        QVERIFY(h.provEm.isActive());
+        QCOMPARE(h.provEm.interval(), 60000);
+        h.sch.Timer_ProvEmTimer();
+        QCOMPARE(h.runner.started, QStringList({"a"}));
+        QVERIFY(h.provEm.isActive());
+
+        h.s.ListEm.clear();
+        h.sch.Timer_ProvEmTimer();
+        QVERIFY(!h.provEm.isActive());
+        h.dobavEm(QStringLiteral("b"));
+        h.sch.accountAdded();
+        QVERIFY(h.provEm.isActive());
+    }
+
     void oneByOne() {
         MailHarness h;
         h.dobavEm(QStringLiteral("a"));
@@ -107,7 +134,10 @@ private Q_SLOTS:
         QCOMPARE(h.runner.stops, 1);
         QCOMPARE(h.s.SchetPotok, 0);
         QVERIFY(!h.s.PotokIdet);
-        QCOMPARE(h.alert.messages.size(), 1);
+        // The letter it had read, and the news that its server stalled.
+        QCOMPARE(h.alert.messages.size(), 2);
+        QCOMPARE(h.s.ListVidSoob[0].Vid, 1);
+        QCOMPARE(h.s.ListVidSoob[1].Vid, kVidCheckFailure);
         QCOMPARE(h.s.KolNovPism, 1);
 
         h.sch.Timer_ProvPotokTimer(); // idle: nothing to stop

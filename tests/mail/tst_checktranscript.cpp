@@ -1,10 +1,10 @@
 // The whole check replayed against recorded server answers: the exact bytes the check sends, and
 // the letters it makes from answers that a live Dovecot does not give (a part's MIME header as NIL,
-// as an empty string, or not sent at all, with parameters NIL and names in capitals; FETCH items
-// split over several responses); texts made from the beginnings of their parts, and fetched again
-// whole when a beginning is not enough; a stop that reaches the work on a huge text; the compact
-// ESEARCH answer; checks within a run that fetch only the headers of letters not examined before;
-// and the cut of overlong sender names and subjects.
+// as an empty string, not sent at all, or without charset and transfer encoding, with parameters
+// NIL and names in capitals; FETCH items split over several responses); texts made from the
+// beginnings of their parts, and fetched again whole when a beginning is not enough; a stop that
+// reaches the work on a huge text; the compact ESEARCH answer; checks within a run that fetch only
+// the headers of letters not examined before; and the cut of overlong sender names and subjects.
 #include "AccountCheck.h"
 #include "ImapCommands.h"
 #include "TranscriptTransport.h"
@@ -152,8 +152,12 @@ private Q_SLOTS:
             << "SinglePartNilMime.imap" << QStringLiteral("Привет из одной части. Вторая строка.");
         QTest::addRow("single part, MIME header empty, quoted-printable KOI8-R in capitals")
             << "SinglePartEmptyMime.imap" << QStringLiteral("Текст в KOI8-R без заголовка.");
-        QTest::addRow("alternative, MIME headers not sent, parameters NIL")
+        QTest::addRow("mixed, MIME headers not sent, parameters NIL")
             << "MultipartMissingMime.imap" << QStringLiteral("Plain version HTML=version");
+        QTest::addRow("single part, MIME header holds MIME-Version alone")
+            << "MimeVersionOnly.imap" << QStringLiteral("Текст в KOI8-R без заголовка.");
+        QTest::addRow("mixed, part's Content-Type without charset, no transfer encoding")
+            << "MimeTypeWithoutCharset.imap" << QStringLiteral("Текст в KOI8-R без заголовка.");
     }
     void textWithoutMimeHeader() {
         QFETCH(QString, file);

@@ -61,6 +61,9 @@ bool samePisma(const QList<AListPism>& a, const QList<AListPism>& b) {
     return true;
 }
 
+// The peers a failed check meets.
+enum Peer { WrongPassword, ClosedPort, Silent, OtherHostsCertificate, SelfSigned, Bye, LoginUnavailable };
+
 // What happens to a mailbox between two checks.
 enum Change { Nothing, Delivered, ReadElsewhere, UnreadAgain, Expunged, NewUidValidity, Edited, CutOff };
 
@@ -154,10 +157,10 @@ private Q_SLOTS:
         QTest::addRow("base64, sender without a name")
             << "Base64.eml" << utcDays(2026, 12, 14, 9, 2) << ""
             << "Base64 letter" << QStringLiteral("Текст в base64. Вторая строка.");
-        QTest::addRow("multipart/alternative joins plain and HTML")
+        QTest::addRow("multipart/alternative: the plain text once, not the HTML too")
             << "Alternative.eml" << utcDays(2026, 12, 14, 9, 3) << "Alt"
             << "Alternative"
-            << "Plain version HTML version";
+            << "Plain version";
         QTest::addRow("multipart/mixed leaves the attachments out")
             << "MixedWithAttachments.eml" << utcDays(2026, 12, 14, 9, 4) << "Mix"
             << "Mixed"
@@ -175,10 +178,10 @@ private Q_SLOTS:
         QTest::addRow("8-bit KOI8-R headers and body")
             << "Koi8rEightBit.eml" << utcDays(2026, 12, 14, 9, 8) << QStringLiteral("Дмитрий")
             << QStringLiteral("Письмо в KOI8-R") << QStringLiteral("Текст в KOI8-R.");
-        QTest::addRow("nested multipart, attached letter left out")
+        QTest::addRow("nested alternative, attached letter left out")
             << "NestedAndForwarded.eml" << utcDays(2026, 12, 14, 9, 9) << "Nest"
             << "Nested"
-            << "First Second";
+            << "First";
     }
     void letterRecords() {
         QFETCH(QString, file);
@@ -664,6 +667,7 @@ private Q_SLOTS:
         QCOMPARE(calls, 1); // delivered before stop() returned
         QVERIFY(!got.Completed);
         QCOMPARE(got.KolEm, 0);
+        QCOMPARE(got.Failure, CheckFailureKind::Stopped); // not the account's fault: the scheduler judges
         QTest::qWait(50);
         QCOMPARE(calls, 1); // and only once
 
@@ -673,6 +677,70 @@ private Q_SLOTS:
         const CheckResult r = check(account(silent.port), false, o);
         QVERIFY(t.elapsed() < 3000);
         QVERIFY2(r.Error.contains(QStringLiteral("did not answer")), qPrintable(r.Error));
+    }
+
+    // Each failure says which of the kinds the user is told apart it is, against real peers.
+    void failureKinds_data() {
+        QTest::addColumn<int>("peer");
+        QTest::addColumn<CheckFailureKind>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("wrong password") << int(WrongPassword) << CheckFailureKind::Authentication << "login refused";
+        QTest::addRow("nothing listens on the port")
+            << int(ClosedPort) << CheckFailureKind::Unreachable << "cannot connect";
+        QTest::addRow("a server that never answers")
+            << int(Silent) << CheckFailureKind::Unreachable << "did not answer";
+        QTest::addRow("another host's certificate")
+            << int(OtherHostsCertificate) << CheckFailureKind::Certificate << "hostname mismatch";
+        QTest::addRow("a self-signed certificate")
+            << int(SelfSigned) << CheckFailureKind::Certificate << "certificate of localhost was refused";
+        QTest::addRow("refused with BYE") << int(Bye) << CheckFailureKind::Other << "refused the connection";
+        QTest::addRow("login NO [UNAVAILABLE]") << int(LoginUnavailable) << CheckFailureKind::Other << "login refused";
+    }
+    void failureKinds() {
+        QFETCH(int, peer);
+        QFETCH(CheckFailureKind, kind);
+        QFETCH(QString, error);
+        const QString certs = m_server->certsDir() + QLatin1Char('/');
+        auto serve = [&](const char* cert, const QByteArray& text) {
+            return std::make_unique<TrickleServer>(certs + QLatin1String(cert) + QStringLiteral(".pem"),
+                                                   certs + QLatin1String(cert) + QStringLiteral(".key"), text, 100,
+                                                   3000);
+        };
+        std::unique_ptr<TrickleServer> server;
+        SilentListener silent;
+        AListEm em = account();
+        CheckOptions o = quick();
+        switch (Peer(peer)) {
+        case WrongPassword:
+            em.Parol = QStringLiteral("wrong");
+            break;
+        case ClosedPort:
+            em.PortIMAP = silent.port;
+            silent.close();
+            break;
+        case Silent:
+            em.PortIMAP = silent.port;
+            o.timeouts.readMs = 500;
+            break;
+        case OtherHostsCertificate:
+            server = serve("other", "* OK hi\r\n");
+            break;
+        case SelfSigned:
+            server = serve("self", "* OK hi\r\n");
+            break;
+        case Bye:
+            server = serve("server", "* BYE too many connections\r\n");
+            break;
+        case LoginUnavailable:
+            server = serve("server", "* OK [CAPABILITY IMAP4rev1] hi\r\nL1 NO [UNAVAILABLE] try later\r\n");
+            break;
+        }
+        if (server)
+            em.PortIMAP = server->port();
+        const CheckResult r = check(em, false, o);
+        QVERIFY(!r.Completed);
+        QVERIFY2(r.Error.contains(error), qPrintable(r.Error));
+        QCOMPARE(r.Failure, kind);
     }
 
     // A server that sends a byte every 100 ms never lets a read time out; the check's deadline ends

@@ -163,6 +163,16 @@ private Q_SLOTS:
             << "more than 2500 bytes in one response";
         QTest::addRow("nesting too deep")
             << QByteArray("* 1 FETCH " + QByteArray(9, '(') + QByteArray(9, ')') + "\r\n") << "deeper than 8";
+        // What the tokens would cost, not the bytes, is over the limit: 2 bytes of "()" are a list.
+        QTest::addRow("too many lists, side by side")
+            << QByteArray("* 1 FETCH " + QByteArray("()").repeated(17) + "\r\n") << "more than 16 parenthesised lists";
+        QTest::addRow("too many lists, spread over literals")
+            << QByteArray("* 1 FETCH ((((() {0}\r\n ()()(((( {0}\r\n))))()(()()()()())))))\r\n")
+            << "more than 16 parenthesised lists";
+        QTest::addRow("too many values at every depth")
+            << QByteArray("* 1 FETCH (A " + QByteArray("a ").repeated(30) + "(" +
+                          QByteArray("NIL \"s\" ").repeated(16) + "))\r\n")
+            << "more than 64 values";
     }
     void limits() {
         QFETCH(QByteArray, input);
@@ -173,6 +183,8 @@ private Q_SLOTS:
         small.maxLiterals = 4;
         small.maxResponse = 2500;
         small.maxDepth = 8;
+        small.maxTokens = 64;
+        small.maxLists = 16;
         const QStringList got = readAll({input}, small);
         QVERIFY(!got.isEmpty());
         QVERIFY2(got.last().startsWith(QStringLiteral("ERROR")) && got.last().contains(error), qPrintable(got.last()));
@@ -194,6 +206,30 @@ private Q_SLOTS:
         const QStringList got = readAll({one + one + one + "* OK done\r\n"}, small);
         QCOMPARE(got.size(), 4);
         QCOMPARE(got.last(), QStringLiteral("* OK [] done"));
+    }
+
+    // The token limits hold exactly: a response at them is read whole, one more value is refused.
+    void tokenLimitsAreExact_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("read");
+        const QByteArray lists = "* 1 FETCH (" + QByteArray("()").repeated(7) + ")\r\n"; // 8 lists, 10 values
+        QTest::addRow("8 lists") << lists << true;
+        QTest::addRow("9 lists") << QByteArray("* 1 FETCH (" + QByteArray("()").repeated(6) + "(()))\r\n") << false;
+        QTest::addRow("12 values") << QByteArray("* SEARCH 1 2 3 4 5 6 7 8 9 10 11\r\n") << true;
+        QTest::addRow("13 values with a literal")
+            << QByteArray("* SEARCH 1 2 3 4 5 6 7 8 9 10 {2}\r\n11 12\r\n") << false;
+    }
+    void tokenLimitsAreExact() {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, read);
+        ImapLimits limits;
+        limits.maxTokens = 12;
+        limits.maxLists = 8;
+        const QStringList got = readAll({input}, limits);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].startsWith(QStringLiteral("ERROR")), !read);
+        if (read) // the response read under the limits is the one read without them
+            QCOMPARE(got, readAll({input}));
     }
 
     // Values go out as strings the server cannot misread.

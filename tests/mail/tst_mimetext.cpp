@@ -30,6 +30,28 @@ QByteArray singleByte(const QString& s, bool koi8) {
     return out;
 }
 
+// Quoted-printable of any bytes: every 8-bit byte and "=" escaped.
+QByteArray quotedPrintable(const QByteArray& bytes) {
+    QByteArray out;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u >= 0x80 || c == '=') ? "=" + QByteArray::number(u, 16).toUpper() : QByteArray(1, c);
+    }
+    return out;
+}
+
+QByteArray letterOf(const QByteArray& contentType, const QByteArray& body) {
+    return "From: a@b\r\nSubject: s\r\nMIME-Version: 1.0\r\nContent-Type: " + contentType + "\r\n\r\n" + body;
+}
+
+// A multipart body with boundary `b` from whole parts (header, empty line, body).
+QByteArray multipartBody(const QByteArray& b, const QByteArrayList& parts) {
+    QByteArray out;
+    for (const QByteArray& p : parts)
+        out += "--" + b + "\r\n" + p + "\r\n";
+    return out + "--" + b + "--\r\n";
+}
+
 } // namespace
 
 class TestMimeText : public QObject {
@@ -156,6 +178,82 @@ private Q_SLOTS:
         QCOMPARE(textOfPart("", "no header at all is text/plain"), QStringLiteral("no header at all is text/plain"));
     }
 
+    // Of the parts of a multipart/alternative only one is read: the plain text when there is one,
+    // else the HTML; the parts of other multiparts are all read.
+    void alternativesOfAWholeLetter_data() {
+        QTest::addColumn<QByteArray>("letter");
+        QTest::addColumn<QStringList>("texts");
+        const QByteArray plain = "Content-Type: text/plain; charset=utf-8\r\n\r\nPlain version of the news.";
+        const QByteArray html = "Content-Type: text/html; charset=utf-8\r\n\r\n<p>HTML version of the news.</p>";
+        const QByteArray png = "Content-Type: image/png\r\nContent-Transfer-Encoding: base64\r\n\r\niVBORw0K";
+        QTest::addRow("plain and HTML: the plain text once")
+            << letterOf("multipart/alternative; boundary=A", multipartBody("A", {plain, html}))
+            << QStringList{"Plain version of the news."};
+        QTest::addRow("HTML first, then plain: the plain text")
+            << letterOf("multipart/alternative; boundary=A", multipartBody("A", {html, plain}))
+            << QStringList{"Plain version of the news."};
+        QTest::addRow("no plain text: the HTML of the related part")
+            << letterOf("multipart/alternative; boundary=A",
+                        multipartBody("A", {"Content-Type: multipart/related; boundary=R\r\n\r\n" +
+                                            multipartBody("R", {html, png})}))
+            << QStringList{"<p>HTML version of the news.</p>"};
+        QTest::addRow("alternative in mixed, then an inline text")
+            << letterOf("multipart/mixed; boundary=M",
+                        multipartBody("M", {"Content-Type: multipart/alternative; boundary=A\r\n\r\n" +
+                                                multipartBody("A", {plain, html}),
+                                            png, "Content-Type: text/plain\r\n\r\nSigned."}))
+            << QStringList{"Plain version of the news.", "Signed."};
+        QTest::addRow("mixed: every text part")
+            << letterOf("multipart/mixed; boundary=M", multipartBody("M", {plain, html}))
+            << QStringList{"Plain version of the news.", "<p>HTML version of the news.</p>"};
+    }
+    void alternativesOfAWholeLetter() {
+        QFETCH(QByteArray, letter);
+        QFETCH(QStringList, texts);
+        QCOMPARE(textPartsOfLetter(letter), texts);
+    }
+
+    // A part's MIME header that lacks the charset or the transfer encoding takes them from the
+    // structure; what the header says itself stands.
+    void headerCompletedFromTheStructure_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("described");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        const QString russian = QStringLiteral("Текст в KOI8-R.");
+        const QByteArray koi8qp = quotedPrintable(singleByte(russian, true));
+        const QByteArray koi8 =
+            "Content-Type: text/plain; charset=KOI8-R\r\nContent-Transfer-Encoding: QUOTED-PRINTABLE\r\n";
+        QTest::addRow("MIME-Version alone") << QByteArray("MIME-Version: 1.0\r\n\r\n") << koi8 << koi8qp << russian;
+        QTest::addRow("Content-Type without a charset")
+            << QByteArray("Content-Type: text/plain\r\n\r\n") << koi8 << koi8qp << russian;
+        QTest::addRow("folded Content-Type with another parameter, bare LF")
+            << QByteArray("Content-Type: text/plain;\n\tformat=flowed\nContent-ID: <x>\n\n") << koi8 << koi8qp
+            << russian;
+        QTest::addRow("empty header: the structure's") << QByteArray() << koi8 << koi8qp << russian;
+        QTest::addRow("the header's own charset and encoding stand")
+            << QByteArray("Content-Type: text/plain; charset=windows-1251\r\nContent-Transfer-Encoding: 8bit\r\n\r\n")
+            << koi8 << singleByte(QStringLiteral("Счёт"), false) << QStringLiteral("Счёт");
+        const QByteArray ascii = "Content-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 8bit\r\n";
+        QTest::addRow("us-ascii of the structure is not taken for raw UTF-8")
+            << QByteArray("Content-Type: text/plain\r\n\r\n") << ascii << QStringLiteral("Привет").toUtf8()
+            << QStringLiteral("Привет");
+        QTest::addRow("nor with MIME-Version alone") << QByteArray("MIME-Version: 1.0\r\n\r\n") << ascii
+                                                     << QStringLiteral("Привет").toUtf8() << QStringLiteral("Привет");
+        QTest::addRow("nor with an empty header")
+            << QByteArray() << ascii << QStringLiteral("Привет").toUtf8() << QStringLiteral("Привет");
+        QTest::addRow("an HTML structure without a charset")
+            << QByteArray("MIME-Version: 1.0\r\n\r\n") << QByteArray("Content-Type: text/html\r\n")
+            << QByteArray("<p>x</p>") << QStringLiteral("<p>x</p>");
+    }
+    void headerCompletedFromTheStructure() {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, described);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QCOMPARE(textOfPart(completedMimeHeader(header, described), body), text);
+    }
+
     // The alert text made from a part's first bytes, cut at every byte: either the beginning is too
     // short to be sure, or it gives exactly the whole part's text. Cuts fall inside base64 groups
     // and lines, quoted-printable escapes and soft breaks, and multi-byte characters.
@@ -171,8 +269,9 @@ private Q_SLOTS:
         QByteArray b64;
         for (const QByteArray enc = utf8.toBase64(); b64.size() / 78 * 76 < enc.size();)
             b64 += enc.mid(b64.size() / 78 * 76, 76) + "\r\n";
-        QTest::addRow("base64 UTF-8") << QByteArray() << QByteArray("Content-Type: text/plain; charset=utf-8\r\n"
-                                                                    "Content-Transfer-Encoding: base64\r\n\r\n")
+        QTest::addRow("base64 UTF-8") << QByteArray()
+                                      << QByteArray("Content-Type: text/plain; charset=utf-8\r\n"
+                                                    "Content-Transfer-Encoding: base64\r\n\r\n")
                                       << b64;
         QTest::addRow("8bit UTF-8") << QByteArray() << QByteArray("Content-Type: text/plain; charset=utf-8\r\n\r\n")
                                     << utf8;
@@ -191,9 +290,9 @@ private Q_SLOTS:
         for (const char c : html.toUtf8()) {
             const auto u = static_cast<unsigned char>(c);
             const QByteArray piece = (u >= 0x80 || c == '=') ? "=" + QByteArray::number(u, 16).toUpper()
-                                     : c == '\r' ? QByteArray()
-                                     : c == '\n' ? QByteArray("\r\n")
-                                                 : QByteArray(1, c);
+                                     : c == '\r'             ? QByteArray()
+                                     : c == '\n'             ? QByteArray("\r\n")
+                                                             : QByteArray(1, c);
             if (piece == "\r\n") {
                 qp += piece;
                 col = 0;
@@ -207,8 +306,9 @@ private Q_SLOTS:
             col += int(piece.size());
         }
         QTest::addRow("quoted-printable HTML with a head")
-            << QByteArray() << QByteArray("Content-Type: text/html; charset=utf-8\r\n"
-                                          "Content-Transfer-Encoding: quoted-printable\r\n\r\n")
+            << QByteArray()
+            << QByteArray("Content-Type: text/html; charset=utf-8\r\n"
+                          "Content-Transfer-Encoding: quoted-printable\r\n\r\n")
             << qp;
         QTest::addRow("base64 windows-1251 HTML")
             << QByteArray()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The package passes the desktop's validators and lintian reports no error in it.
+# The package passes the desktop's validators, and lintian reports no error in it and nothing
+# about its hardening.
 set -euo pipefail
 OUT=$1
 for t in desktop-file-validate appstreamcli lintian dpkg-deb; do
@@ -19,6 +20,13 @@ for s in 16 22 24 32 48 64 128 256; do
 done
 # Dependencies were computed from the binaries, not listed by hand.
 dpkg-deb --field "$deb" Depends | tee /dev/stderr | grep -q 'libqt6widgets6'
+# ... and beside them what it opens at run time: Qt's translations of the dialogs' own texts.
+dpkg-deb --field "$deb" Depends | grep -q 'qt6-translations-l10n'
 
-lintian --fail-on error --tag-display-limit 0 "$deb"
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb" | tee "$root/lintian.txt"
+# Nor a hardening tag, even among the informational ones (a binary without fortified functions).
+if grep -E '^[EWI]: .*hardening-' "$root/lintian.txt"; then
+  echo "FAIL: lintian finds binaries built without the hardening flags"
+  exit 1
+fi
 echo "lint ok"

@@ -1,23 +1,89 @@
-// Living in a desktop session: one running copy per user and data file, the quit signals
-// delivered on the main thread without breaking a save in progress, and the display platform
-// chosen for Wayland sessions.
+// Living in a desktop session: one running copy per user and data file (which another user on
+// the same computer can neither stop nor reach), the quit signals delivered on the main thread
+// without breaking a save in progress, and the display platform chosen for Wayland sessions.
 #include "DataFile.h"
 #include "DisplayPlatform.h"
 #include "QuitSignals.h"
+#include "SecondUser.h"
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+namespace {
+
+// A session without $XDG_RUNTIME_DIR (su, some remote and minimal sessions) whose temporary
+// folder is a fresh one shared by every user, as /tmp is: world-writable and sticky.
+class NoRuntimeFolder {
+public:
+    NoRuntimeFolder() : m_runtime(qgetenv("XDG_RUNTIME_DIR")), m_tmp(qgetenv("TMPDIR")) {
+        ::chmod(QFile::encodeName(m_shared.path()).constData(), 01777);
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(m_shared.path()));
+    }
+    QString sharedFolder() const { return m_shared.path(); }
+    ~NoRuntimeFolder() {
+        restore("XDG_RUNTIME_DIR", m_runtime);
+        restore("TMPDIR", m_tmp);
+    }
+
+private:
+    static void restore(const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QByteArray m_runtime, m_tmp;
+    QTemporaryDir m_shared;
+};
+
+// Runs `body` as the second user in a child process that stays (holding what it opened) until
+// it is killed; returns once `body` has run, with the child's id, or -1 when it failed.
+template <typename Body> pid_t asSecondUser(const SecondUser& user, Body body) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        if (!user.become())
+            ::_exit(1);
+        ::umask(0);
+        body();
+        [[maybe_unused]] const ssize_t n = ::write(ready[1], "r", 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char c = 0;
+    const bool ran = ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    if (!ran && child > 0)
+        ::waitpid(child, nullptr, 0);
+    return ran ? child : -1;
+}
+
+} // namespace
 
 class TstDesktopSession : public QObject {
     Q_OBJECT
@@ -92,6 +158,122 @@ private Q_SLOTS:
         QCOMPARE(WEXITSTATUS(status), 0);
     }
 
+    // Another user got to the names first: whatever they left there, our start goes on (it does
+    // not end at once as if a copy of ours ran), creates nothing where a link points, and does
+    // not listen where they can reach it.
+    void anotherUsersLeftoversNeverStopAStart_data() {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<bool>("runtimeIsShared"); // $XDG_RUNTIME_DIR names the shared folder
+        QTest::addRow("the lock taken and held") << QStringLiteral("lock") << false;
+        QTest::addRow("a link at the lock's name") << QStringLiteral("lock-link") << false;
+        QTest::addRow("a link at the folder's name") << QStringLiteral("folder-link") << false;
+        QTest::addRow("a folder open to all") << QStringLiteral("folder") << false;
+        QTest::addRow("the lock taken in a runtime folder all share") << QStringLiteral("lock") << true;
+    }
+    void anotherUsersLeftoversNeverStopAStart() {
+        QFETCH(QString, attack);
+        QFETCH(bool, runtimeIsShared);
+        QString why;
+        const std::optional<SecondUser> other = SecondUser::get(&why);
+        if (!other)
+            QSKIP(qPrintable(why));
+        NoRuntimeFolder session;
+        if (runtimeIsShared)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session.sharedFolder()));
+        QTemporaryDir home; // ours, mode 0700: where the links point
+        const QString planted = home.filePath(QStringLiteral("planted"));
+        const QString inner = home.filePath(QStringLiteral("private"));
+        QVERIFY(QDir().mkdir(inner));
+        QFile::setPermissions(inner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        SingleInstance ours(QStringLiteral("/home/u/.local/share/lorvu-mail/Posl.kvd"));
+        const QByteArray folder = QFile::encodeName(ours.folder());
+        const QByteArray lock = QFile::encodeName(ours.lockPath());
+        const QByteArray plantedName = QFile::encodeName(planted), innerName = QFile::encodeName(inner);
+        const pid_t child = asSecondUser(*other, [&] {
+            if (attack == QLatin1String("folder-link")) {
+                ::symlink(innerName.constData(), folder.constData());
+                return;
+            }
+            ::mkdir(folder.constData(), 0777);
+            if (attack == QLatin1String("lock")) {
+                const int fd = ::open(lock.constData(), O_RDWR | O_CREAT, 0666);
+                ::flock(fd, LOCK_EX);
+            } else if (attack == QLatin1String("lock-link")) {
+                ::symlink(plantedName.constData(), lock.constData());
+            }
+        });
+        QVERIFY(child > 0);
+        const auto end = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+
+        QVERIFY(ours.claim());
+        QVERIFY(!QFileInfo::exists(planted));
+        QVERIFY(QDir(inner).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QVERIFY(!ours.holdsLock());
+        ours.listen();
+        QVERIFY(!QFileInfo::exists(ours.socketPath()));
+    }
+
+    // Without a runtime folder, one copy per user still holds: ours in a folder of our own
+    // (mode 0700), which the other user's start neither stops at nor reaches into.
+    void withoutARuntimeFolderEachUserKeepsOneCopy() {
+        QString why;
+        const std::optional<SecondUser> other = SecondUser::get(&why);
+        if (!other)
+            QSKIP(qPrintable(why));
+        NoRuntimeFolder session;
+        const QString key = QStringLiteral("/home/u/.local/share/lorvu-mail/Posl.kvd");
+        SingleInstance first(key);
+        QVERIFY(first.claim());
+        QVERIFY(first.holdsLock());
+        first.listen();
+        QVERIFY(QFileInfo::exists(first.socketPath()));
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(first.folder()).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+
+        const pid_t again = ::fork();
+        if (again == 0) {
+            SingleInstance second(key);
+            ::_exit(second.claim() ? 1 : 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 3000);
+        int status = -1;
+        QCOMPARE(::waitpid(again, &status, 0), again);
+        QCOMPARE(WEXITSTATUS(status), 0);
+
+        // The other user, same data file name: a copy of their own runs, and our socket is
+        // closed to them.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketName = QFile::encodeName(first.socketPath());
+        QVERIFY(size_t(socketName.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketName.constData(), socketName.size());
+        const pid_t theirs = ::fork();
+        if (theirs == 0) {
+            if (!other->become())
+                ::_exit(1);
+            SingleInstance start(key);
+            if (!start.claim() || !start.holdsLock())
+                ::_exit(2);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                ::_exit(3);
+            ::_exit(0);
+        }
+        QCOMPARE(::waitpid(theirs, &status, 0), theirs);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QTest::qWait(200);
+        QCOMPARE(shown.size(), 1);
+    }
+
     void quitSignalsArriveOnTheMainThread_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::addRow("SIGTERM") << SIGTERM;
@@ -142,14 +324,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("wayland");
         QTest::addColumn<QByteArray>("x11");
         QTest::addColumn<QByteArray>("expected");
-        QTest::addRow("Wayland with XWayland runs on X11") << QByteArray() << QByteArray("wayland-0")
-                                                           << QByteArray(":0") << QByteArray("xcb");
+        QTest::addRow("Wayland with XWayland runs on X11")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb");
         QTest::addRow("Wayland without XWayland keeps Qt's choice")
             << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
-        QTest::addRow("X11 session keeps Qt's choice") << QByteArray() << QByteArray() << QByteArray(":0")
-                                                       << QByteArray();
-        QTest::addRow("the user's choice stands") << QByteArray("wayland") << QByteArray("wayland-0")
-                                                  << QByteArray(":0") << QByteArray();
+        QTest::addRow("X11 session keeps Qt's choice")
+            << QByteArray() << QByteArray() << QByteArray(":0") << QByteArray();
+        QTest::addRow("the user's choice stands")
+            << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
     }
     void platformForSession() {
         QFETCH(QByteArray, qpa);

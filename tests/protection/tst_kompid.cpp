@@ -1,5 +1,6 @@
 // The computer identifier: the normalisation, the storage serial's decoding, the order of the
-// sources with fake machine facts, and the Linux facts over a small fake /sys and on this machine.
+// sources with fake machine facts, and the Linux facts over a small fake /sys (the network adapter's
+// stable address among them) and on this machine.
 #include "FakeMachineFacts.h"
 #include "KompId.h"
 #include "KompIdSources.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void probeStepSeesTheCandidate_data();
     void probeStepSeesTheCandidate();
     void linuxFactsFromFakeTree();
+    void stableAdapterAddress_data();
+    void stableAdapterAddress();
     void realIdentifierIsStable();
 };
 
@@ -233,7 +236,8 @@ void TestKompId::linuxFactsFromFakeTree() {
     writeFile(r + QStringLiteral("sys/block/sdb/dev"), "8:16\n");
     writeFile(r + QStringLiteral("sys/block/vdz/device/vpd_pg80"), QByteArray("\x00\x80\x00\x05VPD01", 9));
     LinuxMachineFacts facts(root.path());
-    QCOMPARE(facts.wholeDisks(), (QStringList{QStringLiteral("sdb"), QStringLiteral("vdz")}));
+    QCOMPARE(facts.disks().wholeDisks(), (QStringList{QStringLiteral("sdb"), QStringLiteral("vdz")}));
+    QCOMPARE(facts.diskName(), QStringLiteral("sdb"));
     QCOMPARE(facts.storageSerial(), QByteArray("SYSFS-SERIAL"));
     writeFile(r + QStringLiteral("run/udev/data/b8:16"), "S:disk/by-id/x\nE:ID_SERIAL_SHORT=UDEV123\nE:ID_TYPE=disk\n");
     QCOMPARE(facts.storageSerial(), QByteArray("UDEV123"));
@@ -254,11 +258,53 @@ void TestKompId::linuxFactsFromFakeTree() {
     adapter(QStringLiteral("sys/devices/virtual/net/"), QStringLiteral("br0"), "2\n", "aa:bb:cc:dd:ee:ff\n");
     adapter(QStringLiteral("sys/devices/pci0/net/"), QStringLiteral("eth9"), "3\n", "00:16:3e:ab:cd:ef\n");
     adapter(QStringLiteral("sys/devices/pci1/net/"), QStringLiteral("enp5s0"), "7\n", "00:16:3e:00:00:01\n");
-    QCOMPARE(facts.firstAdapter(), QStringLiteral("eth9"));
+    QCOMPARE(facts.adapters().firstAdapter(), QStringLiteral("eth9"));
     QCOMPARE(facts.adapterAddress(), QByteArray::fromHex("00163EABCDEF"));
 
     writeFile(r + QStringLiteral("sys/class/dmi/id/bios_date"), "06/23/2017\n");
     QCOMPARE(facts.biosDate(), QStringLiteral("06/23/2017"));
+}
+
+void TestKompId::stableAdapterAddress_data() {
+    QTest::addColumn<QByteArray>("wlanAssigned"); // addr_assign_type of wlan0
+    QTest::addColumn<QByteArray>("wlanPermanent");
+    QTest::addColumn<QString>("adapter");
+    QTest::addColumn<QByteArray>("address");
+    const QByteArray burnedIn = QByteArray::fromHex("00216A112233");
+    const QByteArray wlanCurrent = QByteArray::fromHex("00216A445566");
+    const QByteArray ethCurrent = QByteArray::fromHex("00163E000005");
+    QTest::addRow("the hardware's own address") << QByteArray("0") << QByteArray() << "wlan0" << wlanCurrent;
+    QTest::addRow("randomised by user space: skipped") << QByteArray("3") << QByteArray() << "eth1" << ethCurrent;
+    QTest::addRow("random from the kernel: skipped") << QByteArray("1") << QByteArray() << "eth1" << ethCurrent;
+    QTest::addRow("randomised, but the permanent one is known") << QByteArray("3") << burnedIn << "wlan0" << burnedIn;
+    QTest::addRow("the permanent address before the current one") << QByteArray("0") << burnedIn << "wlan0" << burnedIn;
+    QTest::addRow("an all-zero permanent address is none")
+        << QByteArray("3") << QByteArray(6, '\0') << "eth1" << ethCurrent;
+}
+
+void TestKompId::stableAdapterAddress() {
+    QFETCH(QByteArray, wlanAssigned);
+    QFETCH(QByteArray, wlanPermanent);
+    QFETCH(QString, adapter);
+    QFETCH(QByteArray, address);
+    QTemporaryDir root;
+    const QString net = root.path() + QStringLiteral("/sys/class/net/");
+    auto put = [&](const char* name, const char* index, const QByteArray& assigned, const char* current) {
+        writeFile(net + name + QStringLiteral("/ifindex"), index);
+        writeFile(net + name + QStringLiteral("/type"), "1\n");
+        writeFile(net + name + QStringLiteral("/addr_assign_type"), assigned + '\n');
+        writeFile(net + name + QStringLiteral("/address"), current);
+    };
+    put("wlan0", "2\n", wlanAssigned, "00:21:6a:44:55:66\n");
+    put("eth1", "5\n", "0", "00:16:3e:00:00:05\n");
+    QStringList asked;
+    LinuxMachineFacts facts(root.path(), [&](const QString& interface) {
+        asked.append(interface);
+        return interface == QLatin1String("wlan0") ? wlanPermanent : QByteArray();
+    });
+    QCOMPARE(facts.adapters().firstAdapter(), adapter);
+    QCOMPARE(facts.adapterAddress(), address);
+    QVERIFY(asked.contains(QStringLiteral("wlan0")));
 }
 
 void TestKompId::realIdentifierIsStable() {

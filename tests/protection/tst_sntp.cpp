@@ -1,6 +1,7 @@
 // The SNTP client against a local UDP responder that answers well, with garbage, with a
-// kiss-o'-death, with a wrong mode or version, a zero transmit time, a foreign originate time, or
-// not at all; and the choice between the first and the fallback time server.
+// kiss-o'-death, with a wrong mode or version, an unsynchronised clock, a zero transmit time, a
+// foreign originate time, or not at all; and the choice between the first and the fallback time
+// server.
 #include "Clock.h"
 #include "NetworkDate.h"
 #include "SntpClient.h"
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void eraOfTimestamps();
     void fallbackServer_data();
     void fallbackServer();
+    void unsynchronisedFirstServerGivesWayToFallback();
     void queryRunsOnItsOwnThread();
 };
 
@@ -33,6 +35,10 @@ void TestSntp::answers_data() {
     QTest::addRow("wrong mode") << int(Answer::WrongMode) << false;
     QTest::addRow("wrong version") << int(Answer::WrongVersion) << false;
     QTest::addRow("zero transmit time") << int(Answer::ZeroTransmit) << false;
+    QTest::addRow("transmit fraction without seconds") << int(Answer::ZeroTransmitSeconds) << false;
+    QTest::addRow("leap indicator 3: not synchronised") << int(Answer::LeapUnsynchronised) << false;
+    QTest::addRow("stratum 15") << int(Answer::Stratum15) << true;
+    QTest::addRow("stratum 16: not synchronised") << int(Answer::Stratum16) << false;
     QTest::addRow("originate not ours") << int(Answer::ForeignOriginate) << false;
     QTest::addRow("silence") << int(Answer::Silence) << false;
 }
@@ -111,6 +117,22 @@ void TestSntp::fallbackServer() {
     });
     QCOMPARE(calls, asked);
     QCOMPARE(day, expected);
+}
+
+void TestSntp::unsynchronisedFirstServerGivesWayToFallback() {
+    // Both servers are local responders; the host name picks which one a real query goes to.
+    Responder unsynchronised{Answer::LeapUnsynchronised};
+    Responder good{Answer::Good};
+    TimeServers servers;
+    servers.first = QStringLiteral("first");
+    servers.fallback = QStringLiteral("second");
+    const qint32 day = PoluchDataSeti(servers, [&](const QString& host, quint16, int) {
+        const quint16 port = host == QLatin1String("first") ? unsynchronised.port() : good.port();
+        return Sntp::askDay(QStringLiteral("127.0.0.1"), port, 400);
+    });
+    QCOMPARE(day, DateToDayNumber(QDate(2026, 3, 10)));
+    QCOMPARE(unsynchronised.requests(), 1);
+    QCOMPARE(good.requests(), 1);
 }
 
 void TestSntp::queryRunsOnItsOwnThread() {

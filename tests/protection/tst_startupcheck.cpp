@@ -22,14 +22,14 @@ QString hashOf(const QString& pass) {
 
 class Recorder : public StartupEffects {
 public:
-    QString typed;
+    std::optional<QString> typed; // nothing: the program is ended while the dialog is open
     qint32 net = 0;
     int beeps = 0, asked = 0, netAsked = 0, saves = 0, emptied = 0, disabled = 0, terminated = 0;
     QStringList errors;
     std::function<void()> onSave;
 
     void StandZvuk() override { ++beeps; }
-    QString askPassword() override {
+    std::optional<QString> askPassword() override {
         ++asked;
         return typed;
     }
@@ -135,9 +135,12 @@ private Q_SLOTS:
     void wrongPasswordLeavesTheFileAlone();
     void rightPasswordOnNewDayWritesOnce();
     void failedWipeSaveStillEnds();
+    void endedWhileAskingLeavesTheFile_data();
+    void endedWhileAskingLeavesTheFile();
     void gateFollowsTheTypedPassword();
     void newPasswordClosesTheGate();
     void firstStartKeepsThisComputer();
+    void firstSaveBindsTheRun();
 };
 
 void TestStartupCheck::decisionTable_data() {
@@ -153,24 +156,29 @@ void TestStartupCheck::decisionTable_data() {
     QTest::addColumn<bool>("ends");
     QTest::addColumn<int>("saves");
     QTest::addColumn<int>("dataPassAfterAgo");
+    QTest::addColumn<bool>("answered"); // false: the program is ended while the dialog is open
 
     const QString right = QStringLiteral("  secret "), wrong = QStringLiteral("Secret");
     // clang-format off
-    QTest::addRow("normal, no password")                 << false << true  << true  << false << true  << 3 << 0 << wrong << false << false << 0 << 3;
-    QTest::addRow("normal, other PC, right")             << false << true  << false << true  << true  << 3 << 0 << right << true  << false << 0 << 0;
-    QTest::addRow("normal, other PC, wrong")             << false << true  << false << true  << true  << 3 << 0 << wrong << true  << true  << 0 << 3;
-    QTest::addRow("normal, every start, right")          << false << true  << true  << true  << false << 3 << 0 << right << true  << false << 0 << 0;
-    QTest::addRow("normal, every start, cancelled")      << false << true  << true  << true  << false << 3 << 0 << QString() << true << true << 0 << 3;
-    QTest::addRow("normal, same PC, not every start")    << false << true  << false << true  << false << 3 << 0 << wrong << false << false << 0 << 3;
-    QTest::addRow("off, re-arming off")                  << true  << false << false << true  << true  << 30 << -1 << wrong << false << false << 0 << 30;
-    QTest::addRow("off, no password")                    << true  << true  << false << false << true  << 30 << -1 << wrong << false << false << 0 << 30;
-    QTest::addRow("off, other PC for a week, right")     << true  << true  << false << true  << true  << 8 << 0 << right << true  << false << 1 << 0;
-    QTest::addRow("off, other PC for a week, wrong")     << true  << true  << false << true  << true  << 8 << 0 << wrong << true  << true  << 1 << 0;
-    QTest::addRow("off, other PC within the week")       << true  << true  << false << true  << true  << 3 << 0 << wrong << false << false << 0 << 3;
-    QTest::addRow("off, network date differs, right")    << true  << true  << false << true  << false << 3 << 1 << right << true  << false << 1 << 0;
-    QTest::addRow("off, no time server, right today")    << true  << true  << false << true  << false << 0 << -1 << right << true  << false << 0 << 0;
-    QTest::addRow("off, no time server, wrong")          << true  << true  << false << true  << false << 3 << -1 << wrong << true  << true  << 1 << 0;
-    QTest::addRow("off, same PC, network agrees")        << true  << true  << true  << true  << false << 30 << 0 << wrong << false << false << 0 << 30;
+    QTest::addRow("normal, no password")                 << false << true  << true  << false << true  << 3 << 0 << wrong << false << false << 0 << 3 << true;
+    QTest::addRow("normal, other PC, right")             << false << true  << false << true  << true  << 3 << 0 << right << true  << false << 0 << 0 << true;
+    QTest::addRow("normal, other PC, wrong")             << false << true  << false << true  << true  << 3 << 0 << wrong << true  << true  << 0 << 3 << true;
+    QTest::addRow("normal, every start, right")          << false << true  << true  << true  << false << 3 << 0 << right << true  << false << 0 << 0 << true;
+    QTest::addRow("normal, every start, cancelled")      << false << true  << true  << true  << false << 3 << 0 << QString() << true << true << 0 << 3 << true;
+    QTest::addRow("normal, same PC, not every start")    << false << true  << false << true  << false << 3 << 0 << wrong << false << false << 0 << 3 << true;
+    QTest::addRow("off, re-arming off")                  << true  << false << false << true  << true  << 30 << -1 << wrong << false << false << 0 << 30 << true;
+    QTest::addRow("off, no password")                    << true  << true  << false << false << true  << 30 << -1 << wrong << false << false << 0 << 30 << true;
+    QTest::addRow("off, other PC for a week, right")     << true  << true  << false << true  << true  << 8 << 0 << right << true  << false << 1 << 0 << true;
+    QTest::addRow("off, other PC for a week, wrong")     << true  << true  << false << true  << true  << 8 << 0 << wrong << true  << true  << 1 << 0 << true;
+    QTest::addRow("off, other PC within the week")       << true  << true  << false << true  << true  << 3 << 0 << wrong << false << false << 0 << 3 << true;
+    QTest::addRow("off, network date differs, right")    << true  << true  << false << true  << false << 3 << 1 << right << true  << false << 1 << 0 << true;
+    QTest::addRow("off, no time server, right today")    << true  << true  << false << true  << false << 0 << -1 << right << true  << false << 0 << 0 << true;
+    QTest::addRow("off, no time server, wrong")          << true  << true  << false << true  << false << 3 << -1 << wrong << true  << true  << 1 << 0 << true;
+    QTest::addRow("off, same PC, network agrees")        << true  << true  << true  << true  << false << 30 << 0 << wrong << false << false << 0 << 30 << true;
+    QTest::addRow("normal, every start, program ended")  << false << true  << true  << true  << false << 3 << 0 << right << true  << true  << 0 << 3 << false;
+    QTest::addRow("normal, other PC, program ended")     << false << true  << false << true  << true  << 3 << 0 << wrong << true  << true  << 0 << 3 << false;
+    QTest::addRow("off, other PC for a week, program ended") << true << true << false << true << true << 8 << 0 << wrong << true  << true  << 0 << 8 << false;
+    QTest::addRow("off, no time server, program ended")  << true  << true  << false << true  << false << 3 << -1 << wrong << true  << true  << 0 << 3 << false;
     // clang-format on
 }
 
@@ -187,6 +195,7 @@ void TestStartupCheck::decisionTable() {
     QFETCH(bool, ends);
     QFETCH(int, saves);
     QFETCH(int, dataPassAfterAgo);
+    QFETCH(bool, answered);
 
     AppState st;
     fillLists(st);
@@ -200,7 +209,7 @@ void TestStartupCheck::decisionTable() {
     st.PervPaint = true;
     FakeClock clock(kNow);
     Recorder fx;
-    fx.typed = typed;
+    fx.typed = answered ? std::optional<QString>(typed) : std::nullopt;
     fx.net = netAgo < 0 ? 0 : m_today - netAgo;
 
     const StartupOutcome outcome = ProvZapusk(st, clock, fx);
@@ -212,12 +221,14 @@ void TestStartupCheck::decisionTable() {
     QCOMPARE(st.Nastr.DataPass, m_today - dataPassAfterAgo);
     QCOMPARE(fx.terminated, ends ? 1 : 0);
     QCOMPARE(fx.disabled, ends ? 1 : 0);
-    QCOMPARE(st.ListEm.empty(), ends);
-    QCOMPARE(st.ListSob.empty(), ends);
-    QCOMPARE(st.ListImap.empty(), ends);
+    // Ended while asking: nothing is emptied, wiped or remembered.
+    QCOMPARE(st.ListEm.empty(), ends && answered);
+    QCOMPARE(st.ListSob.empty(), ends && answered);
+    QCOMPARE(st.ListImap.empty(), ends && answered);
+    QCOMPARE(st.Nastr.PassZapusk.isEmpty(), !passwordSet || (otkl && ends && answered));
     QVERIFY(!st.PervPaint);
     if (dialog)
-        QCOMPARE(st.VvedPass, typed.trimmed());
+        QCOMPARE(st.VvedPass, answered ? typed.trimmed() : QString());
     // A second paint does nothing.
     QCOMPARE(ProvZapusk(st, clock, fx), StartupOutcome::NotFirst);
 }
@@ -318,6 +329,33 @@ void TestStartupCheck::failedWipeSaveStillEnds() {
     QCOMPARE(fx.terminated, 1);
 }
 
+void TestStartupCheck::endedWhileAskingLeavesTheFile_data() {
+    QTest::addColumn<bool>("otkl");
+    QTest::addRow("normal mode, on another computer") << false;
+    QTest::addRow("switched off, a week on another computer") << true;
+}
+
+// A quit signal or a log-out while the dialog is open is no answer: the program ends, and the
+// file is neither wiped nor written.
+void TestStartupCheck::endedWhileAskingLeavesTheFile() {
+    QFETCH(bool, otkl);
+    AppState st;
+    savedState(st, otkl, true, QStringLiteral("secret"));
+    st.Nastr.DataPass = m_today - 8;
+    const QByteArray before = readAll(file());
+    FakeClock clock(kNow);
+    Recorder fx;
+    fx.typed = std::nullopt;
+    fx.net = m_today;
+    saveTo(fx, st);
+    QCOMPARE(ProvZapusk(st, clock, fx), StartupOutcome::End);
+    QCOMPARE(fx.asked, 1);
+    QCOMPARE(fx.saves, 0);
+    QCOMPARE(fx.emptied, 0);
+    QCOMPARE(fx.terminated, 1);
+    QCOMPARE(readAll(file()), before);
+}
+
 void TestStartupCheck::gateFollowsTheTypedPassword() {
     AppState st;
     AccessGate gate;
@@ -361,6 +399,26 @@ void TestStartupCheck::firstStartKeepsThisComputer() {
     st.Nastr.KompId = QStringLiteral("BSTOREDID");
     KeepFileIdentifier(st);
     QCOMPARE(st.TekKompId, QStringLiteral("BSTOREDID"));
+}
+
+// A first start reads no identifier; its first save binds the file to this computer, and the rest
+// of the run is bound as a start with that file would be: the gate opens without a typed password
+// while the password is not asked at every start. An identifier that was read stays for later saves.
+void TestStartupCheck::firstSaveBindsTheRun() {
+    AppState st;
+    st.TekKompId = QStringLiteral("BTHISPCXX");
+    st.Nastr.PassZapusk = hashOf(QStringLiteral("secret"));
+    AccessGate gate;
+    QVERIFY(!gate.DostupOk(st)); // not bound yet: the password is needed
+    auto prot = protection();
+    QVERIFY(ZapisDannyh(st, file(), prot));
+    QCOMPARE(st.Nastr.KompId, QStringLiteral("BTHISPCXX"));
+    QVERIFY(gate.DostupOk(st));
+    QCOMPARE(readBack().Nastr.KompId, QStringLiteral("BTHISPCXX"));
+
+    st.Nastr.KompId = QStringLiteral("BSTOREDID");
+    QVERIFY(ZapisDannyh(st, file(), prot));
+    QCOMPARE(st.Nastr.KompId, QStringLiteral("BSTOREDID"));
 }
 
 QTEST_GUILESS_MAIN(TestStartupCheck)

@@ -137,6 +137,76 @@ private Q_SLOTS:
         QCOMPARE(x.log(), (QStringList{"ПРЕДУПРЕЖДЕНИЕ - Будильник", "Будильник"}));
     }
 
+    // A time in the repeated hour whose first showing went by unannounced comes at its second
+    // showing: the reminder was made or loaded after the first (in either pass of the hour), the
+    // computer slept through it, or an edit moved the reminder there. Each row ticks every second from `resume` to
+    // 03:01 CET; rows with a first run tick it before, with the reminder at `before` (the computer asleep or the edit
+    // in between).
+    void autumnFirstShowingMissed_data() {
+        QTest::addColumn<quint8>("mask");
+        QTest::addColumn<bool>("showPassed");
+        QTest::addColumn<QTime>("before"); // the reminder's time in the first run
+        QTest::addColumn<QDateTime>("runFrom");
+        QTest::addColumn<QDateTime>("runTo");
+        QTest::addColumn<QDateTime>("resume"); // from here on the reminder is at 02:30
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QList<QDateTime>>("alerts"); // each at its tick or the second after
+        const QString name = QStringLiteral("Будильник");
+        const QStringList both{"ПРЕДУПРЕЖДЕНИЕ - " + name, name};
+        const QDateTime none;
+        const QDateTime warnedCet = at(kAutumn, QTime(2, 25), kCet);
+        const QDateTime dueCet = at(kAutumn, QTime(2, 30), kCet);
+        const QDateTime inRepeat = at(kAutumn, QTime(2, 10), kCet);
+        const QDateTime justAfterFirst = at(kAutumn, QTime(2, 35), kCest);
+        QTest::addRow("dated, made in the repeated hour")
+            << quint8(0) << false << QTime() << none << none << inRepeat << both << QList<QDateTime>{warnedCet, dueCet};
+        QTest::addRow("weekday, made in the repeated hour")
+            << kSunday << false << QTime() << none << none << inRepeat << both << QList<QDateTime>{warnedCet, dueCet};
+        QTest::addRow("dated, made just after its first showing")
+            << quint8(0) << false << QTime() << none << none << justAfterFirst << both
+            << QList<QDateTime>{warnedCet, dueCet};
+        QTest::addRow("weekday on two days, made just after its first showing, passed ones shown")
+            << quint8(64 | kSunday) << true << QTime() << none << none << justAfterFirst << both
+            << QList<QDateTime>{warnedCet, dueCet};
+        QTest::addRow("dated, asleep through its first showing")
+            << quint8(0) << false << QTime(2, 30) << at(kAutumn, QTime(2, 15), kCest)
+            << at(kAutumn, QTime(2, 20), kCest) << inRepeat << both << QList<QDateTime>{warnedCet, dueCet};
+        QTest::addRow("weekday, warned, then asleep through its first showing")
+            << kSunday << false << QTime(2, 30) << at(kAutumn, QTime(2, 20), kCest) << at(kAutumn, QTime(2, 27), kCest)
+            << inRepeat << both << QList<QDateTime>{at(kAutumn, QTime(2, 25), kCest), dueCet};
+        // Announced at 02:05, then moved to 02:30: alerted still, so no warning for the new time.
+        QTest::addRow("weekday, announced, then moved into the repeated hour")
+            << kSunday << false << QTime(2, 5) << at(kAutumn, QTime(1, 55), kCest) << at(kAutumn, QTime(2, 10), kCest)
+            << inRepeat << QStringList{"ПРЕДУПРЕЖДЕНИЕ - " + name, name, name}
+            << QList<QDateTime>{at(kAutumn, QTime(2, 0), kCest), at(kAutumn, QTime(2, 5), kCest), dueCet};
+    }
+    void autumnFirstShowingMissed() {
+        QFETCH(quint8, mask);
+        QFETCH(bool, showPassed);
+        QFETCH(QTime, before);
+        QFETCH(QDateTime, runFrom);
+        QFETCH(QDateTime, runTo);
+        QFETCH(QDateTime, resume);
+        QFETCH(QStringList, logged);
+        QFETCH(QList<QDateTime>, alerts);
+        Fixture x;
+        x.state.Nastr.PokSegodSob = showPassed;
+        AListSob& r =
+            x.addReminder(QStringLiteral("Будильник"), mask, kAutumn, before.isValid() ? before : QTime(2, 30));
+        if (runFrom.isValid())
+            x.run(runFrom, runTo);
+        r.Time = QTime(2, 30).msecsSinceStartOfDay() / 86400000.0;
+        x.run(resume, at(kAutumn, QTime(3, 1), kCet));
+        QCOMPARE(x.log(), logged);
+        QVERIFY2(x.host.alerts.size() == alerts.size(), qPrintable(timesOf(x.host.alerts)));
+        for (int i = 0; i < alerts.size(); ++i)
+            QVERIFY2(x.host.alerts[i].at >= alerts[i] && x.host.alerts[i].at <= alerts[i].addSecs(1),
+                     qPrintable(timesOf(x.host.alerts)));
+        // A dated one goes once announced, at its second showing.
+        QCOMPARE(x.state.ListSob.size(), mask ? 1u : 0u);
+        QCOMPARE(x.host.saves, mask ? 0 : 1);
+    }
+
     // The clock is set back after the reminder at 15:00 was warned of (at 14:55) and, in some
     // rows, announced: neither comes again when the clock passes 15:00 a second time.
     void clockSetBack_data() {

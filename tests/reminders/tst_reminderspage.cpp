@@ -2,12 +2,12 @@
 // clock: typing and the three buttons, choosing a row, sorting by a header, double clicks on the
 // time and date fields, live colours, and the scheduler's tick reaching the alert, the tray, the
 // event log and the data file, which is read back after a removal.
+#include "AlertWindow.h"
 #include "DataFile.h"
 #include "EventsGroup.h"
 #include "MailFakes.h"
 #include "RemindersController.h"
 #include "RemindersGroup.h"
-#include "AlertWindow.h"
 #include "SystemTray.h"
 #include "WindowRig.h"
 
@@ -216,19 +216,33 @@ private Q_SLOTS:
         QVERIFY(!p.form->state().ListSob[0]->BilSoob);
     }
 
-    // A passed reminder leaves the list under the user's selection: the highlight stays with the
-    // reminder the user chose or goes with it, and Edit and Delete act on that one or on nothing.
+    // A passed reminder leaves the list under the user's selection, and a header click reorders
+    // the list around it: the highlight stays with the reminder the user chose (or goes with it),
+    // and Edit and Delete act on that one or on nothing. Sorted by "Событие" the list reads
+    // Врач, Завтра, Старое; Старое passes at the tick.
     void passedReminderKeepsTheChoice_data() {
         QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("sortFirst"); // a header click, before the choice or after it
+        QTest::addColumn<bool>("chooseBeforeSort");
         QTest::addColumn<QStringList>("afterEdit");
         QTest::addColumn<QStringList>("afterDelete");
         const QString old = QStringLiteral("Старое"), doc = QStringLiteral("Врач"), tom = QStringLiteral("Завтра");
+        const QString changed = QStringLiteral(" (изм.)");
         QTest::addRow("one above the chosen passes")
-            << doc << QStringList{doc + QStringLiteral(" (изм.)"), tom} << QStringList{tom};
-        QTest::addRow("the chosen one passes") << old << QStringList{doc, tom} << QStringList{doc, tom};
+            << doc << false << false << QStringList{doc + changed, tom} << QStringList{tom};
+        QTest::addRow("the chosen one passes")
+            << old << false << false << QStringList{doc, tom} << QStringList{doc, tom};
+        QTest::addRow("sorted, then chosen, then one passes")
+            << tom << true << false << QStringList{doc, tom + changed} << QStringList{doc};
+        QTest::addRow("chosen, then sorted, then one passes")
+            << doc << true << true << QStringList{doc + changed, tom} << QStringList{tom};
+        QTest::addRow("chosen, then sorted, then the chosen one passes")
+            << old << true << true << QStringList{doc, tom} << QStringList{doc, tom};
     }
     void passedReminderKeepsTheChoice() {
         QFETCH(QString, chosen);
+        QFETCH(bool, sortFirst);
+        QFETCH(bool, chooseBeforeSort);
         QFETCH(QStringList, afterEdit);
         QFETCH(QStringList, afterDelete);
         Page p;
@@ -238,13 +252,29 @@ private Q_SLOTS:
         p.form->reminders().resetRows();
         p.show();
         p.form->parts().TimerSobtiy.stop();
-        p.clickRow(int(p.names().indexOf(chosen)));
-        QCOMPARE(p.g->Edit_Sob->text(), chosen);
+        const auto choose = [&] {
+            p.clickRow(int(p.names().indexOf(chosen)));
+            QCOMPARE(p.g->Edit_Sob->text(), chosen);
+        };
+        const auto selectedName = [&] {
+            const int sel = p.g->ListView_Sob->selectedRow();
+            return sel < 0 ? QString() : p.cell(sel, 1);
+        };
+        if (!sortFirst || chooseBeforeSort)
+            choose();
+        if (sortFirst) {
+            QHeaderView* h = p.g->ListView_Sob->horizontalHeader();
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, 5));
+            QCOMPARE(p.names(), (QStringList{"Врач", "Завтра", "Старое"}));
+            if (chooseBeforeSort)
+                QCOMPARE(selectedName(), chosen);
+            else
+                choose();
+        }
 
         p.tickAt(QTime(10, 35)); // Старое has passed and is removed
         QCOMPARE(p.sob()->rowCount(), 2);
-        const int sel = p.g->ListView_Sob->selectedRow();
-        QCOMPARE(sel < 0 ? QString() : p.cell(sel, 1), afterEdit == afterDelete ? QString() : chosen);
+        QCOMPARE(selectedName(), chosen == QStringLiteral("Старое") ? QString() : chosen);
 
         p.g->Edit_Sob->setText(chosen + QStringLiteral(" (изм.)"));
         p.g->Button_RedaktSob->click();
@@ -252,6 +282,9 @@ private Q_SLOTS:
         p.dialogs.answer = true;
         p.g->Button_UdalSob->click();
         QCOMPARE(p.names(), afterDelete);
+        // What the list shows is what the data file will hold.
+        for (int row = 0; row < p.sob()->rowCount(); ++row)
+            QCOMPARE(p.cell(row, 1), afterDelete[row]);
     }
 
     // An alert selects and shows the newest log row, but takes the keyboard only from nobody:

@@ -4,6 +4,7 @@
 #include "DataFile.h"
 #include "Fakes.h"
 #include "SettingsPage.h"
+#include "UnsavedChanges.h"
 
 #include <QTest>
 
@@ -319,6 +320,45 @@ private Q_SLOTS:
         fx.log.clear();
         QVERIFY(Button_PrimClick(st, f, fx, dialogs));
         QCOMPARE(fx.log.last(), QStringLiteral("timer on 90000"));
+    }
+
+    // Two readings of the controls are the same change exactly when the apply would store the
+    // same settings from them.
+    void sameWhenApplied_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("same");
+        QTest::addRow("nothing") << "" << true;
+        QTest::addRow("blanks around the sound file") << "sound blanks" << true;
+        QTest::addRow("both spins past the limit") << "spin past limit" << true;
+        QTest::addRow("another sound file") << "sound" << false;
+        QTest::addRow("a blank after the language file") << "lang file blank" << false;
+        QTest::addRow("a password typed") << "password" << false;
+        QTest::addRow("another language") << "language" << false;
+        QTest::addRow("a box ticked") << "box" << false;
+    }
+    void sameWhenApplied() {
+        QFETCH(QString, edit);
+        QFETCH(bool, same);
+        AppState st;
+        const SettingsFields a = fieldsFromSettings(st);
+        SettingsFields b = a;
+        if (edit == QLatin1String("sound blanks"))
+            b.nastr.FZvuk = QLatin1Char(' ') + a.nastr.FZvuk + QLatin1Char(' ');
+        else if (edit == QLatin1String("spin past limit"))
+            b.nastr.ProvEmSek = 100000; // the spin box holds 86400 at most, as the apply takes it
+        else if (edit == QLatin1String("sound"))
+            b.nastr.FZvuk = QStringLiteral("other.wav");
+        else if (edit == QLatin1String("lang file blank"))
+            b.nastr.FileLang = a.nastr.FileLang + QLatin1Char(' ');
+        else if (edit == QLatin1String("password"))
+            b.nastr.PassZapusk = QStringLiteral("secret");
+        else if (edit == QLatin1String("language"))
+            b.LangIndex = 2;
+        else if (edit == QLatin1String("box"))
+            b.nastr.VTray = !a.nastr.VTray;
+        SettingsFields limit = a;
+        limit.nastr.ProvEmSek = 86400;
+        QCOMPARE(::sameWhenApplied(edit == QLatin1String("spin past limit") ? limit : a, b), same);
     }
 };
 

@@ -3,12 +3,13 @@
 // takes effect at once, the sound button goes through the real dialog, the autostart entry follows
 // its box, and a program folder that cannot be written, with no writable fallback, shows the error
 // and leaves the check timer off.
+#include "AccountsGroup.h"
 #include "Autostart.h"
 #include "DataFile.h"
-#include "AccountsGroup.h"
 #include "MailSettingsPanel.h"
 #include "ReminderSettingsPanel.h"
 #include "SettingsController.h"
+#include "SoundFileDialog.h"
 #include "WindowRig.h"
 
 #include <QApplication>
@@ -158,6 +159,48 @@ private Q_SLOTS:
         QCOMPARE(f.state().Vnimanie, QStringLiteral("Увага"));
         QCOMPARE(f.parts().Panel_Nastr->Check_ProvVseSrazu->text(), QStringLiteral("Правяраць ўсю пошту адразу"));
         QCOMPARE(int(st.saved().Lang), 1);
+    }
+
+    // Qt's own texts of the dialogs follow the interface language, at start-up and at once when
+    // it changes, in a dialog already open too: Russian, Ukrainian, Belarusian through Russian (Qt
+    // has no Belarusian catalog), and Qt's English beside a language file.
+    void dialogTextsFollowTheLanguage() {
+        Start st;
+        QStringList lines;
+        for (int i = 0; i < 90; ++i)
+            lines << QStringLiteral("L%1").arg(i);
+        QFile lng(st.prog.filePath(QStringLiteral("x.lng")));
+        QVERIFY(lng.open(QIODevice::WriteOnly));
+        const QString text = lines.join(QStringLiteral("\r\n"));
+        lng.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2); // UTF-16 LE on this machine
+        lng.close();
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        SoundFileDialog dlg(&f, FileDialogStart{st.prog.path() + QLatin1Char('/'), {}, 0, 0, false}, {});
+        auto expect = [&](const char* lookIn, const char* open, const char* cancel) {
+            QTRY_COMPARE(dlg.labelText(QFileDialog::LookIn), QString::fromUtf8(lookIn)); // told by a posted event
+            // The mnemonic's '&' comes and goes with Qt's way of setting the button.
+            QCOMPARE(dlg.labelText(QFileDialog::Accept).remove(QLatin1Char('&')), QString::fromUtf8(open));
+            QCOMPARE(dlg.labelText(QFileDialog::Reject), QString::fromUtf8(cancel));
+        };
+        expect("Перейти к:", "Открыть", "Отмена");
+        QVERIFY(!QTest::currentTestFailed());
+        QComboBox* lang = f.parts().Panel_Nastr->OfficeComboBox_lang;
+        lang->setCurrentIndex(lang->findData(2));
+        f.parts().Button_Prim->click();
+        expect("Перегляд в:", "Відкрити", "Скасувати");
+        QVERIFY(!QTest::currentTestFailed());
+        f.parts().Panel_Nastr->Edit_lang->setText(QStringLiteral("x.lng"));
+        f.parts().Button_Prim->click();
+        QCOMPARE(f.state().Vnimanie, QStringLiteral("L1")); // the file is in use
+        expect("Look in:", "Open", "Cancel");
+        QVERIFY(!QTest::currentTestFailed());
+        f.parts().Panel_Nastr->Edit_lang->clear();
+        lang->setCurrentIndex(lang->findData(1));
+        f.parts().Button_Prim->click();
+        QCOMPARE(f.state().Vnimanie, QStringLiteral("Увага"));
+        expect("Перейти к:", "Открыть", "Отмена");
+        QVERIFY(!QTest::currentTestFailed());
     }
 
     void soundButtonThroughTheDialog() {

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, line0);
         QFETCH(QString, isBoxCaption);
         const QStringList t = builtInTable(lang);
-        QCOMPARE(t.size(), kLanguageLineCount);
+        QCOMPARE(t.size(), kBuiltInLineCount);
         QCOMPARE(t.at(0), line0);
         QCOMPARE(t.at(1), isBoxCaption);
         QCOMPARE(checkLanguageFile(t), -1);
@@ -133,7 +133,7 @@ private Q_SLOTS:
 
     void warningText() {
         QCOMPARE(lineErrorText(5), QStringLiteral("Ошибка доступа к файлу. Строка 6\r               "
-                                                      "The error of the access to file. Line 6"));
+                                                  "The error of the access to file. Line 6"));
     }
 
     void builtInRussianReachesEveryTarget() {
@@ -202,7 +202,7 @@ private Q_SLOTS:
         FakeDialogs d;
         PrimYazik(s, r, d);
         QVERIFY(d.boxes.isEmpty());
-        QCOMPARE(s.YazikStroki, testLanguage());
+        QCOMPARE(s.YazikStroki.mid(0, kLanguageLineCount), testLanguage());
         QCOMPARE(s.Nastr.FileLang, QStringLiteral("test.lng"));
         QCOMPARE(r.packs, QList<bool>{false}); // a loaded file leaves the pack's defaults
         QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
@@ -210,6 +210,37 @@ private Q_SLOTS:
             for (const LanguageTarget& c : p.targets)
                 QVERIFY2(r.at(RecordingPriemnik::key(c)).contains(QStringLiteral("T%1").arg(p.line)),
                          qPrintable(c.object));
+    }
+
+    // The lines added after the classic 90: a file that stops before them gets the Russian ones,
+    // one that carries them is taken at its word, and a short file keeps the numbers aligned.
+    void addedLines_data() {
+        QTest::addColumn<int>("fileLines");
+        QTest::addColumn<QString>("wrongPassword");
+        QTest::addRow("the classic 90 lines") << kLanguageLineCount << "неверный пароль";
+        QTest::addRow("every line") << kBuiltInLineCount << QStringLiteral("T%1").arg(YazikLine::WrongPassword);
+        QTest::addRow("50 lines") << 50 << "неверный пароль";
+    }
+    void addedLines() {
+        QFETCH(int, fileLines);
+        QFETCH(QString, wrongPassword);
+        QTemporaryDir dir;
+        QStringList lines;
+        for (int i = 0; i < fileLines; ++i)
+            lines.append(QStringLiteral("T%1").arg(i));
+        writeLang(dir.filePath("test.lng"), lines);
+        AppState s;
+        s.Nastr.Lang = 2; // the fallback is Russian whatever the built-in choice
+        s.Nastr.FileLang = dir.filePath("test.lng");
+        RecordingPriemnik r;
+        FakeDialogs d;
+        PrimYazik(s, r, d);
+        QCOMPARE(s.YazikStroki.size(), kBuiltInLineCount);
+        QCOMPARE(Stroka(s, YazikLine::WrongPassword), wrongPassword);
+        QCOMPARE(Stroka(s, YazikLine::CheckFailed).isEmpty(), false);
+        QCOMPARE(Stroka(s, 49), fileLines > 49 ? QStringLiteral("T49") : QString());
+        QCOMPARE(Stroka(s, 60), fileLines > 60 ? QStringLiteral("T60") : QString());
+        QCOMPARE(builtInTable(1).at(YazikLine::WrongPassword), QStringLiteral("няправільны пароль"));
     }
 
     // A file that fails the 180-character test is dropped for the built-in table.
@@ -307,6 +338,26 @@ private Q_SLOTS:
         lines = testLanguage();
         lines.append(QString()); // an empty 91st line fails the 180 test
         QCOMPARE(checkLanguageFile(lines), 90);
+        lines = testLanguage() + QStringList{QStringLiteral("Save?"), QString(31, 'x')};
+        QCOMPARE(checkLanguageFile(lines), 91); // a later line over its limit
+        lines[91] = QString(30, 'x');
+        QCOMPARE(checkLanguageFile(lines), -1);
+    }
+
+    // The lines added after the first 90: the active table's own, else the Russian ones.
+    void laterLinesFallBackToRussian() {
+        AppState s;
+        s.YazikStroki = builtInTable(2);
+        QCOMPARE(languageLine(s, YazikLine::DiscardChanges), QStringLiteral("Не зберігати"));
+        s.YazikStroki = testLanguage(); // a file made before the later lines
+        QCOMPARE(languageLine(s, YazikLine::DiscardChanges), QStringLiteral("Не сохранять"));
+        s.YazikStroki.append(QStringLiteral("T90"));
+        s.YazikStroki.append(QString(31, 'x')); // over its limit: the Russian line stands in
+        QCOMPARE(languageLine(s, YazikLine::SaveChangesQuestion), QStringLiteral("T90"));
+        QCOMPARE(languageLine(s, YazikLine::SaveChanges), QStringLiteral("Сохранить"));
+        s.YazikStroki.clear(); // no table at all
+        QCOMPARE(languageLine(s, YazikLine::StayInProgram), QStringLiteral("Отмена"));
+        QCOMPARE(languageLine(s, YazikLine::Attention), QString());
     }
 
     void yazikTxt_data() {

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class FakeDialogs : public UserDialogs {
 public:
     struct Box {
@@ -19,11 +21,21 @@ public:
     QList<Box> boxes;
     int beeps = 0;
     bool answer = true;  // what ZaprosDaNet answers
+    // What askSaveChanges answers, the questions it was asked, and what happens while one is open.
+    SaveAnswer saveAnswer = SaveAnswer::Stay;
+    QList<SaveQuestion> saveQuestions;
+    std::function<void()> whileAsking;
 
     void SoobVnimanie(const QString& text, bool warning) override { boxes.append({text, warning, false}); }
     bool ZaprosDaNet(const QString& text, bool warning) override {
         boxes.append({text, warning, true});
         return answer;
+    }
+    SaveAnswer askSaveChanges(const SaveQuestion& question) override {
+        saveQuestions.append(question);
+        if (whileAsking)
+            whileAsking();
+        return saveAnswer;
     }
     void StandZvuk() override { ++beeps; }
 };

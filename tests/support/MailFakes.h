@@ -45,7 +45,9 @@ public:
     bool hiddenInTray() const override { return inTray; }
     void flashTaskbar() override { ++flashes; }
     void setLettersRowCount(int r) override { rows = r; }
+    QStringList failures;
     void setUnreadCount(int count) override { unread = count; }
+    void setCheckFailures(const QStringList& lines) override { failures = lines; }
 };
 
 class FakeSoundPlayer : public SoundPlayer {
@@ -76,6 +78,7 @@ public:
     QHash<QString, qint64> durationMs;       // per login; default 1000
     QHash<QString, QList<Letter>> mailboxes; // per login: the unseen letters, in server order
     QSet<QString> failing;                   // checks of these logins, started from now on, fail at once
+    QHash<QString, CheckFailureKind> failingAs; // how they fail (Other when not given)
 
     void start(const AListEm& account, bool, Done onDone) override {
         Q_ASSERT(!m_running);
@@ -115,6 +118,10 @@ private:
         r.EmId = m_id;
         r.ProvEm = m_mark;
         r.Completed = !stopped && !m_fails;
+        if (stopped)
+            r.Failure = CheckFailureKind::Stopped;
+        else if (m_fails)
+            r.Failure = failingAs.value(m_login, CheckFailureKind::Other);
         if (!m_fails) {
             for (const Letter& l : mailboxes.value(m_login)) {
                 if (stopped && l.readyMs > elapsed)
@@ -144,14 +151,14 @@ private:
 // A worker whose checks end shortly after they start, on the event loop, with scripted results.
 class QueuedRunner : public CheckRunner {
 public:
-    QHash<QString, CheckResult> results;
+    QHash<QString, CheckResult> results; // a result whose Failure is set fails
     QStringList started;
 
     void start(const AListEm& account, bool, Done onDone) override {
         started.append(account.Login);
         CheckResult r = results.value(account.Login);
         r.EmId = account.Id;
-        r.Completed = true;
+        r.Completed = r.Failure == CheckFailureKind::None;
         m_done = std::move(onDone);
         m_running = true;
         QTimer::singleShot(20, [this, r] { finish(r); });

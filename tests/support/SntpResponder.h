@@ -1,6 +1,6 @@
 // A local SNTP server for tests: a UDP socket on 127.0.0.1 that answers each request the way it is
-// told to (well, with garbage, a kiss-o'-death, a wrong mode or version, a zero transmit time, a
-// foreign originate time, or not at all), always with the same server time.
+// told to (well, with garbage, a kiss-o'-death, a wrong mode or version, an unsynchronised clock, a
+// zero transmit time, a foreign originate time, or not at all), always with the same server time.
 #pragma once
 
 #include "SntpClient.h"
@@ -28,6 +28,10 @@ enum class Answer {
     WrongVersion,
     Version3,
     ZeroTransmit,
+    ZeroTransmitSeconds,
+    LeapUnsynchronised,
+    Stratum15,
+    Stratum16,
     ForeignOriginate,
     Silence
 };
@@ -104,6 +108,18 @@ private:
             return {r};
         case Answer::ZeroTransmit:
             r.replace(40, 8, QByteArray(8, '\0'));
+            return {r};
+        case Answer::ZeroTransmitSeconds: // a fraction but no seconds
+            r.replace(40, 4, QByteArray(4, '\0'));
+            return {r};
+        case Answer::LeapUnsynchronised:
+            r[0] = char(r[0] | (3 << 6));
+            return {r};
+        case Answer::Stratum15:
+            r[1] = 15;
+            return {r};
+        case Answer::Stratum16:
+            r[1] = 16;
             return {r};
         case Answer::ForeignOriginate:
             r[31] = char(r[31] ^ 0x55);

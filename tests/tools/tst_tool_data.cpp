@@ -1,5 +1,6 @@
 // lorvu-mail-tool's lzss and data commands, run as the real executable on real files: exit codes,
-// one-line errors, nothing written on failure, and a JSON round trip through a data file.
+// one-line errors, nothing written on failure, and a JSON round trip through a data file; and its
+// usage, an answer to --help and an error otherwise.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,6 +54,26 @@ class TestToolData : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_tmp.isValid()); }
+
+    void usage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addRow("--help answers on standard output") << QStringList{"--help"} << 0;
+        QTest::addRow("-h answers on standard output") << QStringList{"-h"} << 0;
+        QTest::addRow("no command is an error") << QStringList{} << 1;
+        QTest::addRow("unknown command is an error") << QStringList{"frobnicate"} << 1;
+        QTest::addRow("--help with more is an error") << QStringList{"--help", "check"} << 1;
+    }
+    void usage() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        const Run r = tool(args);
+        QCOMPARE(r.code, code);
+        const QByteArray& text = code == 0 ? r.out : r.err;
+        QVERIFY2(text.startsWith("usage: lorvu-mail-tool COMMAND"), text.constData());
+        QVERIFY(text.contains("\n  check --host"));
+        QVERIFY((code == 0 ? r.err : r.out).isEmpty());
+    }
 
     void lzssRoundTrip() {
         QFile in(path("plain"));

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 class TestComponents : public QObject {
@@ -114,6 +115,56 @@ private Q_SLOTS:
         QCOMPARE(a.currentIndex(), -1);
         QVERIFY(!a.isAlertVisible());
         QCOMPARE(deleted.size(), 3);
+    }
+
+    // The alert never becomes the active window (it must not take the focus from what the user
+    // is typing in), yet hovering over its buttons shows their hints.
+    void alertHintsWhileInactive_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("hint");
+        QTest::addRow("previous") << "AlertPrevious" << QStringLiteral("Предыдущее");
+        QTest::addRow("next") << "AlertNext" << QStringLiteral("Следующее");
+        QTest::addRow("close") << "AlertClose" << QStringLiteral("Закрыть");
+        QTest::addRow("delete") << "AlertDelete" << QStringLiteral("Удалить");
+    }
+    void alertHintsWhileInactive() {
+        QFETCH(QString, button);
+        QFETCH(QString, hint);
+        AlertWindow a;
+        for (const char* m : {"one", "two", "three"})
+            a.addMessage(QString::fromLatin1(m));
+        a.setCurrentIndex(1);
+        a.showAlert();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        QWidget elsewhere; // the window the user works in
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!a.isActiveWindow());
+        auto* b = a.findChild<QToolButton*>(button);
+        QVERIFY(b);
+        QToolTip::hideText();
+        QTest::mouseMove(b, b->rect().center());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), hint);
+        QToolTip::hideText();
+    }
+
+    // "Очистить сообщения" leaves nothing to show: the alert goes, and "Показать" does not bring
+    // back an empty frame; a new message shows it again.
+    void alertWithoutMessagesHides() {
+        AlertWindow a;
+        a.addMessage("one");
+        a.showAlert();
+        QVERIFY(a.isAlertVisible());
+        a.clearMessages();
+        QVERIFY(!a.isAlertVisible());
+        a.showAlert();
+        QVERIFY(!a.isAlertVisible());
+        a.addMessage("two");
+        a.showAlert();
+        QVERIFY(a.isAlertVisible());
+        QCOMPARE(a.positionText(), QStringLiteral("1 из 1"));
     }
 
     void alertPlacedBottomRight() {
@@ -273,8 +324,60 @@ private Q_SLOTS:
         PackTexts::setRussian(true);
     }
 
+    // The question before the end: each button is its answer, Escape stays, and the application
+    // told to quit while it is open (it closes the box) is no answer at all.
+    void saveQuestion_data() {
+        QTest::addColumn<QString>("action"); // a button's object name, "Escape" or "quit"
+        QTest::addColumn<int>("answer");
+        QTest::addRow("save") << "SkinMessage_Save" << int(SaveAnswer::Save);
+        QTest::addRow("discard") << "SkinMessage_Discard" << int(SaveAnswer::Discard);
+        QTest::addRow("cancel") << "SkinMessage_Stay" << int(SaveAnswer::Stay);
+        QTest::addRow("Escape") << "Escape" << int(SaveAnswer::Stay);
+        QTest::addRow("application quits") << "quit" << int(SaveAnswer::NoAnswer);
+    }
+    void saveQuestion() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        AppState st;
+        SilentSound sound;
+        SkinMessage m(st, sound);
+        const SaveQuestion q{QStringLiteral("Сохранить?"), QStringLiteral("Сохранить"), QStringLiteral("Не сохранять"),
+                             QStringLiteral("Отмена")};
+        std::optional<SaveAnswer> got;
+        QStringList buttons;
+        QTimer act;
+        act.setInterval(10);
+        connect(&act, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            act.stop();
+            for (auto* b : d->findChildren<QPushButton*>())
+                buttons << b->text();
+            if (action == QLatin1String("quit"))
+                QCoreApplication::quit();
+            else if (action == QLatin1String("Escape"))
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                d->findChild<QPushButton*>(action)->click();
+        });
+        // Inside the application's own loop, as in the program, so that quitting is real.
+        QTimer::singleShot(0, &act, [&] {
+            act.start();
+            got = m.askSaveChanges(q);
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        QVERIFY(got);
+        QCOMPARE(int(*got), answer);
+        QCOMPARE(buttons, (QStringList{q.save, q.discard, q.stay}));
+        QCOMPARE(sound.warning, 1);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // Rows follow the records they show: one that leaves takes its row (and its selection)
-    // with it, wherever it stands; appended records become new rows; a reorder keeps positions.
+    // with it, wherever it stands; new records become new rows where they stand; a reorder
+    // moves the rows, and the selection with its record.
     void listViewRowsFollowRecords() {
         std::vector<std::unique_ptr<QString>> list;
         for (const char* t : {"a", "b", "c"})
@@ -286,7 +389,7 @@ private Q_SLOTS:
         m->resetRows();
         QCOMPARE(m->rowCount(), 3);
         v.selectRecordRow(1, true); // "b"
-        list.erase(list.begin()); // "a" leaves above the selection
+        list.erase(list.begin());   // "a" leaves above the selection
         m->syncRows();
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(v.selectedRow(), 0);
@@ -298,11 +401,23 @@ private Q_SLOTS:
         list.push_back(std::make_unique<QString>(QStringLiteral("d")));
         m->syncRows();
         QCOMPARE(m->rowCount(), 2);
-        v.selectRecordRow(1, true);
-        std::swap(list[0], list[1]); // a sort: the highlight keeps its row position
+        v.selectRecordRow(1, true);  // "d"
+        std::swap(list[0], list[1]); // a sort
         m->syncRows();
-        QCOMPARE(v.selectedRow(), 1);
+        QCOMPARE(v.selectedRow(), 0);
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("d"));
         QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("c"));
+        // A new record ahead of the selection, and a reorder with a removal in one change.
+        list.insert(list.begin(), std::make_unique<QString>(QStringLiteral("e")));
+        m->syncRows();
+        QCOMPARE(m->rowCount(), 3);
+        QCOMPARE(m->index(v.selectedRow(), 0).data().toString(), QStringLiteral("d"));
+        list.erase(list.begin() + 2); // "c"
+        std::swap(list[0], list[1]);  // d, e
+        m->syncRows();
+        QCOMPARE(m->rowCount(), 2);
+        QCOMPARE(v.selectedRow(), 0);
+        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("e"));
     }
 
     void listViewColumnsAndSelection() {

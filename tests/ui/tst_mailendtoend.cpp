@@ -2,6 +2,8 @@
 // Dovecot (implicit TLS, the test CA trusted through SSL_CERT_FILE) checks on its own timer; a
 // letter delivered meanwhile shows up in the alert and the Letters list after the next tick, and
 // the server still has it unseen.
+#include "AccountsController.h"
+#include "AccountsGroup.h"
 #include "AlertWindow.h"
 #include "DovecotServer.h"
 #include "LettersGroup.h"
@@ -84,6 +86,48 @@ private Q_SLOTS:
         for (int i = 0; i < passes; ++i)
             f.Button_ProvEmlClick();
         QCOMPARE(f.parts().AdvAlertWindow1->count(), 1);
+        QCOMPARE(player.files.size(), 1);
+        f.parts().AdvAlertWindow1->hide();
+        f.Zavershenie();
+    }
+
+    // Changing only the account's web address leaves the mailbox as it was: the letters already
+    // announced are neither announced nor listed again by the next check.
+    void webAddressEditAnnouncesNothingAgain() {
+        QVERIFY(m_server->clear(kUser));
+        const QDateTime sent = QDateTime::currentDateTime().addSecs(-300);
+        QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("First"), sent)));
+        QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("Second"), sent.addSecs(60))));
+        WindowRig rig;
+        FakeSoundPlayer player;
+        rig.services.player = &player;
+        TAAForm1& f = rig.create();
+        QVERIFY(rig.showAndWait());
+        AccountsGroup& g = *f.parts().GroupBox_NastrEm;
+        g.Combo_PNDomain->setEditText(QStringLiteral("example.test"));
+        g.Edit_PNLogin->setText(QStringLiteral("user"));
+        g.PasswordEdit_PNParol->setText(QStringLiteral("secret"));
+        g.Edit_PNHostIMAP->setText(QStringLiteral("localhost"));
+        g.Spin_PNPortIMAP->setValue(m_server->port());
+        g.Button_Dobav->click();
+        QCOMPARE(f.state().ListEm.size(), size_t(1));
+
+        f.Button_ProvEmlClick();
+        QTRY_COMPARE_WITH_TIMEOUT(f.parts().AdvAlertWindow1->count(), 2, 20000);
+        QAbstractItemModel* letters = f.parts().GroupBox_Pism->ListView_Pism->model();
+        QCOMPARE(letters->rowCount(), 2);
+
+        g.ListView_Em->selectRecordRow(0, true);
+        f.accounts().ListView_EmClick();
+        g.Edit_UrlVhod->setText(QStringLiteral("https://mail.example.test/inbox"));
+        g.Button_Redakt->click();
+        QCOMPARE(f.state().ListEm[0]->UrlVhod, QStringLiteral("https://mail.example.test/inbox"));
+
+        f.Button_ProvEmlClick();
+        QVERIFY(!f.state().PotokIdet);
+        QCOMPARE(f.parts().AdvAlertWindow1->count(), 2);
+        QCOMPARE(letters->rowCount(), 2);
+        QCOMPARE(f.state().KolNovPism, 2);
         QCOMPARE(player.files.size(), 1);
         f.parts().AdvAlertWindow1->hide();
         f.Zavershenie();

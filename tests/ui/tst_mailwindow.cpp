@@ -1,6 +1,8 @@
 // The mail side of the real window under the offscreen platform: a check started from the button
 // fills the alert window, the Letters list, the tray and the title; the alert's and the list's
 // clicks open the right address; the blink timer steps the tray picture.
+#include "AccountsController.h"
+#include "AccountsGroup.h"
 #include "AlertWindow.h"
 #include "LettersGroup.h"
 #include "MailController.h"
@@ -111,6 +113,64 @@ private Q_SLOTS:
         if (!f.parts().TrayIcon->available())
             QCOMPARE(f.windowTitle(), QStringLiteral("Lorvu Mail"));
         QVERIFY(!f.parts().Timer_MorgIcon.isActive());
+    }
+
+    // Without a notification area the title tells of a failed check; the account's row carries a
+    // warning sign and the failure, the server's words shown as text, until a check succeeds.
+    void failedCheckMarksTheRowAndTheTitle() {
+        Okno o;
+        TAAForm1& f = *o.form;
+        f.accounts().resetRows();
+        CheckResult r;
+        r.Failure = CheckFailureKind::Authentication;
+        r.Error = QStringLiteral("login refused: NO <b>Authentication</b> failed.");
+        o.runner.results[QStringLiteral("ivan")] = r;
+        f.show();
+        f.Button_ProvEmlClick();
+        QAbstractItemModel* rows = f.parts().GroupBox_NastrEm->ListView_Em->model();
+        const QString tip = rows->index(0, 2).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("неверный пароль")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("&lt;b&gt;Authentication&lt;/b&gt;")), qPrintable(tip));
+        QVERIFY(!rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(f.parts().TrayIcon->hint(), QStringLiteral("ivan@example.test: неверный пароль"));
+        if (!f.parts().TrayIcon->available())
+            QCOMPARE(f.windowTitle(), QStringLiteral("Lorvu Mail - ivan@example.test: неверный пароль"));
+
+        o.runner.results[QStringLiteral("ivan")] = CheckResult{};
+        f.Button_ProvEmlClick();
+        QVERIFY(rows->index(0, 2).data(Qt::ToolTipRole).isNull());
+        QVERIFY(rows->index(0, 0).data(Qt::DecorationRole).isNull());
+        if (!f.parts().TrayIcon->available())
+            QCOMPARE(f.windowTitle(), QStringLiteral("Lorvu Mail"));
+        f.parts().AdvAlertWindow1->hide();
+    }
+
+    // A first start without accounts: the first tick finds none; the account the user adds then is
+    // checked one interval later, without "Применить / Сохранить".
+    void firstAccountIsCheckedWithoutApply() {
+        WindowRig rig;
+        QueuedRunner runner;
+        FakeSoundPlayer player;
+        rig.services.runner = &runner;
+        rig.services.player = &player;
+        TAAForm1& f = rig.create();
+        QVERIFY(rig.showAndWait());
+        QTimer& timer = f.parts().Timer_ProvEm;
+        QTRY_VERIFY_WITH_TIMEOUT(!f.state().PervTik, 5000);
+        QVERIFY(!timer.isActive());
+
+        AccountsGroup& g = *f.parts().GroupBox_NastrEm;
+        g.Combo_PNDomain->setEditText(QStringLiteral("example.test"));
+        g.Edit_PNLogin->setText(QStringLiteral("ivan"));
+        g.PasswordEdit_PNParol->setText(QStringLiteral("secret"));
+        g.Edit_PNHostIMAP->setText(QStringLiteral("imap.example.test"));
+        g.Button_Dobav->click();
+        QCOMPARE(f.state().ListEm.size(), size_t(1));
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), f.state().Nastr.ProvEmSek * 1000);
+        timer.setInterval(50); // the interval, shortened to keep the test quick
+        QTRY_COMPARE_WITH_TIMEOUT(runner.started, QStringList{QStringLiteral("ivan")}, 5000);
+        f.Zavershenie();
     }
 
     void reminderSoundGoesThroughThePlayer() {

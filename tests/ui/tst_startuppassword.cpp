@@ -1,7 +1,7 @@
 // The start-up password in the window: the password dialog at the first paint before any timer
 // runs, a wrong password that ends the program with the file unchanged, the wipe shown as empty
-// lists, a start that does not wait for the network, and the mail-check gate after a new password
-// is applied.
+// lists, the program ended while the dialog is open, a start that does not wait for the network,
+// and the mail-check gate after a new password is applied.
 #include "AccountsGroup.h"
 #include "MailSettingsPanel.h"
 #include "PassDialog.h"
@@ -111,6 +111,61 @@ private Q_SLOTS:
         QVERIFY(back.Nastr.PassZapusk.isEmpty());
         QVERIFY(!back.Nastr.OtklSystBezop);
         QCOMPARE(back.Nastr.KompId, ProtectedStart::thisComputer());
+    }
+
+    // The program ended while the dialog is open, after something was typed but not confirmed:
+    // by a quit signal (which ends it as "Выход" does) or by the application told to quit (the
+    // session's end, which closes every window). Neither is an answer: the file stays byte for
+    // byte, nothing is emptied and no timer starts.
+    void endedWhileAskingLeavesTheFile_data() {
+        QTest::addColumn<bool>("otkl");
+        QTest::addColumn<bool>("signal");
+        QTest::addRow("every start, quit signal") << false << true;
+        QTest::addRow("every start, session quit") << false << false;
+        QTest::addRow("switched off, quit signal") << true << true;
+        QTest::addRow("switched off, session quit") << true << false;
+    }
+    void endedWhileAskingLeavesTheFile() {
+        QFETCH(bool, otkl);
+        QFETCH(bool, signal);
+        ProtectedStart st;
+        st.saveDataFile(ProtectedStart::thisComputer(), [otkl](TNastr& n) {
+            n.ZapuskPass = !otkl;
+            n.OtklSystBezop = otkl;
+            n.VklSystBezop = true;
+            n.PassZapusk = quickHash(QStringLiteral("secret"));
+        });
+        const QByteArray before = st.dataFileBytes();
+        st.services.quit = [] { QCoreApplication::quit(); };
+        TAAForm1& f = st.create();
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<PassDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            poll.stop();
+            seen = true;
+            d->field()->setText(QStringLiteral("guess"));
+            if (signal)
+                f.endUnattended();
+            else
+                QCoreApplication::quit();
+        });
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        guard.start(15000);
+        poll.start();
+        f.show();
+        QCoreApplication::exec();
+        QVERIFY(seen);
+        QVERIFY(f.isFinished());
+        QCOMPARE(st.dataFileBytes(), before);
+        QCOMPARE(f.state().ListEm.size(), size_t(1));
+        QVERIFY(f.state().VvedPass.isEmpty());
+        QVERIFY(!f.parts().Timer_ProvEm.isActive());
+        QVERIFY(!f.parts().TimerSobtiy.isActive());
     }
 
     void normalStartDoesNotWaitForTheNetwork() {

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -112,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(f.parts().Timer_MorgIcon.interval(), 700);
         QVERIFY(!f.parts().Timer_ProvPotok.isActive());
         QCOMPARE(f.parts().Timer_ProvPotok.interval(), 10000);
-        QVERIFY(f.parts().Timer_ProvEm.isActive());  // switched on by the settings fill
+        QVERIFY(f.parts().Timer_ProvEm.isActive()); // switched on by the settings fill
         QCOMPARE(f.parts().Timer_ProvEm.interval(), 1000);
         QVERIFY(f.parts().TimerSobtiy.isActive());
         QCOMPARE(f.parts().TimerSobtiy.interval(), 1000);
@@ -192,10 +193,14 @@ private Q_SLOTS:
             answerSkinDialog(-1); // cancelled: nothing changes
             f.Button_SkinClick();
             QCOMPARE(f.state().Nastr.SkinIndex, 45);
+            // Closing asks about the chosen skin; "do not save" leaves the file as it was.
+            st.dialogs.saveAnswer = SaveAnswer::Discard;
             f.close();
+            QCOMPARE(st.dialogs.saveQuestions.size(), 1);
+            QVERIFY(f.isFinished());
             QFile file(dataFilePath(st.prog.path()));
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), before); // nothing saved at the end
+            QCOMPARE(file.readAll(), before);
 
             // The next start in the same folder shows the old skin.
             st.dialogs.boxes.clear();
@@ -255,7 +260,8 @@ private Q_SLOTS:
         TAAForm1& f = st.create();
         QCOMPARE(f.parts().PageControl1->tabText(0), CentrTab(mailTab));
         QCOMPARE(f.parts().TrayIcon->Vihod->text(), vihod);
-        QCOMPARE(f.parts().GroupBox_NastrEm->ListView_Em->model()->headerData(0, Qt::Horizontal).toString(), loginHeader);
+        QCOMPARE(f.parts().GroupBox_NastrEm->ListView_Em->model()->headerData(0, Qt::Horizontal).toString(),
+                 loginHeader);
         QCOMPARE(f.parts().GroupBox_NastrEm->Button_Dobav->toolTip(), addHint);
         QCOMPARE(f.parts().GroupBox_NastrSob->Button_DobavSob->toolTip(), addHint);
         QVERIFY(st.dialogs.boxes.isEmpty());
@@ -312,8 +318,8 @@ private Q_SLOTS:
             if (!lines.contains(l->text()))
                 continue;
             ++labels;
-            const bool rich = l->textFormat() == Qt::RichText ||
-                              (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+            const bool rich =
+                l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
             QVERIFY2(shown(l->text(), rich) == l->text(), qPrintable(l->objectName()));
         }
         for (const QWidget* w : f.findChildren<QWidget*>()) {
@@ -405,17 +411,22 @@ private Q_SLOTS:
         Start st;
         TAAForm1& f = st.create();
         f.parts().AdvAlertWindow1->addMessage("a");
+        f.parts().AdvAlertWindow1->showAlert();
         f.state().ListVidSoob.push_back({2, nullptr});
         f.state().IdetSob = true;
         f.parts().TrayIcon->setHint("x");
         f.parts().TrayIcon->Clear_Soob->trigger();
         QCOMPARE(f.parts().AdvAlertWindow1->count(), 0);
+        QVERIFY(!f.parts().AdvAlertWindow1->isVisible()); // no empty frame left on the screen
         QVERIFY(f.state().ListVidSoob.empty());
         QVERIFY(!f.state().IdetSob);
         QVERIFY(f.parts().TrayIcon->hint().isEmpty());
         f.parts().TrayIcon->PokazSoob->trigger();
+        QVERIFY(!f.parts().AdvAlertWindow1->isVisible()); // nothing to show
+        f.parts().AdvAlertWindow1->addMessage("b");
+        f.parts().TrayIcon->PokazSoob->trigger();
         QVERIFY(f.parts().AdvAlertWindow1->isVisible());
-        QCOMPARE(st.dialogs.beeps, 2);
+        QCOMPARE(st.dialogs.beeps, 3);
     }
 
     void pageSizes() {
@@ -426,10 +437,39 @@ private Q_SLOTS:
         QVERIFY(!f.parts().GroupBox_Pism->isHidden() && !f.parts().GroupBox_Sobty->isHidden());
         f.ObnovPaneli(0);
         QCOMPARE(f.height(), 642);
+        // The links page fits the window: choosing it and coming back keeps the size and the place.
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QRect before = f.geometry();
+        QCOMPARE(before.size(), QSize(535, 642));
         f.parts().PageControl1->setCurrentIndex(2);
-        QCOMPARE(f.size(), QSize(1100, 812));
+        QCOMPARE(f.geometry(), before);
+        LinksPage& links = *f.parts().ScrollBox_NNP;
+        QTRY_VERIFY(links.widget()->width() <= links.viewport()->width()); // laid out
+        QCOMPARE(links.horizontalScrollBar()->maximum(), 0);               // nothing hides to the right
+        for (QWidget* w : links.widget()->findChildren<QWidget*>())
+            QVERIFY2(w->geometry().right() < links.viewport()->width(), qPrintable(w->objectName()));
         f.parts().PageControl1->setCurrentIndex(0);
-        QCOMPARE(f.size(), QSize(533, 642));
+        QCOMPARE(f.geometry(), before);
+    }
+
+    // The links page says what it lists, in the interface language.
+    void linksPageHeading_data() {
+        QTest::addColumn<int>("lang");
+        QTest::addColumn<QString>("heading");
+        QTest::addRow("Russian") << 0 << QStringLiteral("Программы, на которых построена Lorvu Mail");
+        QTest::addRow("Belarusian") << 1 << QStringLiteral("Праграмы, на якіх пабудавана Lorvu Mail");
+        QTest::addRow("Ukrainian") << 2 << QStringLiteral("Програми, на яких побудовано Lorvu Mail");
+    }
+    void linksPageHeading() {
+        QFETCH(int, lang);
+        QFETCH(QString, heading);
+        Start st;
+        TAAForm1& f = st.create();
+        f.state().Nastr.Lang = quint8(lang);
+        f.applyWindowLanguage();
+        QCOMPARE(f.parts().ScrollBox_NNP->heading()->text(), heading);
+        QVERIFY(f.parts().ScrollBox_NNP->heading()->isVisibleTo(f.parts().ScrollBox_NNP));
     }
 
     void helpThanksAndLinks() {

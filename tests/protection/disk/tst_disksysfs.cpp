@@ -1,7 +1,10 @@
-// The Linux device layer over a sysfs and udev tree laid out on disk: which disks "PhysicalDrive<n>"
-// names and in what order, where each fact comes from, the SCSI hosts' inquiry chains, and the
-// probe itself running on that layer.
+// This computer's disks over a sysfs and udev tree laid out on disk: which disks "PhysicalDrive<n>"
+// names and in what order, where each fact comes from, the SCSI hosts' inquiry chains, the probe
+// itself running on that layer, and the identifier's disk sources reading the same first disk as
+// the probe whether or not a stick is plugged in.
 #include "DiskDevicesLinux.h"
+#include "LinuxMachineFacts.h"
+#include "ProbeSerials.h"
 #include "THDDInfo.h"
 
 #include <QDir>
@@ -16,6 +19,15 @@ void put(const QString& path, const QByteArray& content) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
+}
+
+// A disk in /sys/block that is backed by a device, with its udev record.
+void putDisk(const QString& root, const char* name, const char* dev, const QByteArray& serial, bool removable) {
+    const QString b = root + "/sys/block/" + name;
+    put(b + "/dev", QByteArray(dev) + "\n");
+    put(b + "/removable", removable ? "1\n" : "0\n");
+    QDir().mkpath(b + "/device");
+    put(root + "/run/udev/data/b" + dev, "E:ID_SERIAL_SHORT=" + serial + "\n");
 }
 
 QString textOf(const WmiObject& object, const QString& name) {
@@ -39,12 +51,14 @@ private Q_SLOTS:
     void geometryAndManagementObjects();
     void scsiHosts();
     void probeOnTheLayer();
+    void oneFirstDiskWithAndWithoutAStick_data();
+    void oneFirstDiskWithAndWithoutAStick();
 
 private:
     QTemporaryDir m_dir;
     QString sys() const { return m_dir.path() + "/sys"; }
-    QString udev() const { return m_dir.path() + "/udev"; }
-    DiskDevicesSysfs facts() const { return DiskDevicesSysfs(sys(), udev()); }
+    QString udev() const { return m_dir.path() + "/run/udev/data"; }
+    LocalDisks facts() const { return LocalDisks(m_dir.path()); }
 };
 
 void TestDiskSysfs::initTestCase() {
@@ -64,8 +78,18 @@ void TestDiskSysfs::initTestCase() {
         put(b + d.name + "/size", QByteArray(d.sectors) + "\n");
         put(b + d.name + "/removable", "0\n");
         put(b + d.name + "/queue/logical_block_size", "512\n");
+        QDir().mkpath(b + d.name + "/device");
     }
     put(b + "sdaa/removable", "1\n");
+    // A USB disk that says it is fixed, and a device filed under the virtual ones: neither is a disk
+    // of this computer.
+    const QString usb = sys() + "/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdc";
+    put(usb + "/removable", "0\n");
+    QDir().mkpath(usb + "/device");
+    QVERIFY(QFile::link(usb, b + "sdc"));
+    const QString virt = sys() + "/devices/virtual/block/vdisk0";
+    QDir().mkpath(virt + "/device");
+    QVERIFY(QFile::link(virt, b + "vdisk0"));
     put(b + "nvme0n1/queue/logical_block_size", "4096\n");
     put(udev() + "/b8:0",
         "S:disk/by-id/ata-x\nE:ID_MODEL=Samsung_SSD_860\nE:ID_MODEL_ENC=Samsung\\x20SSD\\x20860\\x20\n"
@@ -100,18 +124,22 @@ void TestDiskSysfs::initTestCase() {
 }
 
 void TestDiskSysfs::wholeDisksInStableOrder() {
-    QCOMPARE(facts().wholeDisks(), (QStringList{"sda", "sdb", "vda", "sdaa", "nvme0n1"}));
+    QCOMPARE(facts().wholeDisks(), (QStringList{"nvme0n1", "sda", "sdb", "vda"}));
 }
 
 void TestDiskSysfs::deviceNames_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("disk");
     QTest::addRow("PhysicalDrive0") << "PhysicalDrive0"
-                                    << "sda";
-    QTest::addRow("any case") << "physicaldrive4"
-                              << "nvme0n1";
-    QTest::addRow("beyond the disks") << "PhysicalDrive5"
+                                    << "nvme0n1";
+    QTest::addRow("any case") << "physicaldrive3"
+                              << "vda";
+    QTest::addRow("beyond the disks") << "PhysicalDrive4"
                                       << "";
+    QTest::addRow("a removable disk is not among them") << "sdaa"
+                                                        << "";
+    QTest::addRow("nor a USB disk") << "/dev/sdc"
+                                    << "";
     QTest::addRow("own name") << "sdb"
                               << "sdb";
     QTest::addRow("/dev path") << "/dev/vda"
@@ -166,13 +194,13 @@ void TestDiskSysfs::geometryAndManagementObjects() {
     QCOMPARE(nvme.bytesPerSector, 4096u);
     QCOMPARE(nvme.diskSize, qint64(1000215216) * 512); // sysfs counts 512-byte units whatever the sector
 
-    const QList<WmiObject> drive = facts().diskDriveObjects(1);
+    const QList<WmiObject> drive = facts().diskDriveObjects(2);
     QCOMPARE(drive.size(), 1);
     QCOMPARE(textOf(drive.first(), "SerialNumber"), QString("Z1E2ABCD"));
     QCOMPARE(textOf(drive.first(), "TotalCylinders"), QString("121601"));
-    QCOMPARE(textOf(drive.first(), "DeviceID"), QString("\\\\.\\PHYSICALDRIVE1"));
-    QVERIFY(facts().diskDriveObjects(5).isEmpty());
-    QCOMPARE(textOf(facts().physicalMediaObjects(0).first(), "SerialNumber"), QString("S3Z9NB0K123456X"));
+    QCOMPARE(textOf(drive.first(), "DeviceID"), QString("\\\\.\\PHYSICALDRIVE2"));
+    QVERIFY(facts().diskDriveObjects(4).isEmpty());
+    QCOMPARE(textOf(facts().physicalMediaObjects(1).first(), "SerialNumber"), QString("S3Z9NB0K123456X"));
 }
 
 void TestDiskSysfs::scsiHosts() {
@@ -189,38 +217,63 @@ void TestDiskSysfs::scsiHosts() {
     QCOMPARE(cd.inquiryData.at(0), char(5));
     QVERIFY(!cd.deviceClaimed);
     QCOMPARE(info.buses.at(1).first().pathId, quint8(1));
-    QCOMPARE(facts().hostDisk(0, 0), QString("sda"));
-    QCOMPARE(facts().hostDisk(0, 1), QString("sdb"));
-    QCOMPARE(facts().hostDisk(0, 2), QString());
 }
 
 void TestDiskSysfs::probeOnTheLayer() {
     // /dev of the tree holds plain files: they open, but no disk request succeeds on them.
-    const QString dev = m_dir.path() + "/dev";
-    put(dev + "/sda", QByteArray(512, '\0'));
-    DiskDevicesLinux devices(facts(), dev);
+    put(m_dir.path() + "/dev/sda", QByteArray(512, '\0'));
+    DiskDevicesLinux devices(facts());
     THDDInfo probe(devices);
-    probe.setDrive(dPrimaryMaster); // SMART and the miniport fail: host 0's inquiry chain answers
+    probe.setDrive(dPrimarySlave); // SMART and the miniport fail: host 0's inquiry chain answers
     QCOMPARE(probe.Model(), QString("ATA     Samsung SSD 860"));
     QCOMPARE(probe.Serial(), QString());
     probe.setMethod(gimZeroRights);
-    probe.setDrive(dPrimaryMaster);
+    probe.setDrive(dPrimarySlave);
     QCOMPARE(probe.Serial(), QString("S3Z9NB0K123456X"));
     QCOMPARE(probe.Model(), QString("Samsung SSD 860"));
     QCOMPARE(probe.Size(), qint64(976773168) * 512);
     probe.setMethod(gimWMI);
-    probe.setDrive(dPrimarySlave);
+    probe.setDrive(dSecondaryMaster);
     QCOMPARE(probe.Serial(), QString("Z1E2ABCD"));
     QCOMPARE(probe.LBASectors(), 121601u * 255 * 63);
     probe.setMethod(gimNT);
     try {
-        probe.setDrive(dPrimarySlave); // no /dev/sdb
+        probe.setDrive(dSecondaryMaster); // no /dev/sdb
         QFAIL("no device to open");
     } catch (const DiskProbeError& e) {
         QCOMPARE(e.text(), QString("Can't create device handle!"));
     }
     probe.setScsiPort(0);
     QCOMPARE(probe.ScsiBusCount(), quint16(2));
+}
+
+void TestDiskSysfs::oneFirstDiskWithAndWithoutAStick_data() {
+    QTest::addColumn<QString>("stick");
+    QTest::addRow("no stick") << QString();
+    QTest::addRow("a stick that sorts first") << "sda";
+    QTest::addRow("a stick after the disk") << "sdc";
+}
+
+// The identifier's storage source and every probe method that reaches a disk read the same one,
+// the internal disk, and a removable stick changes nothing.
+void TestDiskSysfs::oneFirstDiskWithAndWithoutAStick() {
+    QFETCH(QString, stick);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    putDisk(root, "sdb", "8:16", "WD-WCC4E1234567", false);
+    if (!stick.isEmpty())
+        putDisk(root, qPrintable(stick), stick == "sda" ? "8:0" : "8:32", "STICK-0001", true);
+
+    LinuxMachineFacts facts(root);
+    QCOMPARE(facts.diskName(), QString("sdb"));
+    QCOMPARE(facts.storageSerial(), QByteArray("WD-WCC4E1234567"));
+    DiskDevicesLinux devices(facts.disks());
+    QStringList serials;
+    for (const ProbeMethodResult& r : ProbeEachMethod(devices))
+        if (r.error.isEmpty())
+            serials.append(r.method + '=' + r.serial);
+    QCOMPARE(serials, (QStringList{"gimAuto=WD-WCC4E1234567", "gimByName=WD-WCC4E1234567",
+                                   "gimZeroRights=WD-WCC4E1234567", "gimWMI=WD-WCC4E1234567"}));
 }
 
 QTEST_GUILESS_MAIN(TestDiskSysfs)

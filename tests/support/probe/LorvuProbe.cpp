@@ -3,7 +3,8 @@
 // starts it (from the build or from an unpacked package), can be watched and driven without any
 // hook in the program itself. It finds the main window by its object name and appends one line
 // per fact to REPORT: "platform=NAME" and "ready" after the work of the first paint, "shown", "hidden", "minimized",
-// "restored" (no longer minimised) and "active" as the window changes, and what the actions did. After "ready" it runs the
+// "restored" (no longer minimised) and "active" as the window changes, "letters=N" as the Letters
+// list grows, and what the actions did. After "ready" it runs the
 // actions in order:
 //   apply       set the check interval to 301 s and press "Применить / Сохранить"
 //   autostart   tick "start with the session" (takes effect with the next apply)
@@ -11,15 +12,32 @@
 //   help        press the help button
 //   minimize    minimise the window (into the tray, or just minimised without one)
 //   fields      report the mail sound field as "FZvuk=<text>"
+//   account=DOMAIN|HOST|PORT|LOGIN|PASSWORD|URL   add that mail account (takes effect with the next
+//               apply; not commas, which part the plugin list)
+//   quit        tell the application to quit, as the session's end does
+//   watch       from now on report, as they change, the tray icon's tooltip as "hint=<text>", the
+//               window title as "title=<text>", the tooltip of the first account row as
+//               "row0=<text>" and the alert's position text as "alert=<text>" (line breaks as " | ")
+//   listen      from now on run the actions that are appended to REPORT.in, one a line; besides
+//               the above these may be
+//                 account LOGIN DOMAIN HOST PORT PASSWORD   type an account and press "Добавить"
+//                 edit LOGIN DOMAIN HOST PORT PASSWORD      select the first account, retype it
+//                                                           and press "Редактировать"
+//                 check                                     press " Проверить "
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,6 +57,14 @@ public Q_SLOTS:
         write("ready");
         // Let the first paint's own queued work settle before acting.
         QTimer::singleShot(200, this, [this] { runActions(); });
+        auto* letters = new QTimer(this);
+        connect(letters, &QTimer::timeout, this, [this] {
+            auto* list = child<QAbstractItemView>("ListView_Pism");
+            const int n = list && list->model() ? list->model()->rowCount() : 0;
+            if (n != m_letters)
+                write("letters=" + QByteArray::number(m_letters = n));
+        });
+        letters->start(250);
     }
 
 protected:
@@ -83,35 +109,146 @@ private:
     }
 
     void runActions() {
-        for (const QString& a : std::as_const(m_actions)) {
-            if (a == QLatin1String("apply")) {
-                auto* spin = child<QSpinBox>("Spin_ProvEmSek");
-                auto* button = child<QAbstractButton>("Button_Prim");
-                if (spin && button) {
-                    spin->setValue(301);
-                    button->click();
-                    write("applied");
-                }
-            } else if (a == QLatin1String("autostart")) {
-                if (auto* box = child<QAbstractButton>("Check_AutoZagr"))
-                    box->setChecked(true);
-            } else if (a == QLatin1String("vtray")) {
-                if (auto* box = child<QAbstractButton>("Check_VTray"))
-                    box->setChecked(true);
-            } else if (a == QLatin1String("help")) {
-                if (auto* button = child<QAbstractButton>("Button_Help")) {
-                    button->click();
-                    write("help");
-                }
-            } else if (a == QLatin1String("minimize")) {
-                if (m_window)
-                    m_window->showMinimized();
-            } else if (a == QLatin1String("fields")) {
-                if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
-                    write("FZvuk=" + edit->text().toUtf8());
+        for (const QString& a : std::as_const(m_actions))
+            run(a);
+        write("done");
+    }
+
+    void run(const QString& a) {
+        if (a == QLatin1String("apply")) {
+            auto* spin = child<QSpinBox>("Spin_ProvEmSek");
+            auto* button = child<QAbstractButton>("Button_Prim");
+            if (spin && button) {
+                spin->setValue(301);
+                button->click();
+                write("applied");
+            }
+        } else if (a == QLatin1String("autostart")) {
+            if (auto* box = child<QAbstractButton>("Check_AutoZagr"))
+                box->setChecked(true);
+        } else if (a == QLatin1String("vtray")) {
+            if (auto* box = child<QAbstractButton>("Check_VTray"))
+                box->setChecked(true);
+        } else if (a == QLatin1String("help")) {
+            if (auto* button = child<QAbstractButton>("Button_Help")) {
+                button->click();
+                write("help");
+            }
+        } else if (a == QLatin1String("minimize")) {
+            if (m_window)
+                m_window->showMinimized();
+        } else if (a.startsWith(QLatin1String("account="))) {
+            addAccount(a.mid(8).split(QLatin1Char('|')));
+        } else if (a == QLatin1String("fields")) {
+            if (auto* edit = child<QLineEdit>("Edit_FZvuk"))
+                write("FZvuk=" + edit->text().toUtf8());
+        } else if (a == QLatin1String("quit")) {
+            write("quit");
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        } else if (a == QLatin1String("watch")) {
+            m_watching = true;
+            startTicking();
+        } else if (a == QLatin1String("listen")) {
+            m_commands = m_report + QStringLiteral(".in");
+            startTicking();
+        } else if (a.startsWith(QLatin1String("account ")) || a.startsWith(QLatin1String("edit "))) {
+            typeAccount(a.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        } else if (a == QLatin1String("check")) {
+            // Queued: the check runs its own waits, and this action must not wait inside them.
+            if (auto* button = child<QAbstractButton>("Button_ProvEml"))
+                QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        }
+    }
+
+    void typeAccount(const QStringList& words) {
+        auto* combo = child<QComboBox>("Combo_PNDomain");
+        auto* login = child<QLineEdit>("Edit_PNLogin");
+        auto* host = child<QLineEdit>("Edit_PNHostIMAP");
+        auto* port = child<QSpinBox>("Spin_PNPortIMAP");
+        auto* password = child<QLineEdit>("PasswordEdit_PNParol");
+        auto* list = child<QTableView>("ListView_Em");
+        const bool edit = words.value(0) == QLatin1String("edit");
+        auto* button = child<QAbstractButton>(edit ? "Button_Redakt" : "Button_Dobav");
+        if (words.size() != 6 || !combo || !login || !host || !port || !password || !list || !button) {
+            write("bad action " + words.join(QLatin1Char(' ')).toUtf8());
+            return;
+        }
+        if (edit)
+            list->selectRow(0);
+        login->setText(words[1]);
+        combo->setEditText(words[2]);
+        host->setText(words[3]);
+        port->setValue(words[4].toInt());
+        password->setText(words[5]);
+        button->click();
+        write((edit ? "edited " : "added ") + words[1].toUtf8());
+    }
+
+    void startTicking() {
+        if (!m_ticking)
+            startTimer(100);
+        m_ticking = true;
+    }
+
+    void timerEvent(QTimerEvent*) override {
+        if (!m_commands.isEmpty()) {
+            QFile f(m_commands);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray all = f.readAll();
+                // Whole lines only: the test may be writing the next one.
+                const qsizetype end = all.lastIndexOf('\n') + 1;
+                const QList<QByteArray> lines = all.left(end).mid(m_commandsRead).split('\n');
+                m_commandsRead = qMax(m_commandsRead, end);
+                for (const QByteArray& line : lines)
+                    if (!line.trimmed().isEmpty())
+                        run(QString::fromUtf8(line.trimmed()));
             }
         }
-        write("done");
+        if (m_watching)
+            watch();
+    }
+
+    void watch() {
+        QString hint;
+        if (auto* icon = m_window ? m_window->findChild<QSystemTrayIcon*>() : nullptr)
+            hint = icon->toolTip();
+        QString row0;
+        if (auto* list = child<QTableView>("ListView_Em"); list && list->model()->rowCount() > 0)
+            row0 = list->model()->index(0, 0).data(Qt::ToolTipRole).toString();
+        QString alert;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("AdvAlertWindow1"))
+                if (auto* position = w->findChild<QLabel*>(QStringLiteral("AlertPosition")))
+                    alert = position->text();
+        report("hint", hint, m_hint);
+        report("title", m_window ? m_window->windowTitle() : QString(), m_title);
+        report("row0", row0, m_row0);
+        report("alert", alert, m_alert);
+    }
+
+    void report(const char* what, const QString& now, QString& last) {
+        if (now == last)
+            return;
+        last = now;
+        QString flat = now;
+        flat.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        write(QByteArray(what) + '=' + flat.toUtf8());
+    }
+
+    void addAccount(const QStringList& f) {
+        auto* domain = child<QComboBox>("Combo_PNDomain");
+        auto* port = child<QSpinBox>("Spin_PNPortIMAP");
+        auto* add = child<QAbstractButton>("Button_Dobav");
+        if (f.size() != 6 || !domain || !port || !add)
+            return;
+        domain->setEditText(f[0]);
+        child<QLineEdit>("Edit_PNHostIMAP")->setText(f[1]);
+        port->setValue(f[2].toInt());
+        child<QLineEdit>("Edit_PNLogin")->setText(f[3]);
+        child<QLineEdit>("PasswordEdit_PNParol")->setText(f[4]);
+        child<QLineEdit>("Edit_UrlVhod")->setText(f[5]);
+        add->click();
+        write("account");
     }
 
     void write(const QByteArray& line) {
@@ -124,6 +261,12 @@ private:
     QStringList m_actions;
     QPointer<QWidget> m_window;
     bool m_minimized = false;
+    int m_letters = 0;
+    bool m_watching = false;
+    bool m_ticking = false;
+    QString m_commands; // the file of further actions; empty until "listen"
+    qsizetype m_commandsRead = 0;
+    QString m_hint, m_title, m_row0, m_alert;
 };
 
 class LorvuProbePlugin : public QGenericPlugin {

@@ -8,6 +8,7 @@
 
 class FakeMachineFacts : public MachineFacts {
 public:
+    QString disk = QStringLiteral("sda");
     QByteArray storage;
     QByteArray identify;
     std::map<quint32, CpuidRegs> leaves; // empty: no CPUID at all
@@ -19,6 +20,7 @@ public:
     int storageCalls = 0;
     int identifyCalls = 0;
 
+    QString diskName() override { return disk; }
     QByteArray storageSerial() override {
         ++storageCalls;
         if (storageThrows)

@@ -6,7 +6,7 @@
 int DiskDevicesFake::open(const QString& name, Access access) {
     const auto it = devices.constFind(name);
     if (it == devices.constEnd() || (access == Access::ReadWrite && !it->readWrite))
-        return NoHandle;
+        return kNoHandle;
     log.append(QStringLiteral("open %1 %2").arg(name, access == Access::ReadWrite ? "rw" : "none"));
     m_open.insert(m_next, name);
     return m_next++;
