@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Every program in the package carries the hardening of Debian packages: hardening-check finds
-# it position-independent, with the stack protector, fortified functions, read-only relocations
-# and immediate binding. (Control-flow protection is not among the flags Debian 12 gives its
-# packages, so it is not asked for.)
+# The package carries the hardening of Debian packages: hardening-check finds each program
+# position-independent, with the stack protector, read-only relocations and immediate binding,
+# and fortified functions in the package. (Control-flow protection is not among the flags
+# Debian 12 gives its packages, so it is not asked for.)
 set -euo pipefail
 OUT=$1
 for t in hardening-check dpkg-deb readelf; do
