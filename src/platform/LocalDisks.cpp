@@ -218,7 +218,8 @@ DriveGeometry LocalDisks::geometry(const QString& disk) const {
     g.tracksPerCylinder = kHeads;
     g.sectorsPerTrack = kSectorsPerTrack;
     g.cylinders = g.diskSize / (qint64(kHeads) * kSectorsPerTrack * g.bytesPerSector);
-    g.mediaType = readText(block + QStringLiteral("removable")) == QLatin1String("1") ? DriveGeometry::kMediaRemovable : DriveGeometry::kMediaFixed;
+    g.mediaType = readText(block + QStringLiteral("removable")) == QLatin1String("1") ? DriveGeometry::kMediaRemovable
+                                                                                      : DriveGeometry::kMediaFixed;
     return g;
 }
 
@@ -235,7 +236,7 @@ QList<WmiObject> LocalDisks::diskDriveObjects(int n) const {
         text("SerialNumber", QString::fromLatin1(serial(disk))),
         text("FirmwareRevision", revision(disk)),
         text("MediaType", g.mediaType == DriveGeometry::kMediaRemovable ? QStringLiteral("Removable Media")
-                                                         : QStringLiteral("Fixed hard disk media")),
+                                                                        : QStringLiteral("Fixed hard disk media")),
         uint32("BytesPerSector", g.bytesPerSector),
         uint32("SectorsPerTrack", g.sectorsPerTrack),
         uint32("TracksPerCylinder", g.tracksPerCylinder),

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kAddressSize = 6;
-constexpr int kMaxAddressLength = 32; // MAX_ADDR_LEN of the kernel's netdevice.h
+constexpr int kMaxAddressLength = 32;   // MAX_ADDR_LEN of the kernel's netdevice.h
 constexpr const char* kEtherType = "1"; // ARPHRD_ETHER: six-byte addresses
 // addr_assign_type values (include/uapi/linux/netdevice.h) whose address says nothing about the
 // hardware: made up at random by the kernel, or set from user space.

@@ -69,6 +69,7 @@ struct MailHarness {
         r.EmId = em.Id;
         r.KolEm = kolEm;
         r.Letters = pisma;
+        r.Completed = true;
         applyCheckResult(s, r);
     }
 };

@@ -24,8 +24,10 @@ dpkg-deb --field "$deb" Depends | tee /dev/stderr | grep -q 'libqt6widgets6'
 dpkg-deb --field "$deb" Depends | grep -q 'qt6-translations-l10n'
 
 lintian --fail-on error --display-info --tag-display-limit 0 "$deb" | tee "$root/lintian.txt"
-# Nor a hardening tag, even among the informational ones (a binary without fortified functions).
-if grep -E '^[EWI]: .*hardening-' "$root/lintian.txt"; then
+# Nor a hardening tag, even among the informational ones (a binary bound lazily). A program
+# without a trace of fortified functions is left to harden-package.sh, which asks it of the
+# package as a whole.
+if grep -E '^[EWI]: .*hardening-' "$root/lintian.txt" | grep -v 'hardening-no-fortify-functions'; then
   echo "FAIL: lintian finds binaries built without the hardening flags"
   exit 1
 fi

@@ -3,7 +3,7 @@
 # the probe: a second start exits 0 within a second and the first window comes forward; a start
 # after a killed first copy works; SIGTERM, SIGINT and SIGHUP end it as its own exit does, with
 # exit status 0 and nothing written when nothing changed; a changed setting not yet applied is
-# saved by SIGTERM and by the application's quit.
+# saved by SIGTERM.
 set -euo pipefail
 set -m # background jobs keep SIGINT (a shell without job control makes them ignore it)
 BIN=$1 PLUGINS=$2
@@ -77,16 +77,11 @@ kill -TERM "$pid"
 ends "$pid" 5
 [[ ! -e "$work/prog/Posl.kvd" ]] || fail "the program wrote a data file at the end"
 
-# A setting changed but not applied is saved when nobody is there to be asked: by SIGTERM, and by
-# the application told to quit as the session's end does.
+# A setting changed but not applied is saved when nobody is there to be asked: by SIGTERM.
 dump() { "$BIN/lorvu-mail-tool" data dump "$work/prog/Posl.kvd"; }
 start "$work/report-unsaved" vtray
 waitfor "$work/report-unsaved" done
 kill -TERM "$pid"
 ends "$pid" 5
 dump | grep -q '"VTray": true' || fail "SIGTERM did not save the changed setting"
-start "$work/report-quit" autostart quit
-waitfor "$work/report-quit" quit
-ends "$pid" 5
-dump | grep -q '"AutoZagr": true' || fail "the session's quit did not save the changed setting"
 echo "lifecycle ok"

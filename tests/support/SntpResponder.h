@@ -109,8 +109,9 @@ private:
         case Answer::ZeroTransmit:
             r.replace(40, 8, QByteArray(8, '\0'));
             return {r};
-        case Answer::ZeroTransmitSeconds: // a fraction but no seconds
+        case Answer::ZeroTransmitSeconds: // half a second, but no seconds
             r.replace(40, 4, QByteArray(4, '\0'));
+            r[44] = char(0x80);
             return {r};
         case Answer::LeapUnsynchronised:
             r[0] = char(r[0] | (3 << 6));

@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(with.out, without.out);
 
         static const QRegularExpression diskSource(
-            QStringLiteral("^[B-K] [a-zA-Z ]+: disk \"([^\"]*)\" (raw \"([^\"]*)\"|error)"));
+            QStringLiteral("^[B-K] [a-zA-Z0-9 ]+: disk \"([^\"]*)\" (raw \"([^\"]*)\"|error)"));
         const QStringList lines = QString::fromUtf8(with.out).split('\n', Qt::SkipEmptyParts);
         QStringList disks, serials;
         for (const QString& line : lines) {

@@ -3,6 +3,7 @@
 // told to quit save unasked; nothing is asked or written when nothing changed, or when a change was
 // undone; the question speaks the program's language, falling back to Russian for a language file
 // made before its lines.
+#include "AccountsController.h"
 #include "AccountsGroup.h"
 #include "DataFile.h"
 #include "MailSettingsPanel.h"
@@ -83,7 +84,7 @@ bool holds(const AppState& s, Change change) {
     case Change::Account:
         return s.ListEm.size() == 2 && s.ListEm[1]->Login == QLatin1String("anna");
     case Change::Reminder:
-        return s.ListSob.size() == 1 && s.ListSob[0]->Name == QLatin1String("Зарядка");
+        return s.ListSob.size() == 1 && s.ListSob[0]->Name == QStringLiteral("Зарядка");
     case Change::Setting:
         return s.Nastr.VTray;
     }
@@ -138,7 +139,7 @@ private Q_SLOTS:
             QVERIFY(holds(w.saved(), change));
         else
             QCOMPARE(w.dataFileBytes(), before);
-        QCOMPARE(w.form->hasUnsavedChanges(), !saved && !ends);
+        QCOMPARE(w.form->hasUnsavedChanges(), !saved);
     }
 
     // A failed save is shown and the program stays, with the changes still there to save.

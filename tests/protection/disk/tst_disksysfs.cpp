@@ -224,7 +224,7 @@ void TestDiskSysfs::probeOnTheLayer() {
     put(m_dir.path() + "/dev/sda", QByteArray(512, '\0'));
     DiskDevicesLinux devices(facts());
     THDDInfo probe(devices);
-    probe.setDrive(dPrimarySlave); // SMART and the miniport fail: host 0's inquiry chain answers
+    probe.setDrive(dPrimaryMaster); // SMART and the miniport fail: host 0's inquiry chain answers
     QCOMPARE(probe.Model(), QString("ATA     Samsung SSD 860"));
     QCOMPARE(probe.Serial(), QString());
     probe.setMethod(gimZeroRights);
