@@ -44,6 +44,10 @@ public:
     void Timer_ProvEmTimer();
     void Timer_ProvPotokTimer();
     void Button_ProvEmlClick();
+    // One check of one account outside the passes (the server said its INBOX changed): the same
+    // check and composition as a pass makes, gate included. False when a check runs already (the
+    // caller asks again later) or the account is gone.
+    bool checkAccountNow(quint64 emId);
 
     // The check interval in milliseconds, kept within what a timer can hold.
     static int checkIntervalMs(qint32 provEmSek);
