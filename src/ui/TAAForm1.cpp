@@ -9,6 +9,7 @@
 #include "EventsGroup.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
+#include "IdleWatchers.h"
 #include "MailController.h"
 #include "MailSettingsPanel.h"
 #include "NetworkDate.h"
@@ -155,6 +156,7 @@ void TAAForm1::FormPaint() {
         [this] {
             if (ProvZapusk()) {
                 ZapolnNastr();
+                startIdleWatchers();
                 if (m_state.Nastr.VTray)
                     hideToTray();
                 m_parts->TimerSobtiy.start();

@@ -16,6 +16,7 @@ class AccessGate;
 class AccountsController;
 class ErrorReport;
 class MailController;
+class IdleWatchers;
 class NetworkDateQuery;
 class ReminderAlerts;
 class RemindersController;
@@ -120,6 +121,8 @@ private:
     std::unique_ptr<NetworkDateQuery> m_dataSeti;
     std::unique_ptr<AccessGate> m_gate;
     std::unique_ptr<MailController> m_mail;
+    std::unique_ptr<IdleWatchers> m_idle; // IDLE beside the timer, once the start-up check passed
+    void startIdleWatchers();
     std::unique_ptr<ReminderAlerts> m_reminderAlerts;
     std::unique_ptr<RemindersController> m_reminders;
     std::unique_ptr<AccountsController> m_accounts;
