@@ -4,9 +4,9 @@
 // into the account (the mark, the count and what was examined carry over to the next), the TLS
 // session is resumed, and before each check after the first one line is read from standard input,
 // so a script can change the mailbox in between. Each check then prints one JSON object on a line.
+#include "CheckArgs.h"
 #include "ToolCommand.h"
 
-#include "AccountCheck.h"
 #include "CheckHandover.h"
 
 #include <QFile>
@@ -24,16 +24,9 @@ QString takeValue(QStringList& args, int& i) {
     return args[++i];
 }
 
-// What the command line asks for: the account, the password file, texts or not, the time-out.
-struct CheckRequest {
-    AListEm em;
-    QString passwordFile;
-    bool text = false;
-    int repeat = 0; // 0: one check, its JSON indented as before --repeat existed
-    CheckOptions options;
-};
+} // namespace
 
-CheckRequest parseArgs(const QStringList& argsIn) {
+CheckRequest parseCheckArgs(const QStringList& argsIn) {
     QStringList args = argsIn;
     CheckRequest q;
     for (int i = 0; i < args.size(); ++i) {
@@ -72,7 +65,7 @@ CheckRequest parseArgs(const QStringList& argsIn) {
 }
 
 // The password is the first line of the file; the line end a text editor adds is not part of it.
-QString readPassword(const QString& path) {
+QString readPasswordFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw ToolError{QStringLiteral("cannot read the password file %1: %2").arg(path, f.errorString())};
@@ -84,6 +77,8 @@ QString readPassword(const QString& path) {
         pw.chop(1);
     return QString::fromUtf8(pw);
 }
+
+namespace {
 
 // KolEm, ProvEm, letters (DT, Name, Subject, Body), error (null when completed), and what the
 // check cost: bytesReceived and bytesSent (IMAP bytes inside TLS), commands, headersFetched (unseen
@@ -120,8 +115,8 @@ bool readGoAhead() {
 }
 
 int runCheck(const QStringList& args) {
-    CheckRequest q = parseArgs(args);
-    q.em.Parol = readPassword(q.passwordFile);
+    CheckRequest q = parseCheckArgs(args);
+    q.em.Parol = readPasswordFile(q.passwordFile);
     // The account lives in a state of its own, so each result is handed over as in the program.
     AppState state;
     auto record = state.newAccount();

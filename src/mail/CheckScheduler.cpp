@@ -168,6 +168,18 @@ void CheckScheduler::Button_ProvEmlClick() {
     m_alert.dialogs().StandZvuk();
 }
 
+bool CheckScheduler::checkAccountNow(quint64 emId) {
+    if (m_ending || m_s.PotokIdet)
+        return false;
+    const AListEm* em = m_s.findAccount(emId);
+    if (!em)
+        return true;
+    ZapuskConect(*em);
+    ZhdatConect(kWaitForCheckMs);
+    m_alert.PokazNovPism();
+    return true;
+}
+
 int CheckScheduler::checkIntervalMs(qint32 provEmSek) {
     // A damaged data file could hold 0 (a timer firing without pause) or more than a timer holds.
     return static_cast<int>(

@@ -48,6 +48,10 @@ public:
     // An account was added. A tick that found no account left the check timer off; the new
     // account is then checked one interval from now, without waiting for the settings' apply.
     void accountAdded();
+    // One check of one account outside the passes (the server said its INBOX changed): the same
+    // check and composition as a pass makes, gate included. False when a check runs already (the
+    // caller asks again later) or the account is gone.
+    bool checkAccountNow(quint64 emId);
 
     // The check interval in milliseconds, kept within what a timer can hold.
     static int checkIntervalMs(qint32 provEmSek);

@@ -22,6 +22,39 @@ ImapResponse ImapSession::nextResponse() {
     }
 }
 
+bool ImapSession::takeBuffered(ImapResponse& out) {
+    switch (m_reader.next(out)) {
+    case ImapReader::Status::Ready:
+        return true;
+    case ImapReader::Status::Error:
+        throw ImapError{QStringLiteral("the server's reply was refused: %1").arg(m_reader.error())};
+    case ImapReader::Status::NeedMore:
+        break;
+    }
+    return false;
+}
+
+bool ImapSession::pollResponse(int timeoutMs, ImapResponse& out) {
+    // A response may already sit in the reader behind the one read last.
+    if (takeBuffered(out))
+        return true;
+    if (!m_conn.waitReadable(timeoutMs))
+        return false;
+    out = nextResponse();
+    return true;
+}
+
+QByteArray ImapSession::send(const QByteArray& raw) {
+    const QByteArray tag = nextTag();
+    ++m_tagNo;
+    m_conn.write(tag + ' ' + raw + "\r\n");
+    return tag;
+}
+
+void ImapSession::sendLine(const QByteArray& raw) {
+    m_conn.write(raw + "\r\n");
+}
+
 ImapResponse ImapSession::greeting() {
     ImapResponse r = nextResponse();
     if (r.tag != "*" || (r.status != "OK" && r.status != "PREAUTH")) {

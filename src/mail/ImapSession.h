@@ -42,6 +42,16 @@ public:
         return command(std::vector<ImapArg>{ImapArg::raw(raw)}, onUntagged, acceptNo);
     }
 
+    // For commands whose reply comes on the caller's time (IDLE, RFC 2177): sends one tagged line
+    // and returns its tag; the caller reads the responses itself.
+    QByteArray send(const QByteArray& raw);
+    // Writes a line that is not a command (the DONE that ends IDLE).
+    void sendLine(const QByteArray& raw);
+    // The next response, reading as long as it takes.
+    ImapResponse readResponse() { return nextResponse(); }
+    // The next response when one begins to arrive within timeoutMs; false when the server was quiet.
+    bool pollResponse(int timeoutMs, ImapResponse& out);
+
     int commandsSent() const { return m_tagNo; }
     // The tag the next command will carry, for answers that name their command (ESEARCH).
     QByteArray nextTag() const { return "L" + QByteArray::number(m_tagNo + 1); }
@@ -50,6 +60,7 @@ public:
 
 private:
     ImapResponse nextResponse();
+    bool takeBuffered(ImapResponse& out);
 
     ImapTransport& m_conn;
     const ImapLimits m_limits;

@@ -22,4 +22,8 @@ public:
     virtual void write(const QByteArray& data) = 0;
     // Returns what has arrived (at least one byte); throws ImapError on failure or end of stream.
     virtual QByteArray read() = 0;
+    // Waits up to timeoutMs for bytes to read: false when the time ran out with nothing there. A
+    // session that waits for the server on its own time (IDLE) asks first, so a quiet server is not
+    // an error. Transports without a clock of their own (recordings) always have something.
+    virtual bool waitReadable(int /*timeoutMs*/) { return true; }
 };

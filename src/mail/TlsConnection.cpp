@@ -153,7 +153,7 @@ void TlsConnection::open(const QString& host, quint16 port) {
         throw ImapError{QStringLiteral("no IMAP server is set for the account")};
     if (port == 0)
         throw ImapError{QStringLiteral("no IMAP port is set for the account")};
-    m_deadline = monotonicMs() + m_timeouts.checkMs;
+    m_deadline = m_timeouts.checkMs > 0 ? monotonicMs() + m_timeouts.checkMs : 0;
     connectSocket(host, port);
     setUpTls(host.toUtf8());
     try {
@@ -358,4 +358,41 @@ QByteArray TlsConnection::read() {
         }
         sslFailure(QStringLiteral("reading from the server failed"), err);
     }
+}
+
+bool TlsConnection::waitReadable(int timeoutMs) {
+    if (!m_ssl || !m_ssl->ssl)
+        throw ImapError{QStringLiteral("not connected")};
+    // Bytes OpenSSL has already decrypted never make the socket readable again.
+    if (SSL_pending(m_ssl->ssl) > 0)
+        return true;
+    pollfd p[2] = {{m_fd, POLLIN, 0}, {m_abort.fd(), POLLIN, 0}};
+    const qint64 end = monotonicMs() + timeoutMs;
+    for (;;) {
+        if (m_abort.aborted())
+            throw ImapError{QStringLiteral("the check was stopped")};
+        checkDeadline();
+        const qint64 left = end - monotonicMs();
+        if (left <= 0)
+            return false;
+        const int r = ::poll(p, 2, int(left));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            throw ImapError{QStringLiteral("poll failed: %1").arg(QString::fromLocal8Bit(strerror(errno)))};
+        if (p[1].revents)
+            throw ImapError{QStringLiteral("the check was stopped")};
+        if (p[0].revents)
+            return true; // a hang-up or an error shows up as the read that follows fails
+    }
+}
+
+void TlsConnection::keepAlive(int idleSec, int intervalSec, int probes) {
+    if (m_fd < 0)
+        return;
+    const int one = 1;
+    setsockopt(m_fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSec, sizeof idleSec);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSec, sizeof intervalSec);
+    setsockopt(m_fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 }

@@ -27,7 +27,7 @@ struct ssl_session_st;
 struct ImapTimeouts {
     int connectMs = 20000;
     int readMs = 60000;             // longest silence while we wait for the server
-    int checkMs = kCheckDeadlineMs; // from open() on, whatever the server does
+    int checkMs = kCheckDeadlineMs; // from open() on, whatever the server does; 0: no deadline
 };
 
 class TlsConnection : public ImapTransport {
@@ -43,6 +43,10 @@ public:
     void write(const QByteArray& data) override;
     // Reads what is there (at least one byte), waiting up to the read time-out; throws on EOF.
     QByteArray read() override;
+    bool waitReadable(int timeoutMs) override;
+    // TCP keep-alive probes after idleSec of silence, so a link that died without a word (a NAT that
+    // forgot it) is found by the kernel too, not only by the session's own probes.
+    void keepAlive(int idleSec, int intervalSec, int probes);
     void close();
 
     qint64 bytesReceived() const { return m_received; }

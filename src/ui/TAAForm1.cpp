@@ -9,6 +9,7 @@
 #include "EventsGroup.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
+#include "IdleWatchers.h"
 #include "MailController.h"
 #include "MailSettingsPanel.h"
 #include "NetworkDate.h"
@@ -163,6 +164,7 @@ void TAAForm1::FormPaint() {
             if (ProvZapusk()) {
                 ZapolnNastr();
                 trackChanges();
+                startIdleWatchers();
                 if (m_state.Nastr.VTray)
                     hideToTray();
                 m_parts->TimerSobtiy.start();

@@ -16,6 +16,7 @@ class AccessGate;
 class AccountsController;
 class ErrorReport;
 class MailController;
+class IdleWatchers;
 class NetworkDateQuery;
 class QuitWatch;
 class ReminderAlerts;
@@ -131,6 +132,8 @@ private:
     std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<QuitWatch> m_quitWatch;
     std::unique_ptr<MailController> m_mail;
+    std::unique_ptr<IdleWatchers> m_idle; // IDLE beside the timer, once the start-up check passed
+    void startIdleWatchers();
     std::unique_ptr<ReminderAlerts> m_reminderAlerts;
     std::unique_ptr<RemindersController> m_reminders;
     std::unique_ptr<AccountsController> m_accounts;

@@ -1,7 +1,9 @@
 // The mail side of the main window: the controller that ties the check scheduling and the
 // new-mail alert to the window's timers, alert window, tray icon and Letters list, and the
 // window's handlers that pass through to it.
+#include "AccountsGroup.h"
 #include "AlertWindow.h"
+#include "IdleWatchers.h"
 #include "LettersGroup.h"
 #include "MailController.h"
 #include "SystemTray.h"
@@ -18,12 +20,31 @@ void TAAForm1::buildMail() {
     m_mail = std::make_unique<MailController>(m_state, widgets,
                                               MailServices{s.shell, s.dialogs, s.runner, s.player, s.clock});
     m_mail->scheduler().DostupOk = [this] { return DostupOk(); };
+    m_idle = std::make_unique<IdleWatchers>(m_state, m_mail->scheduler());
+    m_idle->DostupOk = [this] { return DostupOk(); };
+}
+
+// Accounts added, edited, moved or deleted show in the account list; the watchers follow it (a
+// watcher whose account is unchanged goes on untouched).
+void TAAForm1::startIdleWatchers() {
+    m_idle->follow();
+    QAbstractItemModel* accounts = m_parts->GroupBox_NastrEm->ListView_Em->model();
+    const auto follow = [this] {
+        if (!m_finished)
+            m_idle->follow();
+    };
+    connect(accounts, &QAbstractItemModel::modelReset, m_idle.get(), follow);
+    connect(accounts, &QAbstractItemModel::rowsInserted, m_idle.get(), follow);
+    connect(accounts, &QAbstractItemModel::rowsRemoved, m_idle.get(), follow);
+    connect(accounts, &QAbstractItemModel::dataChanged, m_idle.get(), follow);
 }
 
 void TAAForm1::OstanovConect() {
     // At the end of the program a pass that is waiting must not wait on.
-    if (m_finished)
+    if (m_finished) {
         m_mail->scheduler().shutDown();
+        m_idle->stopAll();
+    }
     m_mail->scheduler().OstanovConect();
 }
 

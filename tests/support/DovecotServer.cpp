@@ -33,6 +33,11 @@ bool DovecotServer::start(QString* error) {
     if (QFileInfo(parent).ownerId() == ::getuid() && parent != QDir::rootPath())
         QFile::setPermissions(parent, QFile::permissions(parent) | QFile::ExeOther | QFile::ExeGroup);
     QProcess p;
+    if (!extraConfig.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LORVU_DOVECOT_EXTRA"), extraConfig.join('\n'));
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral("bash"), QStringList{script(), QStringLiteral("start"), m_dir} + m_users);
     p.waitForFinished(60000);
     const QByteArray out = p.readAllStandardOutput().trimmed();
@@ -51,6 +56,13 @@ void DovecotServer::stop() {
         return;
     m_running = false;
     QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("stop"), m_dir});
+}
+
+bool DovecotServer::restart() {
+    if (m_running || m_port == 0)
+        return false;
+    m_running = QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("restart"), m_dir}) == 0;
+    return m_running;
 }
 
 bool DovecotServer::doveadm(const QStringList& args, const QByteArray& input, QByteArray* out) const {

@@ -20,6 +20,10 @@ public:
     // Starts the server and waits for the first successful LOGIN. False with `error` set on failure.
     bool start(QString* error = nullptr);
     void stop();
+    // Starts a stopped server again on the same port and waits for a LOGIN.
+    bool restart();
+    // More configuration lines, given before start() (imap_capability, imap_idle_notify_interval).
+    QStringList extraConfig;
 
     quint16 port() const { return m_port; }
     QString dir() const { return m_dir; }

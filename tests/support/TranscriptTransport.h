@@ -55,6 +55,12 @@ public:
         return out;
     }
 
+    // The server is quiet while the recording waits for the client; at its end the read that follows
+    // reports the end.
+    bool waitReadable(int /*timeoutMs*/) override {
+        return !(m_sent.isEmpty() && m_next < m_steps.size() && m_steps[m_next].client);
+    }
+
 private:
     struct Step {
         bool client;

@@ -5,6 +5,8 @@
 #                                               maildir flag letters FLAGS, e.g. S seen, F flagged)
 #   dovecot.sh flags DIR USER                   print "uid flags..." per letter of INBOX
 #   dovecot.sh stop DIR                         stop the server and wait for it to exit
+#   dovecot.sh restart DIR                      start a stopped server again on its port
+# LORVU_DOVECOT_EXTRA, when set at start, holds more configuration lines (imap_capability, ...).
 # Users default to user@example.test:secret. The certificates come from make-test-certs.sh in DIR/certs
 # (the CA is DIR/certs/ca.pem; point SSL_CERT_FILE at it). Mail processes run as nobody, so DIR is
 # made world-readable and the Maildirs belong to nobody:nogroup.
@@ -107,6 +109,7 @@ service imap-login {
   }
 }
 CONF
+    printf '%s\n' "${LORVU_DOVECOT_EXTRA:-}" >> "$dir/dovecot.conf"
     dovecot -c "$dir/dovecot.conf" -F > "$dir/dovecot.out" 2>&1 &
     echo $! > "$dir/dovecot.pid"
     echo "$port" > "$dir/port"
@@ -145,6 +148,13 @@ stop)
         for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         rm -f "$dir/dovecot.pid"
     fi
+    ;;
+restart)
+    dovecot -c "$dir/dovecot.conf" -F > "$dir/dovecot.out" 2>&1 &
+    echo $! > "$dir/dovecot.pid"
+    user=$(head -1 "$dir/users" | cut -d: -f1)
+    pw=$(head -1 "$dir/users" | cut -d: -f2 | sed 's/^{PLAIN}//')
+    wait_login "$(cat "$dir/port")" "$user" "$pw"
     ;;
 *)
     echo "unknown command $cmd" >&2

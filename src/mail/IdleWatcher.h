@@ -1,0 +1,75 @@
+// One account's INBOX watched with IDLE (RFC 2177) on a thread of its own, beside the check timer.
+// It keeps one TLS connection (verified as a check's, its TLS session resumed where the server
+// allows), logged in, with INBOX examined and IDLE running; it never fetches a letter. What it sees
+// goes out as notes: news (the server reported a change: the program checks the account now), a
+// new IDLE, a lost link, and a reconnection (after which the account is checked once, since news
+// may have come while the link was down). A server without IDLE ends the watcher at once: that
+// account is checked by the timer alone.
+//
+// Rules:
+// - An IDLE is ended (DONE) and begun again every reIdleMs; RFC 2177 section 3 asks for less than
+//   29 minutes, since servers may drop an idle client after 30.
+// - A link silent for silenceMs, or for twice the server's own keep-alive interval once one has
+//   been seen, is probed with DONE; no answer within answerMs means the link is dead.
+// - A closed or failed link is opened again after a back-off that doubles from firstRetryMs up to
+//   maxRetryMs; a successful IDLE resets it.
+// - stop() from any thread ends every wait at once through the connection's abort.
+#pragma once
+
+#include "State.h"
+#include "TlsConnection.h"
+
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+struct IdleTimings {
+    int reIdleMs = 25 * 60 * 1000;
+    int silenceMs = 10 * 60 * 1000;
+    int answerMs = 30 * 1000;
+    int firstRetryMs = 1000;
+    int maxRetryMs = 5 * 60 * 1000;
+    ImapTimeouts timeouts{20000, 60000, 0}; // no deadline: the connection lives as long as it may
+};
+
+struct IdleNote {
+    enum Kind { Connected, News, ReIdle, Lost, Reconnected, NoIdle };
+    Kind kind = Connected;
+    quint64 emId = 0;
+    QString detail;       // why a link was lost
+    qint64 bytesSent = 0; // on the current connection
+    qint64 bytesReceived = 0;
+    bool tlsResumed = false;
+
+    static const char* name(Kind k);
+};
+
+class IdleWatcher : public QThread {
+    Q_OBJECT
+public:
+    // `notify` runs on the watcher's thread; it must pass the note on to wherever it is wanted.
+    using Notify = std::function<void(const IdleNote&)>;
+
+    IdleWatcher(const AListEm& em, IdleTimings timings, Notify notify, QObject* parent = nullptr);
+    ~IdleWatcher() override;
+
+    // Thread-safe; the thread ends within moments.
+    void requestStop();
+    quint64 emId() const { return m_em.Id; }
+
+protected:
+    void run() override;
+
+private:
+    enum class Outcome { Lost, LostAfterIdle, NoIdle, Stopped };
+    Outcome watchOnce(bool reconnecting, QString& why);
+    void idleLoop(class IdleSession& session, TlsConnection& conn, bool& idledOnce);
+    void note(IdleNote::Kind kind, const TlsConnection* conn, const QString& detail = {});
+
+    const AListEm m_em;
+    const IdleTimings m_t;
+    const Notify m_notify;
+    std::shared_ptr<ImapAbort> m_abort;
+};

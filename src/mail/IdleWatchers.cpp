@@ -1,0 +1,143 @@
+// The watchers of all accounts; see IdleWatchers.h.
+#include "IdleWatchers.h"
+
+#include <QDeadlineTimer>
+#include <QPointer>
+
+IdleWatchers::IdleWatchers(AppState& state, CheckScheduler& scheduler, IdleTimings timings, QObject* parent)
+    : QObject(parent), m_s(state), m_scheduler(scheduler), m_timings(timings) {
+    m_gather.setSingleShot(true);
+    m_gather.setInterval(kGatherMs);
+    connect(&m_gather, &QTimer::timeout, this, &IdleWatchers::checkRequested);
+}
+
+IdleWatchers::~IdleWatchers() {
+    stopAll();
+}
+
+bool IdleWatchers::sameServer(const AListEm& a, const AListEm& b) {
+    return a.HostIMAP == b.HostIMAP && a.PortIMAP == b.PortIMAP && a.Login == b.Login && a.Domain == b.Domain &&
+           a.Parol == b.Parol;
+}
+
+void IdleWatchers::follow() {
+    if (!DostupOk()) {
+        stopAll();
+        return;
+    }
+    std::set<quint64> present;
+    for (const auto& em : m_s.ListEm) {
+        present.insert(em->Id);
+        auto plain = m_withoutIdle.find(em->Id);
+        if (plain != m_withoutIdle.end()) {
+            if (sameServer(plain->second, *em))
+                continue;
+            m_withoutIdle.erase(plain);
+        }
+        auto it = m_watchers.find(em->Id);
+        if (it != m_watchers.end() && sameServer(it->second.seen, *em))
+            continue;
+        if (it != m_watchers.end()) {
+            retire(std::move(it->second.watcher));
+            m_watchers.erase(it);
+        }
+        // Notes come on the watcher's thread; the queued call drops them once this object is gone.
+        QPointer<IdleWatchers> self(this);
+        auto watcher = std::make_unique<IdleWatcher>(*em, m_timings, [self](const IdleNote& n) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, n] {
+                    if (self)
+                        self->onNote(n);
+                },
+                Qt::QueuedConnection);
+        });
+        watcher->start();
+        m_watchers[em->Id] = Entry{std::move(watcher), *em};
+    }
+    for (auto it = m_watchers.begin(); it != m_watchers.end();) {
+        if (present.count(it->first)) {
+            ++it;
+            continue;
+        }
+        retire(std::move(it->second.watcher));
+        it = m_watchers.erase(it);
+    }
+}
+
+void IdleWatchers::onNote(const IdleNote& note) {
+    auto it = m_watchers.find(note.emId);
+    if (it == m_watchers.end())
+        return;
+    switch (note.kind) {
+    case IdleNote::Connected:
+        ++m_connections;
+        break;
+    case IdleNote::News:
+        request(note.emId);
+        break;
+    case IdleNote::Reconnected:
+        // News that came while the link was down is found by one check when it is back.
+        ++m_connections;
+        request(note.emId);
+        break;
+    case IdleNote::NoIdle:
+        m_withoutIdle[note.emId] = it->second.seen;
+        retire(std::move(it->second.watcher));
+        m_watchers.erase(it);
+        break;
+    default:
+        break;
+    }
+}
+
+void IdleWatchers::request(quint64 emId) {
+    m_requested.insert(emId);
+    if (!m_gather.isActive())
+        m_gather.start();
+}
+
+void IdleWatchers::checkRequested() {
+    if (!DostupOk()) {
+        m_requested.clear();
+        return;
+    }
+    while (!m_requested.empty()) {
+        const quint64 id = *m_requested.begin();
+        if (!m_scheduler.checkAccountNow(id)) {
+            // A check runs (a pass, or the user's): this one follows it.
+            m_gather.start();
+            return;
+        }
+        m_requested.erase(id);
+    }
+}
+
+void IdleWatchers::retire(std::unique_ptr<IdleWatcher> w) {
+    if (!w)
+        return;
+    w->requestStop();
+    if (!w->wait(kStopWaitMs)) {
+        // Only a name lookup that will not give up can hold it; it ends on its own and frees itself.
+        letGo(w.release());
+    }
+}
+
+void IdleWatchers::letGo(IdleWatcher* loose) {
+    connect(loose, &QThread::finished, loose, &QObject::deleteLater);
+    if (loose->isFinished())
+        loose->deleteLater();
+}
+
+void IdleWatchers::stopAll() {
+    m_gather.stop();
+    m_requested.clear();
+    for (auto& [id, e] : m_watchers)
+        e.watcher->requestStop();
+    const QDeadlineTimer deadline(kStopWaitMs);
+    for (auto& [id, e] : m_watchers) {
+        if (!e.watcher->wait(deadline))
+            letGo(e.watcher.release());
+    }
+    m_watchers.clear();
+}

@@ -1,0 +1,59 @@
+// The INBOX watchers of all accounts, on the main thread: one IdleWatcher per account whose server
+// offers IDLE, started, restarted when the account's server or sign-in changes, and stopped when the
+// account goes or the program ends. A watcher's news, or its coming back after a lost link, asks the
+// scheduler to check that account now. Requests within kGatherMs make one check; a request while a
+// check runs is kept and made once that check has ended. Nothing here is stored.
+#pragma once
+
+#include "CheckScheduler.h"
+#include "IdleWatcher.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <set>
+
+class IdleWatchers : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kGatherMs = 1000;
+    static constexpr int kStopWaitMs = 300;
+
+    IdleWatchers(AppState& state, CheckScheduler& scheduler, IdleTimings timings = {}, QObject* parent = nullptr);
+    ~IdleWatchers() override;
+
+    // The protection gate: no watcher runs while it is closed.
+    std::function<bool()> DostupOk = [] { return true; };
+
+    // Brings the watchers in line with ListEm: new accounts get one, edited ones a new one, deleted
+    // ones lose theirs. Accounts whose server has no IDLE are left to the timer until edited.
+    void follow();
+    // Ends every watcher, waiting at most kStopWaitMs in all.
+    void stopAll();
+    int running() const { return int(m_watchers.size()); }
+    // Links made by the watchers so far, first ones and reconnections.
+    int connections() const { return m_connections; }
+
+private:
+    struct Entry {
+        std::unique_ptr<IdleWatcher> watcher;
+        AListEm seen; // the fields the watcher was started with
+    };
+    static bool sameServer(const AListEm& a, const AListEm& b);
+    void onNote(const IdleNote& note);
+    void request(quint64 emId);
+    void checkRequested();
+    void retire(std::unique_ptr<IdleWatcher> w);
+    void letGo(IdleWatcher* loose);
+
+    AppState& m_s;
+    CheckScheduler& m_scheduler;
+    const IdleTimings m_timings;
+    std::map<quint64, Entry> m_watchers;
+    std::map<quint64, AListEm> m_withoutIdle; // as they were when their server said no IDLE
+    std::set<quint64> m_requested;
+    int m_connections = 0;
+    QTimer m_gather; // single shot, armed only while a request waits
+};
