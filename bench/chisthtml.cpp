@@ -32,7 +32,9 @@ int main() {
         {"open script, then style blocks",
          [](qsizetype n) { return grown("<script>", QString(50, u'x') + "<style></style>", "</script>end", n); }},
         {"words made by deletions",
-         [](qsizetype n) { return grown({}, "<sty<style>a</style>le>b</style><scr<script>c</script>ipt>d</script>", "end", n); }},
+         [](qsizetype n) {
+             return grown({}, "<sty<style>a</style>le>b</style><scr<script>c</script>ipt>d</script>", "end", n);
+         }},
         {"HTML without blocks",
          [](qsizetype n) { return grown({}, "<p class=\"x\">Текст &amp; text</p>\r\n", "end", n); }},
     };

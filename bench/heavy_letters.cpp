@@ -90,7 +90,8 @@ ToolRun runTool(const QString& tool, const QStringList& args, const QString& out
     wait4(pid, &status, 0, &use);
     clock_gettime(CLOCK_MONOTONIC, &t1);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.cpuSeconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    r.cpuSeconds =
+        double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
     r.wallSeconds = double(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
     r.peakKb = use.ru_maxrss;
     QFile f(outFile);
@@ -113,8 +114,8 @@ void report(const char* what, const ToolRun& r) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString tool =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath() + QStringLiteral("/lorvu-mail-tool");
+    const QString tool = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/lorvu-mail-tool");
     QTemporaryDir tmp(QStringLiteral("/tmp/lorvu-bench-XXXXXX"));
     DovecotServer server(tmp.path() + QStringLiteral("/dovecot"));
     QString error;
@@ -128,11 +129,20 @@ int main(int argc, char** argv) {
     if (!pw.open(QIODevice::WriteOnly) || pw.write("secret\n") != 7)
         return 1;
     pw.close();
-    const QStringList args{QStringLiteral("check"),         QStringLiteral("--host"),   QStringLiteral("localhost"),
-                           QStringLiteral("--port"),        QString::number(server.port()),
-                           QStringLiteral("--login"),       QStringLiteral("user"),     QStringLiteral("--domain"),
-                           QStringLiteral("example.test"),  QStringLiteral("--password-file"), passwordFile,
-                           QStringLiteral("--text"),        QStringLiteral("--timeout"), QStringLiteral("600")};
+    const QStringList args{QStringLiteral("check"),
+                           QStringLiteral("--host"),
+                           QStringLiteral("localhost"),
+                           QStringLiteral("--port"),
+                           QString::number(server.port()),
+                           QStringLiteral("--login"),
+                           QStringLiteral("user"),
+                           QStringLiteral("--domain"),
+                           QStringLiteral("example.test"),
+                           QStringLiteral("--password-file"),
+                           passwordFile,
+                           QStringLiteral("--text"),
+                           QStringLiteral("--timeout"),
+                           QStringLiteral("600")};
     const QString outFile = tmp.filePath(QStringLiteral("out.json"));
     std::printf("tool: %s\n", qPrintable(tool));
 

@@ -14,7 +14,7 @@ struct ToolError {
 };
 
 struct ToolCommand {
-    using Run = std::function<int(const QStringList& args)>;  // args after the group name
+    using Run = std::function<int(const QStringList& args)>; // args after the group name
     ToolCommand(const char* group, const char* usage, Run run);
 
     static std::map<QString, ToolCommand*>& all();

@@ -12,8 +12,8 @@ QString upperCased(const QString& s) {
     return QLocale::system().toUpper(s);
 }
 
-AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::vector<std::unique_ptr<AListEm>>& ListEm,
-                     const QStringList& YazikStroki) {
+AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex,
+                             const std::vector<std::unique_ptr<AListEm>>& ListEm, const QStringList& YazikStroki) {
     const QString login = fields.Login.trimmed();
     const QString parol = fields.Parol.trimmed();
     const QString domain = fields.Domain.trimmed();
@@ -28,9 +28,10 @@ AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const
         if (i == editedIndex)
             continue;
         const AListEm& em = *ListEm[i];
-        if (upperCased(em.Login) == upperLogin && upperCased(em.Parol) == upperPassword && upperCased(em.Domain) == upperDomain)
+        if (upperCased(em.Login) == upperLogin && upperCased(em.Parol) == upperPassword &&
+            upperCased(em.Domain) == upperDomain)
             return {AccountInputCheck::Repeat, fields.Login + QLatin1Char('@') + fields.Domain + QLatin1Char(' ') +
-                                           Stroka(YazikStroki, YazikLine::AlreadyInList)};
+                                                   Stroka(YazikStroki, YazikLine::AlreadyInList)};
     }
     return {AccountInputCheck::Ok, {}};
 }

@@ -38,8 +38,8 @@ struct AccountInputCheck {
 
 // Are the fields complete and unlike every account but the one at editedIndex (-1 when adding)?
 // Login, password and domain form the key, compared without regard to letter case.
-AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex, const std::vector<std::unique_ptr<AListEm>>& ListEm,
-                     const QStringList& YazikStroki);
+AccountInputCheck ProvVvodEm(const AccountFields& fields, int editedIndex,
+                             const std::vector<std::unique_ptr<AListEm>>& ListEm, const QStringList& YazikStroki);
 
 // Writes the trimmed fields into the record and clears its check state. Id is left alone.
 void ZapisEm(const AccountFields& fields, AListEm& em);

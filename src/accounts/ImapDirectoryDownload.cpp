@@ -38,6 +38,7 @@ void ImapDirectoryDownload::start() {
         }
         std::lock_guard<std::mutex> lock(link->mutex);
         if (ImapDirectoryDownload* owner = link->owner)
-            QMetaObject::invokeMethod(owner, [owner, r] { Q_EMIT owner->finished(r); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [owner, r] { Q_EMIT owner->finished(r); }, Qt::QueuedConnection);
     }).detach();
 }

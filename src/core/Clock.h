@@ -8,8 +8,8 @@
 class Clock {
 public:
     virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;      // local date-time
-    virtual qint64 tickMs() const = 0;      // monotonic milliseconds
+    virtual QDateTime now() const = 0; // local date-time
+    virtual qint64 tickMs() const = 0; // monotonic milliseconds
 };
 
 class SystemClock : public Clock {

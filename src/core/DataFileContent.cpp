@@ -256,7 +256,8 @@ void writeLists(Writer& w, const AppState& s, DataProtection& protection) {
         w.text(em->Domain);
         w.text(em->UrlVhod);
         w.text(em->Login);
-        w.text(storedAccountPassword(em->Parol, accountPasswordBinding(em->Login, em->Domain, em->HostIMAP), protection));
+        w.text(
+            storedAccountPassword(em->Parol, accountPasswordBinding(em->Login, em->Domain, em->HostIMAP), protection));
         w.text(em->HostIMAP);
         w.int32(em->PortIMAP);
     }
@@ -338,7 +339,8 @@ bool readAccounts(Reader& r, AppState& s, DataProtection& protection) {
         if (!(r.text(em->Domain) && r.text(em->UrlVhod) && r.text(em->Login) && r.text(stored) &&
               r.text(em->HostIMAP) && r.int32(em->PortIMAP)))
             return false;
-        em->Parol = accountPasswordFromStored(stored, accountPasswordBinding(em->Login, em->Domain, em->HostIMAP), protection);
+        em->Parol =
+            accountPasswordFromStored(stored, accountPasswordBinding(em->Login, em->Domain, em->HostIMAP), protection);
         s.ListEm.push_back(std::move(em));
     }
     return true;

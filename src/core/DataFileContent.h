@@ -10,10 +10,10 @@
 #include <QString>
 
 // Longest texts the file keeps; ZapisDannyh cuts to these, in memory too.
-inline constexpr int kMaxFileNameLength = 299; // FZvuk, FZvukN, FileLang
-inline constexpr int kMaxKompIdLength = 29; // the computer identifier
-inline constexpr int kMaxDirectoryTextLength = 49;   // directory texts
-inline constexpr int kMaxRecordTextLength = 99; // account texts, the account password, reminder names
+inline constexpr int kMaxFileNameLength = 299;     // FZvuk, FZvukN, FileLang
+inline constexpr int kMaxKompIdLength = 29;        // the computer identifier
+inline constexpr int kMaxDirectoryTextLength = 49; // directory texts
+inline constexpr int kMaxRecordTextLength = 99;    // account texts, the account password, reminder names
 
 // Most entries each list may hold in the file. Far above what anyone keeps, and low enough that
 // a small hostile file cannot make the reader build millions of records: a count above its limit

@@ -22,6 +22,5 @@ QString ShippedFilesFolder(const QString& exeFolder) {
 }
 
 bool IsInstalledFilesFolder(const QString& folder) {
-    return !folder.isEmpty() &&
-           QDir::cleanPath(folder).endsWith(QLatin1Char('/') + QStringLiteral(LORVU_SHIPPED_DIR));
+    return !folder.isEmpty() && QDir::cleanPath(folder).endsWith(QLatin1Char('/') + QStringLiteral(LORVU_SHIPPED_DIR));
 }

@@ -29,14 +29,14 @@ struct CheckFailure {
 
 // One mail account.
 struct AListEm {
-    QString Domain;   // the part of the address after '@'; also the key into ListImap
-    QString UrlVhod;  // web address of the inbox
-    QString Login;    // the part of the address before '@'
-    QString Parol;    // always the plain password in memory
+    QString Domain;  // the part of the address after '@'; also the key into ListImap
+    QString UrlVhod; // web address of the inbox
+    QString Login;   // the part of the address before '@'
+    QString Parol;   // always the plain password in memory
     QString HostIMAP;
     qint32 PortIMAP = 0;
-    double ProvEm = 0;  // date-time of the newest letter reported; not stored
-    qint32 KolEm = 0;   // unread letters at the latest check; not stored
+    double ProvEm = 0; // date-time of the newest letter reported; not stored
+    qint32 KolEm = 0;  // unread letters at the latest check; not stored
     // Run-time identity of the record. Never reused within a run, so a check result can find
     // "its" account even after the record was deleted and another one took its memory.
     quint64 Id = 0;
@@ -68,11 +68,11 @@ struct AListImap {
 // One reminder.
 struct AListSob {
     QString Name;
-    double Time = 0;   // fraction of a day
-    qint32 Date = 0;   // >= 10000: bound to that day number; below: repeats on DnNedel
-    std::array<bool, 7> DnNedel{};  // Monday first
-    double Ostal = 0;  // days until due, negative when past; computed
-    bool BilSoob = false;  // an alert was given and the reminder is not re-armed yet; not stored
+    double Time = 0;               // fraction of a day
+    qint32 Date = 0;               // >= 10000: bound to that day number; below: repeats on DnNedel
+    std::array<bool, 7> DnNedel{}; // Monday first
+    double Ostal = 0;              // days until due, negative when past; computed
+    bool BilSoob = false;          // an alert was given and the reminder is not re-armed yet; not stored
     // The latest moments (milliseconds since 1970, UTC) the scheduler warned of and announced, so
     // that no moment is alerted twice when the clock goes back over it. Run state, not stored.
     qint64 warnedMoment = std::numeric_limits<qint64>::min();
@@ -117,7 +117,7 @@ struct TNastr {
     quint8 Lang = 0;
     QString FileLang;
     bool ZapuskPass = false;
-    QString PassZapusk;  // stored form: empty, a hash text, or an older plain password
+    QString PassZapusk; // stored form: empty, a hash text, or an older plain password
     bool OtklSystBezop = false;
     bool VklSystBezop = true;
     qint32 DataPass = 0;
@@ -139,7 +139,7 @@ struct AppState {
     TNastr Nastr;
 
     // Run state, never stored.
-    QString PapkaProg;  // the executable's folder, no trailing separator
+    QString PapkaProg; // the executable's folder, no trailing separator
     QString Vnimanie = QStringLiteral("Внимание");
     QString TekKompId;
     quint8 YazikTxt = 0;

@@ -21,13 +21,13 @@ inline constexpr int Today = 79;          // "Сегодня"
 inline constexpr int WeekdayLongBase = 79; // + weekday (1 Monday .. 7 Sunday): "понедельник" ..
 // Lines from 90 on may be missing from a language file; read them with languageLine (Yazik.h).
 inline constexpr int SaveChangesQuestion = 90; // "Изменения не сохранены. Сохранить их перед выходом?"
-inline constexpr int SaveChanges = 91;    // "Сохранить"
-inline constexpr int DiscardChanges = 92; // "Не сохранять"
-inline constexpr int StayInProgram = 93;  // "Отмена"
-inline constexpr int WrongPassword = 94;      // "неверный пароль"
-inline constexpr int ServerUnreachable = 95;  // "сервер недоступен"
+inline constexpr int SaveChanges = 91;       // "Сохранить"
+inline constexpr int DiscardChanges = 92;    // "Не сохранять"
+inline constexpr int StayInProgram = 93;     // "Отмена"
+inline constexpr int WrongPassword = 94;     // "неверный пароль"
+inline constexpr int ServerUnreachable = 95; // "сервер недоступен"
 inline constexpr int CertificateInvalid = 96; // "сертификат сервера недействителен для этого имени"
-inline constexpr int CheckFailed = 97;        // "ошибка проверки почты"
+inline constexpr int CheckFailed = 97; // "ошибка проверки почты"
 } // namespace YazikLine
 
 // Line n of a language table; empty past its end.

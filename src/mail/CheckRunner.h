@@ -11,12 +11,12 @@
 #include <functional>
 
 struct CheckResult {
-    quint64 EmId = 0;        // AListEm::Id of the account the check was started for
-    qint32 KolEm = 0;        // unseen letters the server delivered
-    double ProvEm = 0;       // the raised last-check mark
-    QList<AListPism> Letters;  // new letters, in the order found
-    bool Completed = false;  // false when the check ended on an error
-    QString Error;           // empty when completed
+    quint64 EmId = 0;                                  // AListEm::Id of the account the check was started for
+    qint32 KolEm = 0;                                  // unseen letters the server delivered
+    double ProvEm = 0;                                 // the raised last-check mark
+    QList<AListPism> Letters;                          // new letters, in the order found
+    bool Completed = false;                            // false when the check ended on an error
+    QString Error;                                     // empty when completed
     CheckFailureKind Failure = CheckFailureKind::None; // why it ended on an error; None when completed
     // What the account's checks remember after this one (AListEm::Examined); null forgets.
     std::shared_ptr<const ExaminedLetters> Examined;

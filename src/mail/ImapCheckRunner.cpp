@@ -67,7 +67,8 @@ void ImapCheckRunner::letGo(TThread_Conect* w) {
     const quint64 id = w->em().Id;
     m_abandoned[id] = w;
     connect(w, &QThread::finished, w, &QObject::deleteLater);
-    connect(w, &QThread::finished, this, [this, id] { onAbandonedEnded(id); }, Qt::QueuedConnection);
+    connect(
+        w, &QThread::finished, this, [this, id] { onAbandonedEnded(id); }, Qt::QueuedConnection);
 }
 
 void ImapCheckRunner::onAbandonedEnded(quint64 emId) {

@@ -52,7 +52,7 @@ private:
 
     CheckOptions m_options;
     QPointer<TThread_Conect> m_worker;
-    std::optional<HeldCheck> m_held;                        // waits for an abandoned worker of its account
+    std::optional<HeldCheck> m_held;                         // waits for an abandoned worker of its account
     std::map<quint64, QPointer<TThread_Conect>> m_abandoned; // by account Id
     Done m_onDone;
 };

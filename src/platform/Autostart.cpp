@@ -118,5 +118,5 @@ YarlykResult YarlykAvto(bool AutoZagr, AutostartEntry& entry, const QString& exe
     if (!XdgAutostartEntry::canName(exePath) || !XdgAutostartEntry::canName(PapkaProg))
         return YarlykResult::UnnamedPath;
     return entry.SozdatYarlyk(exePath, PapkaProg, QStringLiteral("Lorvu Mail")) ? YarlykResult::Done
-                                                                                 : YarlykResult::Failed;
+                                                                                : YarlykResult::Failed;
 }

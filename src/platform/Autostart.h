@@ -48,8 +48,8 @@ private:
 
 enum class YarlykResult {
     Done,
-    Failed,       // the entry could not be written or removed; the caller ignores it
-    UnnamedPath,  // the program's path cannot stand in an entry; nothing was written
+    Failed,      // the entry could not be written or removed; the caller ignores it
+    UnnamedPath, // the program's path cannot stand in an entry; nothing was written
 };
 
 // Creates the entry when `AutoZagr` is on, removes it when off. Refuses to write an entry that

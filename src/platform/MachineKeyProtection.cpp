@@ -1,10 +1,10 @@
 // Sealed form: "LVP2", a 12-byte nonce, the AES-256-GCM ciphertext and its 16-byte tag, with the
 // magic followed by the caller's binding as additional data, so that sealed bytes moved to another
 // binding fail their tag. The older form "LVP1" is the same with the magic alone as additional
-// data; it is still opened (under any binding) and never written. The plaintext is the length (16 bits, little-endian) and the bytes,
-// zero-padded to a multiple of 64 bytes: the length of a password does not show, and every sealed
-// form is at least 96 bytes, whose Base64 text is always longer than the 99 characters that mark
-// an older plain password in the data file.
+// data; it is still opened (under any binding) and never written. The plaintext is the length (16 bits, little-endian)
+// and the bytes, zero-padded to a multiple of 64 bytes: the length of a password does not show, and every sealed form
+// is at least 96 bytes, whose Base64 text is always longer than the 99 characters that mark an older plain password in
+// the data file.
 #include "MachineKeyProtection.h"
 
 #include "DataFile.h"

@@ -51,8 +51,9 @@ bool ReminderEditor::ProvVvodSob(ReminderFields& f, int editedIndex) {
         if (q.Date < kFirstDateBoundDay && d < kFirstDateBoundDay) {
             for (int w = 1; w <= 7; ++w) {
                 if (q.DnNedel[w - 1] && f.Days[w - 1]) {
-                    m_dialogs.SoobVnimanie(q.Name + QStringLiteral(" - ") + Stroka(lines, YazikLine::WeekdayShortBase + w) +
-                                               QStringLiteral(" - ") + Stroka(lines, YazikLine::AlreadyInList),
+                    m_dialogs.SoobVnimanie(q.Name + QStringLiteral(" - ") +
+                                               Stroka(lines, YazikLine::WeekdayShortBase + w) + QStringLiteral(" - ") +
+                                               Stroka(lines, YazikLine::AlreadyInList),
                                            true);
                     return false;
                 }
@@ -98,8 +99,8 @@ int ReminderEditor::remove(int row, const QString& fieldText) {
     if (row < 0 || row >= int(m_state.ListSob.size()))
         return -1;
     const AListSob* chosen = m_state.ListSob[row].get();
-    if (!m_dialogs.ZaprosDaNet(Stroka(m_state, YazikLine::DeleteReminder) + QStringLiteral(": ") + fieldText + QStringLiteral(" ?"),
-                               true))
+    if (!m_dialogs.ZaprosDaNet(
+            Stroka(m_state, YazikLine::DeleteReminder) + QStringLiteral(": ") + fieldText + QStringLiteral(" ?"), true))
         return -1;
     // The scheduler keeps running while the question is open and may have removed past
     // reminders meanwhile, so find the chosen one again rather than trusting the row.

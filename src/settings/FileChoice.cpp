@@ -75,8 +75,8 @@ QString VyborZvuka(const QString& fieldText, AppState& st, const FileDialogRunne
     return storedForm(p, st.PapkaProg);
 }
 
-std::optional<QString> chooseLanguageFile(const QString& editText, const QString& PapkaProg, const FileDialogRunner& dialog,
-                                   UserDialogs& dialogs) {
+std::optional<QString> chooseLanguageFile(const QString& editText, const QString& PapkaProg,
+                                          const FileDialogRunner& dialog, UserDialogs& dialogs) {
     const FileDialogStart start = startFor(editText, PapkaProg);
     dialogs.StandZvuk();
     const FileDialogOutcome out = dialog(start);

@@ -51,5 +51,5 @@ QString VyborZvuka(const QString& fieldText, AppState& st, const FileDialogRunne
 // Runs the language file dialog for the text of Edit_lang, with the acknowledgement beep before and
 // after it. nullopt: nothing changes (cancelled, or no such file). A file in the program's folder
 // is given by its name alone.
-std::optional<QString> chooseLanguageFile(const QString& editText, const QString& PapkaProg, const FileDialogRunner& dialog,
-                                   UserDialogs& dialogs);
+std::optional<QString> chooseLanguageFile(const QString& editText, const QString& PapkaProg,
+                                          const FileDialogRunner& dialog, UserDialogs& dialogs);

@@ -14,8 +14,8 @@ class DateEdit : public QLineEdit {
 public:
     explicit DateEdit(QWidget* parent = nullptr);
     static QString format();
-    void setDate(const QDate& d);  // an invalid date empties the field
-    QDate date() const;            // invalid when the text is not a whole date
+    void setDate(const QDate& d); // an invalid date empties the field
+    QDate date() const;           // invalid when the text is not a whole date
     QCalendarWidget* calendar() const { return m_calendar; }
     void showCalendar();
 

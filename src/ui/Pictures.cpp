@@ -123,18 +123,40 @@ void paintFolder(QPainter& p) {
 void paintButton(QPainter& p, Pictures::Knopka k) {
     using K = Pictures::Knopka;
     switch (k) {
-    case K::Add: paintCross(p, QColor(0x2e, 0x9d, 0x3a), false); break;
-    case K::Edit: paintPencil(p); break;
+    case K::Add:
+        paintCross(p, QColor(0x2e, 0x9d, 0x3a), false);
+        break;
+    case K::Edit:
+        paintPencil(p);
+        break;
     case K::Delete:
-    case K::Clear: paintCross(p, kRed, true); break;
-    case K::Check: envelope(p, QRectF(3, 7, 26, 18), kBlue); break;
-    case K::Show: envelope(p, QRectF(3, 7, 26, 18), kYellow); break;
-    case K::Open: paintWindow(p); break;
-    case K::Exit: paintPowerSign(p); break;
-    case K::Help: paintQuestionMark(p); break;
-    case K::Thanks: paintHeart(p); break;
-    case K::Skin: paintColourWheel(p); break;
-    case K::Folder: paintFolder(p); break;
+    case K::Clear:
+        paintCross(p, kRed, true);
+        break;
+    case K::Check:
+        envelope(p, QRectF(3, 7, 26, 18), kBlue);
+        break;
+    case K::Show:
+        envelope(p, QRectF(3, 7, 26, 18), kYellow);
+        break;
+    case K::Open:
+        paintWindow(p);
+        break;
+    case K::Exit:
+        paintPowerSign(p);
+        break;
+    case K::Help:
+        paintQuestionMark(p);
+        break;
+    case K::Thanks:
+        paintHeart(p);
+        break;
+    case K::Skin:
+        paintColourWheel(p);
+        break;
+    case K::Folder:
+        paintFolder(p);
+        break;
     }
 }
 

@@ -19,7 +19,8 @@ ReminderSettingsPanel::ReminderSettingsPanel(QWidget* parent) : QFrame(parent) {
     Button_FZvukN->setMinimumWidth(56);
     Check_PovtorZvukN = check(Setting::PovtorZvukN, QStringLiteral("Повторять звуковое уведомление, раз"), this);
     Spin_PovtorZvukIN = spin(Setting::PovtorZvukIN, this);
-    Check_UdalProshSob = check(Setting::UdalProshSob, QStringLiteral("Удалять из списка события, которые прошли"), this);
+    Check_UdalProshSob =
+        check(Setting::UdalProshSob, QStringLiteral("Удалять из списка события, которые прошли"), this);
     Check_PokSegodSob =
         check(Setting::PokSegodSob, QStringLiteral("Показать сегодняшние события, которые прошли"), this);
 

@@ -72,28 +72,50 @@ QWidget* SettingsController::control(Setting id) const {
     const MailSettingsPanel& m = m_controls.mail;
     const ReminderSettingsPanel& r = m_controls.reminders;
     switch (id) {
-    case Setting::OtklSystBezop: return m.Check_OtklSystBezop;
-    case Setting::VklSystBezop: return m.Check_VklSystBezop;
-    case Setting::ZapuskPass: return m.Check_ZapuskPass;
-    case Setting::PassZapusk: return m.Edit_PassZapusk;
-    case Setting::FileLang: return m.Edit_lang;
-    case Setting::ProvEmSek: return m.Spin_ProvEmSek;
-    case Setting::ProvVseSrazu: return m.Check_ProvVseSrazu;
-    case Setting::AutoZagr: return m.Check_AutoZagr;
-    case Setting::VTray: return m.Check_VTray;
-    case Setting::OtobrTextEm: return m.Check_OtobrTextEm;
-    case Setting::VremPokVspOkn: return m.Spin_VremPokVspOkn;
-    case Setting::IspZvuk: return m.Check_IspZvuk;
-    case Setting::FZvuk: return m.Edit_FZvuk;
-    case Setting::PovtorZvuk: return m.Check_PovtorZvuk;
-    case Setting::PovtorZvukI: return m.Spin_PovtorZvukI;
-    case Setting::ZaSkolkPredupr: return r.Spin_ZaSkolkPredupr;
-    case Setting::PokSegodSob: return r.Check_PokSegodSob;
-    case Setting::UdalProshSob: return r.Check_UdalProshSob;
-    case Setting::IspZvukN: return r.Check_IspZvukN;
-    case Setting::FZvukN: return r.Edit_FZvukN;
-    case Setting::PovtorZvukN: return r.Check_PovtorZvukN;
-    case Setting::PovtorZvukIN: return r.Spin_PovtorZvukIN;
+    case Setting::OtklSystBezop:
+        return m.Check_OtklSystBezop;
+    case Setting::VklSystBezop:
+        return m.Check_VklSystBezop;
+    case Setting::ZapuskPass:
+        return m.Check_ZapuskPass;
+    case Setting::PassZapusk:
+        return m.Edit_PassZapusk;
+    case Setting::FileLang:
+        return m.Edit_lang;
+    case Setting::ProvEmSek:
+        return m.Spin_ProvEmSek;
+    case Setting::ProvVseSrazu:
+        return m.Check_ProvVseSrazu;
+    case Setting::AutoZagr:
+        return m.Check_AutoZagr;
+    case Setting::VTray:
+        return m.Check_VTray;
+    case Setting::OtobrTextEm:
+        return m.Check_OtobrTextEm;
+    case Setting::VremPokVspOkn:
+        return m.Spin_VremPokVspOkn;
+    case Setting::IspZvuk:
+        return m.Check_IspZvuk;
+    case Setting::FZvuk:
+        return m.Edit_FZvuk;
+    case Setting::PovtorZvuk:
+        return m.Check_PovtorZvuk;
+    case Setting::PovtorZvukI:
+        return m.Spin_PovtorZvukI;
+    case Setting::ZaSkolkPredupr:
+        return r.Spin_ZaSkolkPredupr;
+    case Setting::PokSegodSob:
+        return r.Check_PokSegodSob;
+    case Setting::UdalProshSob:
+        return r.Check_UdalProshSob;
+    case Setting::IspZvukN:
+        return r.Check_IspZvukN;
+    case Setting::FZvukN:
+        return r.Edit_FZvukN;
+    case Setting::PovtorZvukN:
+        return r.Check_PovtorZvukN;
+    case Setting::PovtorZvukIN:
+        return r.Spin_PovtorZvukIN;
     }
     return nullptr;
 }
@@ -101,18 +123,30 @@ QWidget* SettingsController::control(Setting id) const {
 void SettingsController::readRow(const SettingRow& row, TNastr& into) const {
     QWidget* c = control(row.id);
     switch (row.kind) {
-    case SettingKind::Box: into.*row.box = static_cast<QAbstractButton*>(c)->isChecked(); break;
-    case SettingKind::Number: into.*row.number = static_cast<QSpinBox*>(c)->value(); break;
-    case SettingKind::Text: into.*row.text = static_cast<QLineEdit*>(c)->text(); break;
+    case SettingKind::Box:
+        into.*row.box = static_cast<QAbstractButton*>(c)->isChecked();
+        break;
+    case SettingKind::Number:
+        into.*row.number = static_cast<QSpinBox*>(c)->value();
+        break;
+    case SettingKind::Text:
+        into.*row.text = static_cast<QLineEdit*>(c)->text();
+        break;
     }
 }
 
 void SettingsController::showRow(const SettingRow& row, const TNastr& from) {
     QWidget* c = control(row.id);
     switch (row.kind) {
-    case SettingKind::Box: static_cast<QAbstractButton*>(c)->setChecked(from.*row.box); break;
-    case SettingKind::Number: static_cast<QSpinBox*>(c)->setValue(from.*row.number); break;
-    case SettingKind::Text: static_cast<QLineEdit*>(c)->setText(from.*row.text); break;
+    case SettingKind::Box:
+        static_cast<QAbstractButton*>(c)->setChecked(from.*row.box);
+        break;
+    case SettingKind::Number:
+        static_cast<QSpinBox*>(c)->setValue(from.*row.number);
+        break;
+    case SettingKind::Text:
+        static_cast<QLineEdit*>(c)->setText(from.*row.text);
+        break;
     }
 }
 

@@ -33,11 +33,11 @@ struct SettingsControls {
 
 // Shown when the start-up entry is refused because the program's folder name is not valid UTF-8;
 // like the data file's message it is the same in every language.
-inline const QString kTekstAvtozagruzkaNeUtf8 = QStringLiteral(
-    "Не могу поместить программу в автозагрузку: имя её папки не в кодировке UTF-8, и система не "
-    "сможет её запустить. Переименуйте папку и примените настройки снова.\n"
-    "The program cannot start with the session: the name of its folder is not valid UTF-8. "
-    "Rename the folder and apply the settings again.");
+inline const QString kTekstAvtozagruzkaNeUtf8 =
+    QStringLiteral("Не могу поместить программу в автозагрузку: имя её папки не в кодировке UTF-8, и система не "
+                   "сможет её запустить. Переименуйте папку и примените настройки снова.\n"
+                   "The program cannot start with the session: the name of its folder is not valid UTF-8. "
+                   "Rename the folder and apply the settings again.");
 
 class SettingsController : public QObject, public SettingsEffects {
     Q_OBJECT
@@ -60,14 +60,14 @@ public:
         std::function<void(const QString&)> showError; // default: a critical message box
         // After an apply that saved, with the fields it took.
         std::function<void(const SettingsFields&)> applied;
-        FileDialogRunner soundDialog;                  // default: OpenSoundDialog
-        FileDialogRunner languageDialog;               // default: OpenDialog
-        QString exePath;                               // default: this executable
-        QTimer* checkTimer = nullptr;                  // the window's Timer_ProvEm
+        FileDialogRunner soundDialog;    // default: OpenSoundDialog
+        FileDialogRunner languageDialog; // default: OpenDialog
+        QString exePath;                 // default: this executable
+        QTimer* checkTimer = nullptr;    // the window's Timer_ProvEm
     };
 
-    SettingsController(const SettingsControls& controls, AppState& st, UserDialogs& dialogs, AutostartEntry& autostart, Hooks hooks,
-                       QObject* parent = nullptr);
+    SettingsController(const SettingsControls& controls, AppState& st, UserDialogs& dialogs, AutostartEntry& autostart,
+                       Hooks hooks, QObject* parent = nullptr);
 
     // The controls' values as the apply takes them.
     SettingsFields readFields() const;

@@ -125,8 +125,8 @@ private Q_SLOTS:
         QCOMPARE(em.KolEm, 0); // an edited account starts its check history afresh
         QCOMPARE(em.ProvEm, 0.0);
         QVERIFY(!em.Examined); // what the checks remembered was of the old mailbox
-        QCOMPARE(&em, rec);   // overwritten in place ...
-        QVERIFY(em.Id != id); // ... as another mailbox for the checks
+        QCOMPARE(&em, rec);    // overwritten in place ...
+        QVERIFY(em.Id != id);  // ... as another mailbox for the checks
         QVERIFY(fx.dialogs.boxes.isEmpty());
 
         // ... but made equal to another account it is refused.

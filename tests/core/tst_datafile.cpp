@@ -458,7 +458,8 @@ private Q_SLOTS:
         auto prot = protection();
         const QString stored = storedAccountPassword(
             QStringLiteral("Kennwort-7"),
-            accountPasswordBinding(QStringLiteral("olena"), QStringLiteral("ukr.net"), QStringLiteral("imap.ukr.net")), prot);
+            accountPasswordBinding(QStringLiteral("olena"), QStringLiteral("ukr.net"), QStringLiteral("imap.ukr.net")),
+            prot);
         QCOMPARE(accountPasswordFromStored(stored, accountPasswordBinding(login, domain, host), prot), opened);
     }
 
@@ -694,8 +695,8 @@ private Q_SLOTS:
             << none + int32le(kMaxAccounts) + records(kMaxAccounts + 1, 14) + none + kAfterTheLists << 0 << 0 << 0
             << false;
         QTest::addRow("directory above the limit, every record there")
-            << int32le(kMaxImapEntries) + records(kMaxImapEntries + 1, 8) + none + none + kAfterTheLists << 0 << 0
-            << 0 << false;
+            << int32le(kMaxImapEntries) + records(kMaxImapEntries + 1, 8) + none + none + kAfterTheLists << 0 << 0 << 0
+            << false;
         QTest::addRow("every list at its limit")
             << int32le(kMaxImapEntries - 1) + records(kMaxImapEntries, 8) + int32le(kMaxAccounts - 1) +
                    records(kMaxAccounts, 14) + int32le(kMaxReminders - 1) + records(kMaxReminders, 15) + kAfterTheLists
@@ -703,8 +704,8 @@ private Q_SLOTS:
         QTest::addRow("counts that fit exactly")
             << int32le(0) + records(1, 8) + int32le(2) + records(3, 14) + int32le(1) + records(2, 15) + kAfterTheLists
             << 1 << 3 << 2 << true;
-        QTest::addRow("a count below -1 is an empty list") << int32le(-7) + none + none + kAfterTheLists << 0 << 0 << 0
-                                                           << true;
+        QTest::addRow("a count below -1 is an empty list")
+            << int32le(-7) + none + none + kAfterTheLists << 0 << 0 << 0 << true;
     }
     void hostileCounts() {
         QFETCH(QByteArray, lists);

@@ -36,9 +36,12 @@ private Q_SLOTS:
     void dobavSlash_data() {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::addRow("folder without separator") << "/opt/lorvu" << "/opt/lorvu/";
-        QTest::addRow("folder with separator") << "/opt/lorvu/" << "/opt/lorvu/";
-        QTest::addRow("empty stays empty") << "" << "";
+        QTest::addRow("folder without separator") << "/opt/lorvu"
+                                                  << "/opt/lorvu/";
+        QTest::addRow("folder with separator") << "/opt/lorvu/"
+                                               << "/opt/lorvu/";
+        QTest::addRow("empty stays empty") << ""
+                                           << "";
     }
     void dobavSlash() {
         QFETCH(QString, in);

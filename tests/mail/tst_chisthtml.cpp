@@ -70,11 +70,45 @@ QString referenceChistHtml(const QString& text) {
 // Pieces of text that exercise every rule: the four words whole and cut in two (so that deletions
 // join them), the same words in capitals, tags, comments, references, line ends, NUL, a surrogate pair.
 const QStringList& pieces() {
-    static const QStringList p{
-        "<style", "</style>", "<script", "</script>", "<STYLE x>", "</STYLE>", "<SCRIPT>", "<sty", "le>", "<scr",
-        "ipt>", "</", "style", "script", "</sty", "</scr", "ript>", "e>", ">", "<", "a", "b", " ", "  ", "\r", "\n",
-        "\r\n", "&amp;", "&#1044;", "<!--", "-->", "<b>", "</b>", "<p class=x>", QString(QChar(0)), "Ж",
-        QString::fromUtf8("\xF0\x9F\x98\x80"), "<style>p{}</style>", "<script>x()</script>"};
+    static const QStringList p{"<style",
+                               "</style>",
+                               "<script",
+                               "</script>",
+                               "<STYLE x>",
+                               "</STYLE>",
+                               "<SCRIPT>",
+                               "<sty",
+                               "le>",
+                               "<scr",
+                               "ipt>",
+                               "</",
+                               "style",
+                               "script",
+                               "</sty",
+                               "</scr",
+                               "ript>",
+                               "e>",
+                               ">",
+                               "<",
+                               "a",
+                               "b",
+                               " ",
+                               "  ",
+                               "\r",
+                               "\n",
+                               "\r\n",
+                               "&amp;",
+                               "&#1044;",
+                               "<!--",
+                               "-->",
+                               "<b>",
+                               "</b>",
+                               "<p class=x>",
+                               QString(QChar(0)),
+                               "Ж",
+                               QString::fromUtf8("\xF0\x9F\x98\x80"),
+                               "<style>p{}</style>",
+                               "<script>x()</script>"};
     return p;
 }
 
@@ -88,7 +122,9 @@ QString randomText(QRandomGenerator& rng, int maxPieces) {
 
 QString show(const QString& s) {
     QString v = s;
-    v.replace(QChar(0), QStringLiteral("\\0")).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    v.replace(QChar(0), QStringLiteral("\\0"))
+        .replace(u'\r', QStringLiteral("\\r"))
+        .replace(u'\n', QStringLiteral("\\n"));
     return v;
 }
 
@@ -113,8 +149,8 @@ private Q_SLOTS:
         QTest::addRow("end tag made by a deletion") << "<style>a</sty<script>b</script>le>c";
         QTest::addRow("unclosed style") << "keep<style>lost<script>x</script>";
         QTest::addRow("unclosed script") << "keep<script>lost<style>x</style>";
-        QTest::addRow("many scripts, then many styles")
-            << QStringLiteral("<script></script>").repeated(50) + QStringLiteral("<style></style>").repeated(50) + "end";
+        QTest::addRow("many scripts, then many styles") << QStringLiteral("<script></script>").repeated(50) +
+                                                               QStringLiteral("<style></style>").repeated(50) + "end";
         QTest::addRow("capitals stay as text") << "a<STYLE>p{}</STYLE>b<SCRIPT>x</SCRIPT>c";
         QTest::addRow("comments and references") << "<!-- <style> -->a&amp;b<!-- </style> -->c";
         QTest::addRow("NUL and CR") << QStringLiteral("a\r\nb") + QChar(0) + "c<style>\r</style>";
@@ -131,8 +167,8 @@ private Q_SLOTS:
             const QString in = randomText(rng, round % 2 ? 12 : 60);
             const QString got = ChistHtml(in), want = referenceChistHtml(in);
             if (got != want)
-                QFAIL(qPrintable(QStringLiteral("for \"%1\": \"%2\", the rule gives \"%3\"")
-                                     .arg(show(in), show(got), show(want))));
+                QFAIL(qPrintable(
+                    QStringLiteral("for \"%1\": \"%2\", the rule gives \"%3\"").arg(show(in), show(got), show(want))));
         }
     }
 
@@ -148,7 +184,9 @@ private Q_SLOTS:
             const QString all = ChistHtml(whole);
             if (!part.isEmpty() && !all.startsWith(part))
                 QFAIL(qPrintable(QStringLiteral("\"%1\" cut at %2 gives \"%3\", the whole \"%4\"")
-                                     .arg(show(whole)).arg(cut).arg(show(part), show(all))));
+                                     .arg(show(whole))
+                                     .arg(cut)
+                                     .arg(show(part), show(all))));
         }
     }
 

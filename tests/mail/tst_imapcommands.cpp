@@ -75,7 +75,8 @@ private Q_SLOTS:
             << QByteArray("UID FETCH 8,10 (UID BODY.PEEK[1.1.MIME] BODY.PEEK[1.1]<0.100> BODY.PEEK[1.2.MIME] "
                           "BODY.PEEK[1.2]<0.100>)");
         QTest::addRow("whole sections, no MIME headers")
-            << wholeTextFetch({8, 10}, {"1.1", "1.2"}) << QByteArray("UID FETCH 8,10 (UID BODY.PEEK[1.1] BODY.PEEK[1.2])");
+            << wholeTextFetch({8, 10}, {"1.1", "1.2"})
+            << QByteArray("UID FETCH 8,10 (UID BODY.PEEK[1.1] BODY.PEEK[1.2])");
     }
     void fetches() {
         QFETCH(QByteArray, command);

@@ -175,7 +175,8 @@ private Q_SLOTS:
         if (create)
             touch(dlg.answer.path);
         FakeDialogs dialogs;
-        const auto result = chooseLanguageFile(edit.replace(QStringLiteral("<root>"), root), m_prog, dlg.runner(), dialogs);
+        const auto result =
+            chooseLanguageFile(edit.replace(QStringLiteral("<root>"), root), m_prog, dlg.runner(), dialogs);
         QCOMPARE(dlg.seen.folder, startFolder.replace(QStringLiteral("<root>"), root));
         QCOMPARE(dialogs.beeps, 2);
         if (expected == QLatin1String("-"))

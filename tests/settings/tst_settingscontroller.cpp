@@ -117,9 +117,15 @@ private Q_SLOTS:
         TNastr& n = r.st.Nastr;
         const QString text = QStringLiteral("shown-") + QLatin1String(row.control);
         switch (row.kind) {
-        case SettingKind::Box: n.*row.box = !(TNastr{}.*row.box); break;
-        case SettingKind::Number: n.*row.number = row.max; break;
-        case SettingKind::Text: n.*row.text = text; break;
+        case SettingKind::Box:
+            n.*row.box = !(TNastr{}.*row.box);
+            break;
+        case SettingKind::Number:
+            n.*row.number = row.max;
+            break;
+        case SettingKind::Text:
+            n.*row.text = text;
+            break;
         }
         r.ctl->ZapolnNastr();
         const TNastr shown = n;
@@ -139,8 +145,12 @@ private Q_SLOTS:
         }
         r.c<QPushButton>("Button_Prim")->click();
         switch (row.kind) {
-        case SettingKind::Box: QCOMPARE(n.*row.box, shown.*row.box); break;
-        case SettingKind::Number: QCOMPARE(n.*row.number, row.max); break;
+        case SettingKind::Box:
+            QCOMPARE(n.*row.box, shown.*row.box);
+            break;
+        case SettingKind::Number:
+            QCOMPARE(n.*row.number, row.max);
+            break;
         case SettingKind::Text:
             // A new start-up password is stored in its stored form.
             QCOMPARE(n.*row.text, row.id == Setting::PassZapusk ? QStringLiteral("hash:") + text : text);

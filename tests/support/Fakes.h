@@ -20,7 +20,7 @@ public:
     };
     QList<Box> boxes;
     int beeps = 0;
-    bool answer = true;  // what ZaprosDaNet answers
+    bool answer = true; // what ZaprosDaNet answers
     // What askSaveChanges answers, the questions it was asked, and what happens while one is open.
     SaveAnswer saveAnswer = SaveAnswer::Stay;
     QList<SaveQuestion> saveQuestions;
@@ -88,7 +88,9 @@ public:
 class PlainProtection : public DataProtection {
 public:
     explicit PlainProtection(int prefix = 0) : m_prefix(prefix) {}
-    QByteArray Protect(const QByteArray& plain, const QByteArray&) override { return QByteArray(m_prefix, 'x') + plain; }
+    QByteArray Protect(const QByteArray& plain, const QByteArray&) override {
+        return QByteArray(m_prefix, 'x') + plain;
+    }
     std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray&) override {
         return sealed.mid(m_prefix);
     }

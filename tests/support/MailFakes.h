@@ -73,11 +73,11 @@ public:
 
     QStringList started; // logins, in the order their checks started
     QList<qint64> startTicks;
-    QList<double> startMarks;                // the mark each check was given
-    int stops = 0;                           // stop() calls that ended a running check
-    QHash<QString, qint64> durationMs;       // per login; default 1000
-    QHash<QString, QList<Letter>> mailboxes; // per login: the unseen letters, in server order
-    QSet<QString> failing;                   // checks of these logins, started from now on, fail at once
+    QList<double> startMarks;                   // the mark each check was given
+    int stops = 0;                              // stop() calls that ended a running check
+    QHash<QString, qint64> durationMs;          // per login; default 1000
+    QHash<QString, QList<Letter>> mailboxes;    // per login: the unseen letters, in server order
+    QSet<QString> failing;                      // checks of these logins, started from now on, fail at once
     QHash<QString, CheckFailureKind> failingAs; // how they fail (Other when not given)
 
     void start(const AListEm& account, bool, Done onDone) override {

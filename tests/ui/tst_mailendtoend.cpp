@@ -58,7 +58,8 @@ private Q_SLOTS:
         // The first tick comes a second after the first paint and checks the empty mailbox; then
         // ticks come every ProvEmSek seconds, shortened here to keep the test quick.
         f.state().Nastr.ProvEmSek = 1;
-        QTRY_VERIFY_WITH_TIMEOUT(!f.state().PervTik && !f.state().PotokIdet && f.parts().Timer_ProvEm.isActive(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.state().PervTik && !f.state().PotokIdet && f.parts().Timer_ProvEm.isActive(),
+                                 15000);
         QCOMPARE(f.parts().AdvAlertWindow1->count(), 0);
 
         const QDateTime sent = QDateTime::currentDateTime().addSecs(-60);

@@ -82,7 +82,8 @@ private Q_SLOTS:
         QCOMPARE(f.parts().TrayIcon->hint(), QStringLiteral("Непрочитанных сообщений: 2"));
         if (!f.parts().TrayIcon->available())
             QCOMPARE(f.windowTitle(), QStringLiteral("Lorvu Mail (2)"));
-        QVERIFY(f.parts().Timer_ProvEm.isActive() && f.parts().Timer_ProvPotok.isActive() && f.parts().Timer_MorgIcon.isActive());
+        QVERIFY(f.parts().Timer_ProvEm.isActive() && f.parts().Timer_ProvPotok.isActive() &&
+                f.parts().Timer_MorgIcon.isActive());
 
         f.Timer_MorgIconTimer();
         QCOMPARE(f.parts().TrayIcon->picture(), 2);
