@@ -457,7 +457,7 @@ private Q_SLOTS:
             QCOMPARE(r.Examined->letters[0].uid, r.Examined->highestUid - 1);
             if (n < 2)
                 QVERIFY(samePisma(r.Letters, legacy.Letters));
-            else // the late arrival is the design's exception; the original never takes it
+            else // a late arrival is taken by its UID; the original check never takes it
                 QCOMPARE(r.Letters.size(), 1);
             em.KolEm = r.KolEm;
             em.ProvEm = r.ProvEm;
