@@ -5,6 +5,7 @@
 // of a million UIDs, the largest real response the limits let through. The server never reads: its text holds
 // the answers to every command the check sends. Run by hand:
 //   bench_hostile_response [path/to/lorvu-mail-tool] [MiB of "()", 16 by default]
+#include "ToolRun.h"
 #include "TrickleServer.h"
 
 #include <QCoreApplication>
@@ -39,45 +40,6 @@ QByteArray bigSearch(int count) {
     for (int uid = 1; uid <= count; ++uid)
         text += ' ' + QByteArray::number(uid);
     return text + "\r\nL3 OK found\r\nL4 OK fetched\r\nL5 OK bye\r\n";
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    double wallSeconds = 0;
-    long peakKb = 0;
-    QByteArray output;
-};
-
-ToolRun runTool(const QString& tool, const QStringList& args, const QString& outFile) {
-    ToolRun r;
-    QList<QByteArray> store{tool.toLocal8Bit()};
-    for (const QString& a : args)
-        store.append(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : store)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    timespec t0{}, t1{};
-    clock_gettime(CLOCK_MONOTONIC, &t0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = ::open(outFile.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0)
-            dup2(fd, STDOUT_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage use{};
-    wait4(pid, &status, 0, &use);
-    clock_gettime(CLOCK_MONOTONIC, &t1);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.wallSeconds = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9;
-    r.peakKb = use.ru_maxrss;
-    QFile f(outFile);
-    if (f.open(QIODevice::ReadOnly))
-        r.output = f.readAll();
-    return r;
 }
 
 void measure(const char* what, const QByteArray& text, const QString& certs, const QString& tool, QStringList args,
