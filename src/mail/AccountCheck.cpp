@@ -1,6 +1,8 @@
 // One check of one account as its steps; see AccountCheck.h.
 #include "AccountCheck.h"
 
+#include "ImapCapabilities.h"
+
 #include "FetchMerger.h"
 #include "ImapCommands.h"
 
@@ -88,21 +90,11 @@ void AccountCheck::login() {
     readCapabilities(tagged);
 }
 
-// "* CAPABILITY IMAP4rev1 ..." or a status response with the code "[CAPABILITY IMAP4rev1 ...]".
 void AccountCheck::readCapabilities(const ImapResponse& r) {
-    QByteArrayList words;
-    if (!r.tokens.empty() && r.tokens[0].isAtom("CAPABILITY")) {
-        for (size_t i = 1; i < r.tokens.size(); ++i)
-            words.append(r.tokens[i].text.toUpper());
-    } else if (r.code.toUpper().startsWith("CAPABILITY ")) {
-        words = r.code.toUpper().split(' ');
-        words.removeFirst();
-    } else {
-        return;
+    if (std::optional<QByteArrayList> words = announcedCapabilities(r)) {
+        m_capabilities = std::move(*words);
+        m_capabilitiesKnown = true;
     }
-    words.removeAll(QByteArray());
-    m_capabilities = words;
-    m_capabilitiesKnown = true;
 }
 
 void AccountCheck::examineInbox() {

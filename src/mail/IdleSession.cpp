@@ -1,6 +1,8 @@
 // The IMAP exchange of an INBOX watcher; see IdleSession.h.
 #include "IdleSession.h"
 
+#include "ImapCapabilities.h"
+
 #include "ImapCommands.h"
 
 void IdleSession::open(const QString& login, const QString& domain, const QString& password) {
@@ -28,20 +30,10 @@ void IdleSession::open(const QString& login, const QString& domain, const QStrin
     m_imap.command("EXAMINE INBOX");
 }
 
-// "* CAPABILITY IMAP4rev1 ..." or a status response with the code "[CAPABILITY IMAP4rev1 ...]".
 void IdleSession::readCapabilities(const ImapResponse& r) {
-    QByteArrayList words;
-    if (!r.tokens.empty() && r.tokens[0].isAtom("CAPABILITY")) {
-        for (size_t i = 1; i < r.tokens.size(); ++i)
-            words.append(r.tokens[i].text.toUpper());
-    } else if (r.code.toUpper().startsWith("CAPABILITY ")) {
-        words = r.code.toUpper().split(' ');
-        words.removeFirst();
-    } else {
-        return;
+    if (std::optional<QByteArrayList> words = announcedCapabilities(r)) {
+        m_capabilities = std::move(*words);
     }
-    words.removeAll(QByteArray());
-    m_capabilities = words;
 }
 
 // "* 12 EXISTS", "* 3 RECENT", "* 7 FETCH (FLAGS ...)": a letter came, or one changed elsewhere.
