@@ -31,9 +31,9 @@ AccountsGroup::AccountsGroup(QWidget* parent) : QGroupBox(QStringLiteral("Нас
     Edit_PNHostIMAP = edit("Edit_PNHostIMAP", this);
     Label_PNPortIMAP = label("Label_PNPortIMAP", QStringLiteral("Порт IMAP"), this);
     Spin_PNPortIMAP = spin("Spin_PNPortIMAP", 0, 99999, 993, this);
-    Button_Dobav = imageButton("Button_Dobav", Pictures::Knopka::Add, QStringLiteral(" Добавить "), this);
-    Button_Redakt = imageButton("Button_Redakt", Pictures::Knopka::Edit, QStringLiteral(" Редактировать "), this);
-    Button_Udal = imageButton("Button_Udal", Pictures::Knopka::Delete, QStringLiteral(" Удалить "), this);
+    Button_Dobav = imageButton("Button_Dobav", Pictures::ButtonIcon::Add, QStringLiteral(" Добавить "), this);
+    Button_Redakt = imageButton("Button_Redakt", Pictures::ButtonIcon::Edit, QStringLiteral(" Редактировать "), this);
+    Button_Udal = imageButton("Button_Udal", Pictures::ButtonIcon::Delete, QStringLiteral(" Удалить "), this);
 
     ListView_Em = new VirtualListView(QStringLiteral("ListView_Em"),
                                       {{QStringLiteral("Логин"), 150, 50, 300},

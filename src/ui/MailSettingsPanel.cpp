@@ -59,12 +59,12 @@ void MailSettingsPanel::createProtectionControls() {
 }
 
 void MailSettingsPanel::createCommandButtons() {
-    Button_ProvEml = imageButton("Button_ProvEml", Pictures::Knopka::Check, QStringLiteral(" Проверить "), this);
+    Button_ProvEml = imageButton("Button_ProvEml", Pictures::ButtonIcon::Check, QStringLiteral(" Проверить "), this);
     Button_Skin = button("Button_Skin", QStringLiteral("Выбор скина"), this);
-    Button_Skin->setIcon(Pictures::button(Pictures::Knopka::Skin));
+    Button_Skin->setIcon(Pictures::button(Pictures::ButtonIcon::Skin));
     Poblagodar =
-        imageButton("Poblagodar", Pictures::Knopka::Thanks, QStringLiteral(" Поблагодарить разработчиков "), this);
-    Button_Help = imageButton("Button_Help", Pictures::Knopka::Help, QStringLiteral(" Инструкция "), this);
+        imageButton("Poblagodar", Pictures::ButtonIcon::Thanks, QStringLiteral(" Поблагодарить разработчиков "), this);
+    Button_Help = imageButton("Button_Help", Pictures::ButtonIcon::Help, QStringLiteral(" Инструкция "), this);
     for (QPushButton* b : {Button_FZvuk, Button_lang})
         b->setMinimumWidth(56);
 }

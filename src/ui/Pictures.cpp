@@ -120,8 +120,8 @@ void paintFolder(QPainter& p) {
     p.drawRect(QRectF(3, 6, 10, 4));
 }
 
-void paintButton(QPainter& p, Pictures::Knopka k) {
-    using K = Pictures::Knopka;
+void paintButton(QPainter& p, Pictures::ButtonIcon k) {
+    using K = Pictures::ButtonIcon;
     switch (k) {
     case K::Add:
         paintCross(p, QColor(0x2e, 0x9d, 0x3a), false);
@@ -250,7 +250,7 @@ QIcon flag(int lang) {
     return QIcon(pm);
 }
 
-QIcon button(Knopka k) {
+QIcon button(ButtonIcon k) {
     QPixmap pm = canvas(32);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);

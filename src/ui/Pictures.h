@@ -16,7 +16,7 @@ QPixmap messageBox(int index);
 // Flags of the language list by language index: 0 Russia, 1 Belarus, 2 Ukraine.
 QIcon flag(int lang);
 
-enum class Knopka { Add, Edit, Delete, Check, Help, Thanks, Skin, Open, Exit, Show, Clear, Folder };
-QIcon button(Knopka k);
+enum class ButtonIcon { Add, Edit, Delete, Check, Help, Thanks, Skin, Open, Exit, Show, Clear, Folder };
+QIcon button(ButtonIcon k);
 
 } // namespace Pictures

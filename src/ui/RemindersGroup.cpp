@@ -30,9 +30,10 @@ RemindersGroup::RemindersGroup(QWidget* parent) : QGroupBox(QStringLiteral("На
     Check_Pt = check("Check_Pt", QStringLiteral("Пт"), this);
     Check_Sb = check("Check_Sb", QStringLiteral("Сб"), this);
     Check_Vs = check("Check_Vs", QStringLiteral("Вс"), this);
-    Button_DobavSob = imageButton("Button_DobavSob", Pictures::Knopka::Add, QStringLiteral(" Добавить "), this);
-    Button_RedaktSob = imageButton("Button_RedaktSob", Pictures::Knopka::Edit, QStringLiteral(" Редактировать "), this);
-    Button_UdalSob = imageButton("Button_UdalSob", Pictures::Knopka::Delete, QStringLiteral(" Удалить "), this);
+    Button_DobavSob = imageButton("Button_DobavSob", Pictures::ButtonIcon::Add, QStringLiteral(" Добавить "), this);
+    Button_RedaktSob =
+        imageButton("Button_RedaktSob", Pictures::ButtonIcon::Edit, QStringLiteral(" Редактировать "), this);
+    Button_UdalSob = imageButton("Button_UdalSob", Pictures::ButtonIcon::Delete, QStringLiteral(" Удалить "), this);
     ListView_Sob = new VirtualListView(QStringLiteral("ListView_Sob"),
                                        {{QStringLiteral("Время, Дата"), 110, 50, 300},
                                         {QStringLiteral("Событие"), 290, 50, 500},
@@ -56,7 +57,7 @@ void RemindersGroup::layOut() {
     when->addStretch();
     auto* days = new QHBoxLayout;
     days->setSpacing(4);
-    for (QCheckBox* c : dni())
+    for (QCheckBox* c : weekdayBoxes())
         days->addWidget(c);
     days->addStretch();
     auto* text = new QHBoxLayout;

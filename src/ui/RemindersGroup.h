@@ -33,7 +33,7 @@ public:
     QCheckBox* Check_Pt;
     QCheckBox* Check_Sb;
     QCheckBox* Check_Vs;
-    std::array<QCheckBox*, 7> dni() const {
+    std::array<QCheckBox*, 7> weekdayBoxes() const {
         return {Check_Pn, Check_Vt, Check_Sr, Check_Cht, Check_Pt, Check_Sb, Check_Vs};
     }
     QToolButton* Button_DobavSob;

@@ -23,17 +23,17 @@ SystemTray::SystemTray(QWidget* menuParent) : QObject(menuParent), m_clicks(new 
 
     PopupMenu1 = new QMenu(menuParent);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [this](const char* name, const QString& caption, Pictures::Knopka picture) {
+    auto item = [this](const char* name, const QString& caption, Pictures::ButtonIcon picture) {
         QAction* a = PopupMenu1->addAction(Pictures::button(picture), caption);
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    ObnovProvEm = item("ObnovProvEm", QStringLiteral("Проверить"), Pictures::Knopka::Check);
-    OtkrProg = item("OtkrProg", QStringLiteral("Открыть"), Pictures::Knopka::Open);
-    PokazSoob = item("PokazSoob", QStringLiteral("Показать"), Pictures::Knopka::Show);
-    Clear_Soob = item("Clear_Soob", QStringLiteral("Очистить сообщения"), Pictures::Knopka::Clear);
+    ObnovProvEm = item("ObnovProvEm", QStringLiteral("Проверить"), Pictures::ButtonIcon::Check);
+    OtkrProg = item("OtkrProg", QStringLiteral("Открыть"), Pictures::ButtonIcon::Open);
+    PokazSoob = item("PokazSoob", QStringLiteral("Показать"), Pictures::ButtonIcon::Show);
+    Clear_Soob = item("Clear_Soob", QStringLiteral("Очистить сообщения"), Pictures::ButtonIcon::Clear);
     PopupMenu1->addSeparator();
-    Vihod = item("Vihod", QStringLiteral("Выход"), Pictures::Knopka::Exit);
+    Vihod = item("Vihod", QStringLiteral("Выход"), Pictures::ButtonIcon::Exit);
 
     connect(m_clicks, &TrayClicks::clicked, this, &SystemTray::clicked);
     connect(m_clicks, &TrayClicks::doubleClicked, this, &SystemTray::doubleClicked);

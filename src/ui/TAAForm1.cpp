@@ -8,6 +8,7 @@
 #include "ErrorReport.h"
 #include "EventsGroup.h"
 #include "IdleWatchers.h"
+#include "LanguageTables.h"
 #include "LettersGroup.h"
 #include "LinksPage.h"
 #include "MailController.h"
@@ -22,11 +23,10 @@
 #include "SystemTray.h"
 #include "UnsavedChanges.h"
 #include "UserDialogs.h"
+#include "WindowLanguageReceiver.h"
 #include "WindowParts.h"
 #include "WindowServices.h"
 #include "Yazik.h"
-#include "YazikOkna.h"
-#include "YazikTablicy.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +121,7 @@ void TAAForm1::FormCreate() {
     m_parts->PageControl1->setCurrentIndex(0);
     // The seven lists of the state start empty.
     ObnovPaneli(messageCount());
-    setFixedWidth(kShirina);
+    setFixedWidth(kWidth);
     m_state.PapkaProg = m_services->papkaProg.isEmpty() ? ShippedFilesFolder(QCoreApplication::applicationDirPath())
                                                         : m_services->papkaProg;
     while (m_state.PapkaProg.size() > 1 && m_state.PapkaProg.endsWith(QLatin1Char('/')))
@@ -155,9 +155,9 @@ void TAAForm1::paintEvent(QPaintEvent* e) {
 void TAAForm1::FormPaint() {
     // Only the first paint does anything. Its work may open dialogs and hide the window, which a
     // paint handler must not do, so it runs right after the paint.
-    if (!m_state.PervPaint || m_pervayaOtrisovkaZaprosena)
+    if (!m_state.PervPaint || m_firstPaintRequested)
         return;
-    m_pervayaOtrisovkaZaprosena = true;
+    m_firstPaintRequested = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -169,7 +169,7 @@ void TAAForm1::FormPaint() {
                     hideToTray();
                 m_parts->TimerSobtiy.start();
             }
-            m_pervayaOtrisovkaSdelana = true;
+            m_firstPaintDone = true;
             Q_EMIT firstPaint();
         },
         Qt::QueuedConnection);
@@ -211,7 +211,7 @@ void TAAForm1::showWindow() {
 
 void TAAForm1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange || !m_pervayaOtrisovkaSdelana)
+    if (e->type() != QEvent::WindowStateChange || !m_firstPaintDone)
         return;
     if (!isMinimized()) {
         // Without a tray host the window comes back from the task bar, not from the tray: show
@@ -258,8 +258,8 @@ void TAAForm1::Clear_SoobClick() {
 }
 
 void TAAForm1::applyWindowLanguage() {
-    YazikOkna priemnik(*this, *m_parts->PageControl1, *m_parts->PasswordDialog, m_state.Nastr.Lang);
-    PrimYazik(m_state, priemnik, m_services->dialogs);
+    WindowLanguageReceiver receiver(*this, *m_parts->PageControl1, *m_parts->PasswordDialog, m_state.Nastr.Lang);
+    PrimYazik(m_state, receiver, m_services->dialogs);
     m_parts->ScrollBox_NNP->setHeading(linksPageHeading(m_state.Nastr.Lang));
 }
 
@@ -274,7 +274,7 @@ void TAAForm1::ObnovPaneli(int extra) {
     const qsizetype n = qsizetype(m_state.ListPism.size() + m_state.ListSobty.size()) + extra;
     m_parts->GroupBox_Pism->setVisible(n > 0);
     m_parts->GroupBox_Sobty->setVisible(n > 0);
-    setFixedHeight(n != 0 ? kVysotaVelika : kVysotaMala);
+    setFixedHeight(n != 0 ? kHeightWithLists : kHeightWithoutLists);
     keepOnScreen();
 }
 

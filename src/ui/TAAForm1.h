@@ -48,7 +48,7 @@ public:
     void saveUnattended();    // the session is about to end: save what is unsaved, go on running
     bool hasUnsavedChanges(); // accounts, reminders or settings the data file does not hold
     bool isFinished() const { return m_finished; }
-    bool firstPaintDone() const { return m_pervayaOtrisovkaSdelana; }
+    bool firstPaintDone() const { return m_firstPaintDone; }
 
     // Shared operations of the window.
     void applyWindowLanguage();   // PrimYazik on this window's controls
@@ -84,9 +84,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    static constexpr int kShirina = 535;      // width after start-up
-    static constexpr int kVysotaMala = 642;   // height without the Letters and event-log groups
-    static constexpr int kVysotaVelika = 812; // height with them
+    static constexpr int kWidth = 535;              // width after start-up
+    static constexpr int kHeightWithoutLists = 642; // height without the Letters and event-log groups
+    static constexpr int kHeightWithLists = 812;    // height with them
 
     // Construction, in this order (TAAForm1.cpp, TAAForm1Mail.cpp, TAAForm1Reminders.cpp,
     // TAAForm1Settings.cpp).
@@ -138,7 +138,7 @@ private:
     std::unique_ptr<RemindersController> m_reminders;
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<SettingsController> m_settings;
-    bool m_pervayaOtrisovkaZaprosena = false;
-    bool m_pervayaOtrisovkaSdelana = false;
+    bool m_firstPaintRequested = false;
+    bool m_firstPaintDone = false;
     bool m_finished = false;
 };

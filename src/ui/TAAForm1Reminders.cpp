@@ -26,7 +26,7 @@ void TAAForm1::buildReminders() {
     w.Time_Sob = g.Time_Sob;
     w.Date_Sob = g.Date_Sob;
     w.Edit_Sob = g.Edit_Sob;
-    w.Check_Dni = g.dni();
+    w.Check_Dni = g.weekdayBoxes();
     w.Button_DobavSob = g.Button_DobavSob;
     w.Button_RedaktSob = g.Button_RedaktSob;
     w.Button_UdalSob = g.Button_UdalSob;

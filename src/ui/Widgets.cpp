@@ -46,7 +46,7 @@ QPushButton* button(const char* name, const QString& text, QWidget* parent) {
     return named(new QPushButton(text, parent), name);
 }
 
-QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QString& hint, QWidget* parent) {
+QToolButton* imageButton(const char* name, Pictures::ButtonIcon picture, const QString& hint, QWidget* parent) {
     auto* b = named(new QToolButton(parent), name);
     b->setIcon(Pictures::button(picture));
     b->setIconSize(QSize(20, 20));

@@ -31,7 +31,7 @@ QLineEdit* edit(Setting id, QWidget* parent);
 QSpinBox* spin(Setting id, QWidget* parent);
 QPushButton* button(const char* name, const QString& text, QWidget* parent);
 // An image button: a picture and a hint, no caption.
-QToolButton* imageButton(const char* name, Pictures::Knopka picture, const QString& hint, QWidget* parent);
+QToolButton* imageButton(const char* name, Pictures::ButtonIcon picture, const QString& hint, QWidget* parent);
 
 // A hint that shows exactly as written. Qt renders a tool tip as rich text whenever it looks like
 // markup, so such a text is handed over as the HTML of its plain form.

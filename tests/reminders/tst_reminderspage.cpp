@@ -57,10 +57,10 @@ struct Page : WindowRig {
         g->Edit_Sob->setText(name);
         g->Time_Sob->setText(time);
         g->Date_Sob->setText(date);
-        for (QCheckBox* c : g->dni())
+        for (QCheckBox* c : g->weekdayBoxes())
             c->setChecked(false);
         for (int d : days)
-            g->dni()[size_t(d - 1)]->setChecked(true);
+            g->weekdayBoxes()[size_t(d - 1)]->setChecked(true);
     }
     void clickRow(int row) {
         QAbstractItemView* v = g->ListView_Sob;

@@ -1,8 +1,8 @@
 // The language tables: the built-in tables against their own limits, language files in their
 // UTF-16LE forms, the warnings for bad lines and the start-up language byte of "yazik.txt".
 #include "Fakes.h"
+#include "LanguageTables.h"
 #include "Yazik.h"
-#include "YazikTablicy.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,7 +12,7 @@
 namespace {
 
 // Records every text PrimYazik sends, keyed "object", "object#hint", "object#col".
-class RecordingPriemnik : public LanguageReceiver {
+class RecordingReceiver : public LanguageReceiver {
 public:
     std::map<QString, QString> texts;
     QList<bool> packs;
@@ -138,7 +138,7 @@ private Q_SLOTS:
 
     void builtInRussianReachesEveryTarget() {
         AppState s;
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         s.Vnimanie = QStringLiteral("x");
         PrimYazik(s, r, d);
@@ -162,7 +162,7 @@ private Q_SLOTS:
     void belarusianFromLang() {
         AppState s;
         s.Nastr.Lang = 1;
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(s.Vnimanie, QStringLiteral("Увага"));
@@ -173,7 +173,7 @@ private Q_SLOTS:
     void langOutOfRangeAppliesNothing() {
         AppState s;
         s.Nastr.Lang = 3;
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QVERIFY(r.texts.empty());
@@ -198,7 +198,7 @@ private Q_SLOTS:
         AppState s;
         s.PapkaProg = dir.path();
         s.Nastr.FileLang = QStringLiteral("test.lng"); // a bare name: the program folder
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QVERIFY(d.boxes.isEmpty());
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
         for (const LanguageListEntry& p : applicationList())
             for (const LanguageTarget& c : p.targets)
-                QVERIFY2(r.at(RecordingPriemnik::key(c)).contains(QStringLiteral("T%1").arg(p.line)),
+                QVERIFY2(r.at(RecordingReceiver::key(c)).contains(QStringLiteral("T%1").arg(p.line)),
                          qPrintable(c.object));
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("fileLines");
         QTest::addColumn<QString>("wrongPassword");
         QTest::addRow("the classic 90 lines") << kLanguageLineCount << "неверный пароль";
-        QTest::addRow("every line") << kBuiltInLineCount << QStringLiteral("T%1").arg(YazikLine::WrongPassword);
+        QTest::addRow("every line") << kBuiltInLineCount << QStringLiteral("T%1").arg(LanguageLine::WrongPassword);
         QTest::addRow("50 lines") << 50 << "неверный пароль";
     }
     void addedLines() {
@@ -232,15 +232,15 @@ private Q_SLOTS:
         AppState s;
         s.Nastr.Lang = 2; // the fallback is Russian whatever the built-in choice
         s.Nastr.FileLang = dir.filePath("test.lng");
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(s.YazikStroki.size(), kBuiltInLineCount);
-        QCOMPARE(Stroka(s, YazikLine::WrongPassword), wrongPassword);
-        QCOMPARE(Stroka(s, YazikLine::CheckFailed).isEmpty(), false);
+        QCOMPARE(Stroka(s, LanguageLine::WrongPassword), wrongPassword);
+        QCOMPARE(Stroka(s, LanguageLine::CheckFailed).isEmpty(), false);
         QCOMPARE(Stroka(s, 49), fileLines > 49 ? QStringLiteral("T49") : QString());
         QCOMPARE(Stroka(s, 60), fileLines > 60 ? QStringLiteral("T60") : QString());
-        QCOMPARE(builtInTable(1).at(YazikLine::WrongPassword), QStringLiteral("няправільны пароль"));
+        QCOMPARE(builtInTable(1).at(LanguageLine::WrongPassword), QStringLiteral("няправільны пароль"));
     }
 
     // A file that fails the 180-character test is dropped for the built-in table.
@@ -259,7 +259,7 @@ private Q_SLOTS:
         writeLang(dir.filePath("bad.lng"), lines);
         AppState s;
         s.Nastr.FileLang = dir.filePath("bad.lng");
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
@@ -276,7 +276,7 @@ private Q_SLOTS:
         writeLang(dir.filePath("short.lng"), testLanguage().mid(0, 50));
         AppState s;
         s.Nastr.FileLang = dir.filePath("short.lng");
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
@@ -292,7 +292,7 @@ private Q_SLOTS:
         writeLang(dir.filePath("empty.lng"), {}, false);
         AppState s;
         s.Nastr.FileLang = dir.filePath("empty.lng");
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
@@ -308,7 +308,7 @@ private Q_SLOTS:
         writeLang(dir.filePath("long.lng"), lines);
         AppState s;
         s.Nastr.FileLang = dir.filePath("long.lng");
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QCOMPARE(d.boxes.size(), 1);
@@ -322,7 +322,7 @@ private Q_SLOTS:
         AppState s;
         s.Nastr.FileLang = QStringLiteral("/nonexistent/x.lng");
         s.Nastr.Lang = 2;
-        RecordingPriemnik r;
+        RecordingReceiver r;
         FakeDialogs d;
         PrimYazik(s, r, d);
         QVERIFY(d.boxes.isEmpty());
@@ -348,16 +348,16 @@ private Q_SLOTS:
     void laterLinesFallBackToRussian() {
         AppState s;
         s.YazikStroki = builtInTable(2);
-        QCOMPARE(languageLine(s, YazikLine::DiscardChanges), QStringLiteral("Не зберігати"));
+        QCOMPARE(languageLine(s, LanguageLine::DiscardChanges), QStringLiteral("Не зберігати"));
         s.YazikStroki = testLanguage(); // a file made before the later lines
-        QCOMPARE(languageLine(s, YazikLine::DiscardChanges), QStringLiteral("Не сохранять"));
+        QCOMPARE(languageLine(s, LanguageLine::DiscardChanges), QStringLiteral("Не сохранять"));
         s.YazikStroki.append(QStringLiteral("T90"));
         s.YazikStroki.append(QString(31, 'x')); // over its limit: the Russian line stands in
-        QCOMPARE(languageLine(s, YazikLine::SaveChangesQuestion), QStringLiteral("T90"));
-        QCOMPARE(languageLine(s, YazikLine::SaveChanges), QStringLiteral("Сохранить"));
+        QCOMPARE(languageLine(s, LanguageLine::SaveChangesQuestion), QStringLiteral("T90"));
+        QCOMPARE(languageLine(s, LanguageLine::SaveChanges), QStringLiteral("Сохранить"));
         s.YazikStroki.clear(); // no table at all
-        QCOMPARE(languageLine(s, YazikLine::StayInProgram), QStringLiteral("Отмена"));
-        QCOMPARE(languageLine(s, YazikLine::Attention), QString());
+        QCOMPARE(languageLine(s, LanguageLine::StayInProgram), QStringLiteral("Отмена"));
+        QCOMPARE(languageLine(s, LanguageLine::Attention), QString());
     }
 
     void yazikTxt_data() {

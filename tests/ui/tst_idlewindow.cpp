@@ -14,7 +14,7 @@ namespace {
 
 const QString kUser = QStringLiteral("user@example.test");
 
-QByteArray pismo(const QString& subject, const QDateTime& date) {
+QByteArray mailMessage(const QString& subject, const QDateTime& date) {
     return "From: Anna Petrova <anna@example.org>\r\nTo: user@example.test\r\nSubject: " + subject.toUtf8() +
            "\r\nDate: " + date.toString(Qt::RFC2822Date).toLatin1() +
            "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHello from the test.\r\n";
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTest::qWait(1500); // the watcher logs in
         const QDateTime base = QDateTime::currentDateTime().addSecs(-300);
         for (int i = 1; i <= 3; ++i) {
-            QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("Letter %1").arg(i), base.addSecs(i * 10))));
+            QVERIFY(m_server->deliver(kUser, mailMessage(QStringLiteral("Letter %1").arg(i), base.addSecs(i * 10))));
             QTRY_COMPARE_WITH_TIMEOUT(f.parts().AdvAlertWindow1->count(), i, 8000);
             QTRY_COMPARE_WITH_TIMEOUT(f.state().ListEm[0]->KolEm, i, 2000);
         }

@@ -18,7 +18,7 @@ namespace {
 
 const QString kUser = QStringLiteral("user@example.test");
 
-QByteArray pismo(const QString& subject, const QDateTime& date) {
+QByteArray mailMessage(const QString& subject, const QDateTime& date) {
     return "From: Anna Petrova <anna@example.org>\r\nTo: user@example.test\r\nSubject: " + subject.toUtf8() +
            "\r\nDate: " + date.toString(Qt::RFC2822Date).toLatin1() +
            "\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nHello from the test.\r\n";
@@ -63,7 +63,7 @@ private Q_SLOTS:
         QCOMPARE(f.parts().AdvAlertWindow1->count(), 0);
 
         const QDateTime sent = QDateTime::currentDateTime().addSecs(-60);
-        QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("Quarterly report"), sent)));
+        QVERIFY(m_server->deliver(kUser, mailMessage(QStringLiteral("Quarterly report"), sent)));
 
         QTRY_COMPARE_WITH_TIMEOUT(f.parts().AdvAlertWindow1->count(), 1, 20000);
         QVERIFY(f.parts().AdvAlertWindow1->isAlertVisible());
@@ -97,8 +97,8 @@ private Q_SLOTS:
     void webAddressEditAnnouncesNothingAgain() {
         QVERIFY(m_server->clear(kUser));
         const QDateTime sent = QDateTime::currentDateTime().addSecs(-300);
-        QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("First"), sent)));
-        QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("Second"), sent.addSecs(60))));
+        QVERIFY(m_server->deliver(kUser, mailMessage(QStringLiteral("First"), sent)));
+        QVERIFY(m_server->deliver(kUser, mailMessage(QStringLiteral("Second"), sent.addSecs(60))));
         WindowRig rig;
         FakeSoundPlayer player;
         rig.services.player = &player;

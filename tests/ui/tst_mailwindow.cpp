@@ -18,7 +18,7 @@
 
 namespace {
 
-AListPism pismo(const QString& name, const QString& subject, const QDateTime& dt) {
+AListPism letter(const QString& name, const QString& subject, const QDateTime& dt) {
     AListPism p;
     p.DT = DateTimeToDays(dt);
     p.Login = QStringLiteral("ivan");
@@ -29,11 +29,11 @@ AListPism pismo(const QString& name, const QString& subject, const QDateTime& dt
     return p;
 }
 
-struct Okno : WindowRig {
+struct MailWindowRig : WindowRig {
     FakeSoundPlayer player;
     QueuedRunner runner;
 
-    Okno() {
+    MailWindowRig() {
         services.runner = &runner;
         services.player = &player;
         create();
@@ -51,13 +51,13 @@ class TestMailWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void newMailEndToEndWithAFakeWorker() {
-        Okno o;
+        MailWindowRig o;
         TAAForm1& f = *o.form;
         const QDateTime t(QDate(2026, 12, 14), QTime(9, 30));
         CheckResult r;
         r.KolEm = 2;
-        r.Letters = {pismo(QStringLiteral("Anna"), QStringLiteral("Привет"), t),
-                     pismo(QStringLiteral("<i>Bank</i>"), QStringLiteral("<b>Win</b> & more"), t.addSecs(60))};
+        r.Letters = {letter(QStringLiteral("Anna"), QStringLiteral("Привет"), t),
+                     letter(QStringLiteral("<i>Bank</i>"), QStringLiteral("<b>Win</b> & more"), t.addSecs(60))};
         o.runner.results[QStringLiteral("ivan")] = r;
         f.show();
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
     // Without a notification area the title tells of a failed check; the account's row carries a
     // warning sign and the failure, the server's words shown as text, until a check succeeds.
     void failedCheckMarksTheRowAndTheTitle() {
-        Okno o;
+        MailWindowRig o;
         TAAForm1& f = *o.form;
         f.accounts().resetRows();
         CheckResult r;
@@ -175,7 +175,7 @@ private Q_SLOTS:
     }
 
     void reminderSoundGoesThroughThePlayer() {
-        Okno o;
+        MailWindowRig o;
         o.form->mail().alerts().IgratZvuk(false, o.form->state().Nastr.FZvukN);
         QCOMPARE(o.player.files, QStringList({o.prog.filePath(QStringLiteral("budilnik.wav"))}));
     }

@@ -118,7 +118,7 @@ private Q_SLOTS:
     // session's end, which closes every window). Neither is an answer: the file stays byte for
     // byte, nothing is emptied and no timer starts.
     void endedWhileAskingLeavesTheFile_data() {
-        QTest::addColumn<bool>("otkl");
+        QTest::addColumn<bool>("protectionOff");
         QTest::addColumn<bool>("signal");
         QTest::addRow("every start, quit signal") << false << true;
         QTest::addRow("every start, session quit") << false << false;
@@ -126,12 +126,12 @@ private Q_SLOTS:
         QTest::addRow("switched off, session quit") << true << false;
     }
     void endedWhileAskingLeavesTheFile() {
-        QFETCH(bool, otkl);
+        QFETCH(bool, protectionOff);
         QFETCH(bool, signal);
         ProtectedStart st;
-        st.saveDataFile(ProtectedStart::thisComputer(), [otkl](TNastr& n) {
-            n.ZapuskPass = !otkl;
-            n.OtklSystBezop = otkl;
+        st.saveDataFile(ProtectedStart::thisComputer(), [protectionOff](TNastr& n) {
+            n.ZapuskPass = !protectionOff;
+            n.OtklSystBezop = protectionOff;
             n.VklSystBezop = true;
             n.PassZapusk = quickHash(QStringLiteral("secret"));
         });

@@ -6,11 +6,11 @@
 #include "AccountsController.h"
 #include "AccountsGroup.h"
 #include "DataFile.h"
+#include "LanguageTables.h"
 #include "MailSettingsPanel.h"
 #include "RemindersGroup.h"
 #include "SystemTray.h"
 #include "WindowRig.h"
-#include "YazikTablicy.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,9 +55,9 @@ struct Started : WindowRig {
         g->Edit_Sob->setText(name);
         g->Time_Sob->setText(QStringLiteral("10:30"));
         g->Date_Sob->setText(QString());
-        for (QCheckBox* c : g->dni())
+        for (QCheckBox* c : g->weekdayBoxes())
             c->setChecked(false);
-        g->dni()[0]->setChecked(true);
+        g->weekdayBoxes()[0]->setChecked(true);
         g->Button_DobavSob->click();
     }
 };

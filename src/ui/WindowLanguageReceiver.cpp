@@ -1,7 +1,7 @@
 // The window's receiver of language texts; see the header. A target that the window does not
 // have is skipped: the other targets of the line still get their texts. A language file is text
 // from anywhere, so every line is shown as plain text, never interpreted as markup.
-#include "YazikOkna.h"
+#include "WindowLanguageReceiver.h"
 
 #include "PackTexts.h"
 #include "PassDialog.h"
@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
-void YazikOkna::applyText(const LanguageTarget& target, const QString& text) {
+void WindowLanguageReceiver::applyText(const LanguageTarget& target, const QString& text) {
     switch (target.kind) {
     case LanguageTargetKind::PasswordTitle:
         m_password.setWindowTitle(text);
@@ -53,7 +53,7 @@ void YazikOkna::applyText(const LanguageTarget& target, const QString& text) {
         a->setText(text);
 }
 
-void YazikOkna::setToolkitTexts(bool russian) {
+void WindowLanguageReceiver::setToolkitTexts(bool russian) {
     PackTexts::setRussian(russian);
     // Qt's own texts go with them: the built-in language's catalog, or Qt's defaults when a
     // language file is in use.

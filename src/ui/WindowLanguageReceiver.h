@@ -7,11 +7,11 @@ class PassDialog;
 class QTabWidget;
 class QWidget;
 
-class YazikOkna : public LanguageReceiver {
+class WindowLanguageReceiver : public LanguageReceiver {
 public:
     // `root` holds the named controls; the pages and the password dialog get their texts directly.
     // `lang` is the built-in language in effect, whose catalog gives Qt's own texts.
-    YazikOkna(QWidget& root, QTabWidget& pages, PassDialog& password, int lang)
+    WindowLanguageReceiver(QWidget& root, QTabWidget& pages, PassDialog& password, int lang)
         : m_root(root), m_pages(pages), m_password(password), m_lang(lang) {}
     void applyText(const LanguageTarget& target, const QString& text) override;
     void setToolkitTexts(bool russian) override;
