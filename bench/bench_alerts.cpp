@@ -44,7 +44,7 @@ struct Quiet : AlertView, TrayView, MailWindowView, Shell, UserDialogs, SoundPla
     void playFile(const QString&) override {}
 };
 
-AListPism* pismo(AppState& s, int i) {
+AListPism* letter(AppState& s, int i) {
     auto p = std::make_unique<AListPism>();
     // Arrival order is not date order: dates are scattered over a month.
     p->DT = DateTimeToDays(QDateTime(QDate(2026, 12, 1), QTime(0, 0))) + double((i * 7919) % 43200) / 1440.0;
@@ -76,12 +76,12 @@ int main(int argc, char** argv) {
         auto em = s.newAccount();
         s.ListEm.push_back(std::move(em));
         for (int i = 0; i < n; ++i)
-            pismo(s, i);
+            letter(s, i);
         int next = n;
         const int reps = n >= 100000 ? 5 : 50;
         measure("composition, 10 new letters", n, reps, [&] {
             for (int k = 0; k < 10; ++k)
-                s.ListNovPism.push_back(pismo(s, next++));
+                s.ListNovPism.push_back(letter(s, next++));
             s.ListEm[0]->KolEm = int(s.ListPism.size());
             ac.PokazNovPism();
         });

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), qsizetype(size));
     AppState s;
     NoProtection protection;
-    RazobratSoderzhimoe(content, s, protection);
+    parseContent(content, s, protection);
     return 0;
 }

@@ -13,8 +13,8 @@
 
 namespace {
 // Column layout, 1-based as in the file's description: domain 1-29, host 30-69, port 70 on.
-constexpr int kStolbHost = 30;
-constexpr int kStolbPort = 70;
+constexpr int kHostColumn = 30;
+constexpr int kPortColumn = 70;
 } // namespace
 
 std::vector<AListImap> parseDirectory(const QString& text, qsizetype limit) {
@@ -28,12 +28,12 @@ std::vector<AListImap> parseDirectory(const QString& text, qsizetype limit) {
         const QStringView line = QStringView(text).mid(pos, end - pos);
         if (!line.trimmed().isEmpty()) {
             AListImap e;
-            e.Url = line.mid(0, kStolbHost - 1).trimmed().toString();
-            if (line.size() >= kStolbHost)
-                e.UrlImap = line.mid(kStolbHost - 1, kStolbPort - kStolbHost).trimmed().toString();
+            e.Url = line.mid(0, kHostColumn - 1).trimmed().toString();
+            if (line.size() >= kHostColumn)
+                e.UrlImap = line.mid(kHostColumn - 1, kPortColumn - kHostColumn).trimmed().toString();
             bool ok = false;
-            const int port = line.size() >= kStolbPort ? line.mid(kStolbPort - 1).trimmed().toInt(&ok) : 0;
-            e.PortImap = ok ? port : kPortImapPoUmolch;
+            const int port = line.size() >= kPortColumn ? line.mid(kPortColumn - 1).trimmed().toInt(&ok) : 0;
+            e.PortImap = ok ? port : kDefaultImapPort;
             out.push_back(std::move(e));
         }
         // CR LF, LF and CR all end a line; a break at the very end opens no further line.

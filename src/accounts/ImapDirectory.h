@@ -12,7 +12,7 @@
 #include <vector>
 
 // The port of an entry whose port field is missing or unreadable.
-constexpr qint32 kPortImapPoUmolch = 993;
+constexpr qint32 kDefaultImapPort = 993;
 
 // One entry per line, in order, at most `limit` of them (the rest of the text is not looked at).
 // A blank line (empty or only blanks) gives no entry: a directory of nothing but line breaks

@@ -5,7 +5,7 @@
 
 #include "State.h"
 
-namespace YazikLine {
+namespace LanguageLine {
 inline constexpr int Attention = 1;         // "Внимание", the caption of the program's boxes
 inline constexpr int UnreadLetters = 42;    // "Непрочитанных сообщений"
 inline constexpr int AlreadyInList = 43;    // "уже существует в списке"
@@ -28,7 +28,7 @@ inline constexpr int WrongPassword = 94;     // "неверный пароль"
 inline constexpr int ServerUnreachable = 95; // "сервер недоступен"
 inline constexpr int CertificateInvalid = 96; // "сертификат сервера недействителен для этого имени"
 inline constexpr int CheckFailed = 97; // "ошибка проверки почты"
-} // namespace YazikLine
+} // namespace LanguageLine
 
 // Line n of a language table; empty past its end.
 inline QString Stroka(const QStringList& lines, int n) {

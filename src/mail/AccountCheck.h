@@ -7,7 +7,7 @@
 // and Content-Type fields of the unseen letters in one UID FETCH; then, only while texts are shown
 // and only for the letters taken, their structures in one UID FETCH, and the beginnings of their
 // text parts (never an attachment) in one UID FETCH per distinct set of text sections; only the
-// letters whose beginnings did not give their whole alert text (an HTML part with a long head) have
+// letters whose beginnings did not give their whole excerpt (an HTML part with a long head) have
 // those parts fetched again, whole, as long as they stay within a bound per letter and per check.
 // A text is an extra: a letter past those bounds is shown without it, and the check goes on. Each
 // letter's text is made as soon as its parts have arrived and their bytes are let go, so memory
@@ -108,7 +108,7 @@ private:
         std::map<QByteArray, QByteArray> mimes;  // section -> BODY[section.MIME] as it came (NIL: empty)
         std::map<QByteArray, QByteArray> bodies; // section -> BODY[section], or its first bytes
         std::set<QByteArray> cut;                // sections whose body may be only their first bytes
-        QString body;                            // the alert text, once textsDone
+        QString body;                            // the excerpt, once textsDone
         bool structureKnown = false;
         bool needsWhole = false; // the beginnings were not enough: the sections come again, whole
         bool textsDone = false;

@@ -51,7 +51,7 @@ void AccountCheck::fetchTexts() {
         if (!l.structureKnown)
             throw ImapError{QStringLiteral("the server did not describe the structure of letter %1").arg(l.uid)};
         if (l.sections.isEmpty()) {
-            l.body = alertText({});
+            l.body = letterExcerpt({});
             l.textsDone = true;
         } else {
             groups[l.sections].push_back(l.uid);
@@ -134,7 +134,7 @@ void AccountCheck::fetchTextGroup(const QByteArrayList& sections, const std::vec
         makeText(*m_byUid[uid], true); // MIME headers the server never sent
 }
 
-// Makes the letter's alert text once a body has come for every section, and lets the bytes go. A
+// Makes the letter's excerpt once a body has come for every section, and lets the bytes go. A
 // MIME header that came as NIL or empty, or is still missing when `final`, is taken from the
 // structure, and one that lacks the type, charset or transfer encoding takes them from there, so
 // the text is the same whatever a server answers for the MIME header of a part. Sections up to
@@ -164,14 +164,14 @@ void AccountCheck::makeText(Letter& l, bool final) const {
     l.bodies.clear();
     l.cut.clear();
     if (cut) {
-        const std::optional<QString> text = alertTextOfBeginning(texts, m_abort);
+        const std::optional<QString> text = letterExcerptOfBeginning(texts, m_abort);
         if (!text) {
             l.needsWhole = true;
             return;
         }
         l.body = *text;
     } else {
-        l.body = alertText(texts, m_abort);
+        l.body = letterExcerpt(texts, m_abort);
     }
     l.mimes.clear();
     l.textsDone = true;

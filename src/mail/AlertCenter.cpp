@@ -37,7 +37,7 @@ void switchTimer(QTimer& timer, bool on) {
 AlertCenter::AlertCenter(AppState& state, AlertView& alert, TrayView& tray, MailWindowView& view, Shell& shell,
                          UserDialogs& dialogs, SoundPlayer& player, QTimer& timerMorgIcon)
     : m_s(state), m_alert(alert), m_tray(tray), m_view(view), m_shell(shell), m_dialogs(dialogs), m_player(player),
-      m_morg(timerMorgIcon) {}
+      m_blinkTimer(timerMorgIcon) {}
 
 QString AlertCenter::languageLine(int n, const char* russian) const {
     const QString line = Stroka(m_s, n);
@@ -77,9 +77,9 @@ void AlertCenter::PokazNovPism() {
                 std::stable_sort(m_s.ListPism.begin(), m_s.ListPism.end(),
                                  [](const auto& a, const auto& b) { return a->DT < b->DT; });
                 // The records do not move when ListPism is sorted, so these pointers stay good.
-                const std::vector<AListPism*> novye = std::move(m_s.ListNovPism);
+                const std::vector<AListPism*> newLetters = std::move(m_s.ListNovPism);
                 m_s.ListNovPism.clear();
-                for (AListPism* p : novye)
+                for (AListPism* p : newLetters)
                     DobavSoob(letterMessage(*p), 1, p);
             }
         }
@@ -92,7 +92,7 @@ void AlertCenter::PokazNovPism() {
         setTrayPicture(kPictureRest);
         if (!m_s.IdetSob)
             composeTrayHint(failures);
-        switchTimer(m_morg, m_s.KolNovPism > 0 || m_s.IdetSob);
+        switchTimer(m_blinkTimer, m_s.KolNovPism > 0 || m_s.IdetSob);
         m_s.PoslKolEm = m_s.KolNovPism;
     } catch (...) {
         // A failed composition shows nothing; the next one starts from the account counts again.
@@ -104,7 +104,7 @@ void AlertCenter::PokazNovPism() {
 void AlertCenter::composeTrayHint(const QStringList& failures) {
     QStringList lines;
     if (m_s.KolNovPism > 0)
-        lines << languageLine(YazikLine::UnreadLetters, "Непрочитанных сообщений") + QStringLiteral(": ") +
+        lines << languageLine(LanguageLine::UnreadLetters, "Непрочитанных сообщений") + QStringLiteral(": ") +
                      QString::number(m_s.KolNovPism);
     lines << failures;
     if (!lines.isEmpty())
@@ -147,12 +147,12 @@ void AlertCenter::IgratZvuk(bool standard, const QString& file) {
 }
 
 void AlertCenter::switchBlinking(bool on) {
-    switchTimer(m_morg, on);
+    switchTimer(m_blinkTimer, on);
 }
 
 void AlertCenter::Timer_MorgIconTimer() {
     if (m_s.KolNovPism <= 0 && !m_s.IdetSob) {
-        m_morg.stop();
+        m_blinkTimer.stop();
         setTrayPicture(kPictureRest);
         return;
     }

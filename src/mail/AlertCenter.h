@@ -85,5 +85,5 @@ private:
     Shell& m_shell;
     UserDialogs& m_dialogs;
     SoundPlayer& m_player;
-    QTimer& m_morg;
+    QTimer& m_blinkTimer;
 };

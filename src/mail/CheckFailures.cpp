@@ -55,13 +55,13 @@ CheckResult judgeStoppedCheck(const CheckResult& result, qint64 elapsedMs, qint6
 QString failureText(const AppState& s, CheckFailureKind kind) {
     switch (kind) {
     case CheckFailureKind::Authentication:
-        return line(s, YazikLine::WrongPassword, "неверный пароль");
+        return line(s, LanguageLine::WrongPassword, "неверный пароль");
     case CheckFailureKind::Unreachable:
-        return line(s, YazikLine::ServerUnreachable, "сервер недоступен");
+        return line(s, LanguageLine::ServerUnreachable, "сервер недоступен");
     case CheckFailureKind::Certificate:
-        return line(s, YazikLine::CertificateInvalid, "сертификат сервера недействителен для этого имени");
+        return line(s, LanguageLine::CertificateInvalid, "сертификат сервера недействителен для этого имени");
     case CheckFailureKind::Other:
-        return line(s, YazikLine::CheckFailed, "ошибка проверки почты");
+        return line(s, LanguageLine::CheckFailed, "ошибка проверки почты");
     case CheckFailureKind::None:
     case CheckFailureKind::Stopped:
         break;

@@ -1,4 +1,4 @@
-// MIME decoding through GMime and the alert text rules; see MimeText.h.
+// MIME decoding through GMime and the excerpt rules; see MimeText.h.
 #include "MimeText.h"
 
 #include "Clock.h"
@@ -331,8 +331,8 @@ QString squeezedBlanks(QString plain) {
 }
 
 QString cutAndTrimmed(QString squeezed) {
-    if (squeezed.size() > kAlertTextLength) {
-        squeezed.truncate(kAlertTextLength);
+    if (squeezed.size() > kExcerptLength) {
+        squeezed.truncate(kExcerptLength);
         // Never end on half of a surrogate pair: the cut would leave a broken character.
         if (squeezed.back().isHighSurrogate())
             squeezed.chop(1);
@@ -342,7 +342,7 @@ QString cutAndTrimmed(QString squeezed) {
 
 } // namespace
 
-QString alertText(const QStringList& partTexts, const ImapAbort* abort) {
+QString letterExcerpt(const QStringList& partTexts, const ImapAbort* abort) {
     return cutAndTrimmed(squeezedBlanks(ChistHtml(joinedLines(partTexts, abort), abort)));
 }
 
@@ -360,15 +360,15 @@ QString textOfPartBeginning(const QByteArray& mimeHeader, const QByteArray& body
     return text;
 }
 
-std::optional<QString> alertTextOfBeginning(const QStringList& partTexts, const ImapAbort* abort) {
+std::optional<QString> letterExcerptOfBeginning(const QStringList& partTexts, const ImapAbort* abort) {
     // The cleaning of the beginning of a text is the beginning of the cleaning of the whole text but
     // for its last character, and the line end added after a cut line is one character more: with
     // those two gone, whatever is left is the beginning of what the whole letter gives, and blank
-    // squeezing keeps that so. Enough of it for the cut makes the alert text certain.
+    // squeezing keeps that so. Enough of it for the cut makes the excerpt certain.
     QString plain = ChistHtml(joinedLines(partTexts, abort), abort);
     plain.chop(2);
     const QString squeezed = squeezedBlanks(plain);
-    if (squeezed.size() < kAlertTextLength)
+    if (squeezed.size() < kExcerptLength)
         return std::nullopt;
     return cutAndTrimmed(squeezed);
 }

@@ -45,19 +45,19 @@ QByteArray completedMimeHeader(const QByteArray& header, const QByteArray& struc
 // The header block of a whole letter (up to and including the empty line).
 QByteArray headerOfLetter(const QByteArray& letter);
 
-// The alert text of a letter from the texts of its text parts: each part's lines each followed by
-// CR LF, joined, made plain, line ends to blanks, pairs of blanks to one, the first 249 UTF-16 code
-// units, trimmed. A raised `abort` ends the work with ImapError.
-QString alertText(const QStringList& partTexts, const ImapAbort* abort = nullptr);
+// The excerpt of a letter (the beginning of its text that the alert shows) from the texts of its text parts: each
+// part's lines each followed by CR LF, joined, made plain, line ends to blanks, pairs of blanks to one, the first 249
+// UTF-16 code units, trimmed. A raised `abort` ends the work with ImapError.
+QString letterExcerpt(const QStringList& partTexts, const ImapAbort* abort = nullptr);
 
 // The text of a part of which only the first bytes of the body are at hand: what they certainly
 // give of the part's text (whole lines of the body, decoded, less a few characters at the end that
 // a cut character or encoded group may have spoiled); null as textOfPart when it is no text part.
 QString textOfPartBeginning(const QByteArray& mimeHeader, const QByteArray& bodyBeginning);
 
-// The alert text of a letter when the last of `partTexts` is only the beginning of its part (from
-// textOfPartBeginning) and the parts after it are not at hand: the same text as alertText gives for
+// The excerpt of a letter when the last of `partTexts` is only the beginning of its part (from
+// textOfPartBeginning) and the parts after it are not at hand: the same text as letterExcerpt gives for
 // the whole letter, or nullopt when the beginning is too short to be sure of it.
-std::optional<QString> alertTextOfBeginning(const QStringList& partTexts, const ImapAbort* abort = nullptr);
+std::optional<QString> letterExcerptOfBeginning(const QStringList& partTexts, const ImapAbort* abort = nullptr);
 
-inline constexpr int kAlertTextLength = 249;
+inline constexpr int kExcerptLength = 249;

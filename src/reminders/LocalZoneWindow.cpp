@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr qint64 kMsPerDay = 86400000;
-
 qint64 offsetAt(qint64 instant) {
     return qint64(QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc()) * 1000;
 }

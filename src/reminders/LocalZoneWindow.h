@@ -6,6 +6,10 @@
 
 #include <QtGlobal>
 
+// Milliseconds in a day of the wall clock, where every day has 24 hours: the scale of local
+// readings here and of the fractions of a day in reminder times.
+inline constexpr qint64 kMsPerDay = 86400000;
+
 class LocalZoneWindow {
 public:
     // The window runs from three days before `around` (milliseconds since 1970, UTC) to eleven

@@ -45,15 +45,15 @@ bool ReminderEditor::ProvVvodSob(ReminderFields& f, int editedIndex) {
         if (m_locale.toUpper(q.Name) != upper)
             continue;
         if (wholeMinutes(q.Time) == wholeMinutes(*time) && MaskaNedeli(q) == m && q.Date == d) {
-            m_dialogs.SoobVnimanie(q.Name + QLatin1Char(' ') + Stroka(lines, YazikLine::AlreadyInList), true);
+            m_dialogs.SoobVnimanie(q.Name + QLatin1Char(' ') + Stroka(lines, LanguageLine::AlreadyInList), true);
             return false;
         }
         if (q.Date < kFirstDateBoundDay && d < kFirstDateBoundDay) {
             for (int w = 1; w <= 7; ++w) {
                 if (q.DnNedel[w - 1] && f.Days[w - 1]) {
                     m_dialogs.SoobVnimanie(q.Name + QStringLiteral(" - ") +
-                                               Stroka(lines, YazikLine::WeekdayShortBase + w) + QStringLiteral(" - ") +
-                                               Stroka(lines, YazikLine::AlreadyInList),
+                                               Stroka(lines, LanguageLine::WeekdayShortBase + w) +
+                                               QStringLiteral(" - ") + Stroka(lines, LanguageLine::AlreadyInList),
                                            true);
                     return false;
                 }
@@ -99,8 +99,9 @@ int ReminderEditor::remove(int row, const QString& fieldText) {
     if (row < 0 || row >= int(m_state.ListSob.size()))
         return -1;
     const AListSob* chosen = m_state.ListSob[row].get();
-    if (!m_dialogs.ZaprosDaNet(
-            Stroka(m_state, YazikLine::DeleteReminder) + QStringLiteral(": ") + fieldText + QStringLiteral(" ?"), true))
+    if (!m_dialogs.ZaprosDaNet(Stroka(m_state, LanguageLine::DeleteReminder) + QStringLiteral(": ") + fieldText +
+                                   QStringLiteral(" ?"),
+                               true))
         return -1;
     // The scheduler keeps running while the question is open and may have removed past
     // reminders meanwhile, so find the chosen one again rather than trusting the row.

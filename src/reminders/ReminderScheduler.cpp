@@ -30,7 +30,6 @@
 namespace {
 
 constexpr qint64 kMinuteMs = 60000;
-constexpr qint64 kMsPerDay = 86400000;
 
 QString centredBold(const QString& x) {
     return QStringLiteral("<div width=\"100%\"><p align=\"center\">") + QStringLiteral("<b>") + x +
@@ -39,14 +38,14 @@ QString centredBold(const QString& x) {
 
 } // namespace
 
-QString ReminderAlertText(const AListSob& r, bool warning, const QDateTime& now, const QStringList& lines,
-                          const QLocale& locale) {
+QString ReminderAlertMessage(const AListSob& r, bool warning, const QDateTime& now, const QStringList& lines,
+                             const QLocale& locale) {
     QString header;
     if (warning)
-        header = centredBold(Stroka(lines, YazikLine::Warning)) + QStringLiteral("<br>");
+        header = centredBold(Stroka(lines, LanguageLine::Warning)) + QStringLiteral("<br>");
     const QString dayText = IsDateBound(r) ? ShortDate(r.Date, locale)
-                                           : Stroka(lines, YazikLine::Today) + QLatin1Char(' ') +
-                                                 Stroka(lines, YazikLine::WeekdayLongBase + now.date().dayOfWeek());
+                                           : Stroka(lines, LanguageLine::Today) + QLatin1Char(' ') +
+                                                 Stroka(lines, LanguageLine::WeekdayLongBase + now.date().dayOfWeek());
     const QString timeText = DaysToDateTime(r.Time).time().toString(QStringLiteral("HH:mm:ss"));
     // The reminder's text is the user's own and goes in as typed; the alert window shows any tag
     // outside its small subset as plain text.
@@ -72,7 +71,7 @@ void ReminderScheduler::TimerSobtiyTimer() {
     k.t = k.now.toMSecsSinceEpoch();
     k.today = DateToDayNumber(k.now.date());
     k.weekday = k.now.date().dayOfWeek();
-    k.timeOfDay = k.now.time().msecsSinceStartOfDay() / 86400000.0;
+    k.timeOfDay = k.now.time().msecsSinceStartOfDay() / double(kMsPerDay);
     k.zone = LocalZoneWindow(k.t);
     k.dayStart = k.zone.instantOf(WallClockMs(k.today, 0));
     PereschetOstal(m_state, DateTimeToDays(k.now));
@@ -145,11 +144,11 @@ void ReminderScheduler::giveAlert(AListSob& r, bool warning, const QDateTime& no
     if (!m_alerts.hiddenInTray())
         m_alerts.flashTaskbarButton();
     const QStringList& lines = m_state.YazikStroki;
-    m_alerts.DobavSoob(ReminderAlertText(r, warning, now, lines, m_locale), 2, nullptr);
+    m_alerts.DobavSoob(ReminderAlertMessage(r, warning, now, lines, m_locale), 2, nullptr);
 
     auto entry = std::make_unique<AListSobty>();
     entry->DT = DateTimeToDays(now);
-    entry->Name = warning ? Stroka(lines, YazikLine::Warning) + QStringLiteral(" - ") + r.Name : r.Name;
+    entry->Name = warning ? Stroka(lines, LanguageLine::Warning) + QStringLiteral(" - ") + r.Name : r.Name;
     m_state.ListSobty.push_back(std::move(entry));
     m_views.eventLogAppended();
 

@@ -46,10 +46,10 @@ public:
     virtual bool ZapisDannyh() = 0;
 };
 
-// The alert text for a reminder: an optional warning header, the day and time, and the text,
+// The alert message for a reminder: an optional warning header, the day and time, and the text,
 // each as a centred bold line. The reminder's text is shown as typed, never read as markup.
-QString ReminderAlertText(const AListSob& r, bool warning, const QDateTime& now, const QStringList& lines,
-                          const QLocale& locale);
+QString ReminderAlertMessage(const AListSob& r, bool warning, const QDateTime& now, const QStringList& lines,
+                             const QLocale& locale);
 
 class ReminderScheduler {
 public:

@@ -29,11 +29,10 @@ int weekdayOf(qint32 dayNumber) {
 // A fraction of a day as whole seconds, rounded to the millisecond first so that 0.5 days minus
 // floating-point dust is still 12:00:00.
 qint64 wholeSeconds(double days) {
-    const qint64 ms = std::llround(days * 86400000.0);
+    const qint64 ms = std::llround(days * double(kMsPerDay));
     return ms / 1000;
 }
 
-constexpr qint64 kMsPerDay = 86400000;
 constexpr qint64 kMinuteMs = 60000;
 // The day number of 1 January 1970.
 constexpr qint64 kUnixEpochDay = 25569;
@@ -173,7 +172,7 @@ QString TekstVremSob(const AListSob& r, const QStringList& lines, const QLocale&
         return s + QStringLiteral("  ") + ShortDate(r.Date, locale);
     for (int i = 1; i <= 7; ++i)
         if (r.DnNedel[i - 1])
-            s += QStringLiteral(", ") + Stroka(lines, YazikLine::WeekdayShortBase + i);
+            s += QStringLiteral(", ") + Stroka(lines, LanguageLine::WeekdayShortBase + i);
     return s;
 }
 
@@ -184,7 +183,9 @@ QString TekstOstal(const AListSob& r, const QStringList& lines) {
     QString s;
     if (a > 1) {
         const qint64 n = static_cast<qint64>(a);
-        const QString word = Stroka(lines, n == 1 ? YazikLine::Day : n <= 4 ? YazikLine::DaysFew : YazikLine::DaysMany);
+        const QString word = Stroka(lines, n == 1   ? LanguageLine::Day
+                                           : n <= 4 ? LanguageLine::DaysFew
+                                                    : LanguageLine::DaysMany);
         const qint64 secs = wholeSeconds(a - n);
         s = QString::number(n) + QLatin1Char(' ') + word + QLatin1Char(' ') + twoDigits(secs / 3600 % 24) +
             QLatin1Char(':') + twoDigits(secs / 60 % 60);

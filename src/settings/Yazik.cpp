@@ -3,8 +3,8 @@
 // one source of truth about which text lands where.
 #include "Yazik.h"
 
+#include "LanguageTables.h"
 #include "Paths.h"
-#include "YazikTablicy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,14 +155,14 @@ struct LaterLine {
     int limit;
 };
 constexpr LaterLine kLaterLines[] = {
-    {YazikLine::SaveChangesQuestion, kLanguageLineMaxLength},
-    {YazikLine::SaveChanges, 30},
-    {YazikLine::DiscardChanges, 30},
-    {YazikLine::StayInProgram, 30},
-    {YazikLine::WrongPassword, kLanguageLineMaxLength},
-    {YazikLine::ServerUnreachable, kLanguageLineMaxLength},
-    {YazikLine::CertificateInvalid, kLanguageLineMaxLength},
-    {YazikLine::CheckFailed, kLanguageLineMaxLength},
+    {LanguageLine::SaveChangesQuestion, kLanguageLineMaxLength},
+    {LanguageLine::SaveChanges, 30},
+    {LanguageLine::DiscardChanges, 30},
+    {LanguageLine::StayInProgram, 30},
+    {LanguageLine::WrongPassword, kLanguageLineMaxLength},
+    {LanguageLine::ServerUnreachable, kLanguageLineMaxLength},
+    {LanguageLine::CertificateInvalid, kLanguageLineMaxLength},
+    {LanguageLine::CheckFailed, kLanguageLineMaxLength},
 };
 static_assert(std::size(kLaterLines) == kLaterLanguageLines);
 

@@ -128,7 +128,7 @@ AlertWindow::AlertWindow(QWidget* parent)
     h->addWidget(m_close);
 
     m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("AlertText"));
+    m_text->setObjectName(QStringLiteral("AlertMessage"));
     m_text->setTextFormat(Qt::RichText);
     m_text->setWordWrap(true);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -206,7 +206,7 @@ void AlertWindow::setStyleByName(const QString& style) {
         QStringLiteral("#AdvAlertWindow1 { background: %3; border: 1px solid %4; }"
                        "#AlertHeader { background: %1; }"
                        "#AlertPosition { color: %2; }"
-                       "#AlertText { background: %3; color: black; padding: 6px; }"
+                       "#AlertMessage { background: %3; color: black; padding: 6px; }"
                        "QScrollArea, QScrollArea > QWidget > QWidget { background: %3; }")
             .arg(QLatin1String(c.header), QLatin1String(c.headerText), QLatin1String(c.body), QLatin1String(c.border)));
 }

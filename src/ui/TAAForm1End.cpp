@@ -62,8 +62,8 @@ bool TAAForm1::confirmEnd() {
     if (m_finished || !hasUnsavedChanges())
         return true;
     const SaveQuestion question{
-        languageLine(m_state, YazikLine::SaveChangesQuestion), languageLine(m_state, YazikLine::SaveChanges),
-        languageLine(m_state, YazikLine::DiscardChanges), languageLine(m_state, YazikLine::StayInProgram)};
+        languageLine(m_state, LanguageLine::SaveChangesQuestion), languageLine(m_state, LanguageLine::SaveChanges),
+        languageLine(m_state, LanguageLine::DiscardChanges), languageLine(m_state, LanguageLine::StayInProgram)};
     const SaveAnswer answer = m_services->dialogs.askSaveChanges(question);
     if (m_finished)
         return true; // a quit signal came while the question was open; it has saved and ended

@@ -6,10 +6,10 @@
 #include "DataFile.h"
 #include "ErrorReport.h"
 #include "Fakes.h"
+#include "LanguageTables.h"
 #include "MachineKeyProtection.h"
 #include "MailSettingsPanel.h"
 #include "WindowRig.h"
-#include "YazikTablicy.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -96,13 +96,13 @@ void fillState(AppState& s) {
         im->PortImap = 993 + i;
         s.ListImap.push_back(std::move(im));
     }
-    const char* parols[] = {"секрет пароль", ""};
+    const char* passwords[] = {"секрет пароль", ""};
     for (int i = 0; i < 2; ++i) {
         auto em = s.newAccount();
         em->Domain = QStringLiteral("ukr.net");
         em->UrlVhod = QStringLiteral("https://mail.ukr.net/%1").arg(i);
         em->Login = QStringLiteral("олена%1").arg(i);
-        em->Parol = QString::fromUtf8(parols[i]);
+        em->Parol = QString::fromUtf8(passwords[i]);
         em->HostIMAP = QStringLiteral("imap.ukr.net");
         em->PortIMAP = 993;
         em->ProvEm = 46000.5;
@@ -404,23 +404,23 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFileInfo(m_key).absolutePath().toLocal8Bit().constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0700u);
 
-        auto parolWith = [&](const QString& keyFile, const QString& idFile) {
+        auto passwordWith = [&](const QString& keyFile, const QString& idFile) {
             MachineKeyProtection p(keyFile, idFile);
             AppState r;
             ReadDataFile(file(), r, p);
             return r.ListEm.size() == 1 ? r.ListEm[0]->Parol : QStringLiteral("<not read>");
         };
-        QCOMPARE(parolWith(m_key, m_machineId), QStringLiteral("Kennwort-7"));
+        QCOMPARE(passwordWith(m_key, m_machineId), QStringLiteral("Kennwort-7"));
 
         // Another user: another secret.
         MachineKeyProtection other(m_tmp.filePath(QStringLiteral("other/account.key")), m_machineId);
         other.Protect("x", {});
-        QCOMPARE(parolWith(m_tmp.filePath(QStringLiteral("other/account.key")), m_machineId), QString());
+        QCOMPARE(passwordWith(m_tmp.filePath(QStringLiteral("other/account.key")), m_machineId), QString());
         // The same secret on another computer.
         writeAll(m_tmp.filePath(QStringLiteral("machine-id-2")), "0123456789abcdef0123456789abcdef\n");
-        QCOMPARE(parolWith(m_key, m_tmp.filePath(QStringLiteral("machine-id-2"))), QString());
+        QCOMPARE(passwordWith(m_key, m_tmp.filePath(QStringLiteral("machine-id-2"))), QString());
         // No secret at all: nothing opens, and none is made by reading.
-        QCOMPARE(parolWith(m_tmp.filePath(QStringLiteral("none/account.key")), m_machineId), QString());
+        QCOMPARE(passwordWith(m_tmp.filePath(QStringLiteral("none/account.key")), m_machineId), QString());
         QVERIFY(!QFileInfo::exists(m_tmp.filePath(QStringLiteral("none/account.key"))));
     }
 

@@ -39,8 +39,8 @@ struct MailHarness {
         };
     }
 
-    AListEm& dobavEm(const QString& login, const QString& domain = QStringLiteral("example.test"),
-                     const QString& url = QString()) {
+    AListEm& addAccount(const QString& login, const QString& domain = QStringLiteral("example.test"),
+                        const QString& url = QString()) {
         auto em = s.newAccount();
         em->Login = login;
         em->Domain = domain;
@@ -50,8 +50,8 @@ struct MailHarness {
     }
 
     // A letter as the worker makes it for this account.
-    static AListPism pismo(const AListEm& em, const QDateTime& dt, const QString& name = QStringLiteral("Anna"),
-                           const QString& subject = QStringLiteral("Hello"), const QString& body = QString()) {
+    static AListPism letter(const AListEm& em, const QDateTime& dt, const QString& name = QStringLiteral("Anna"),
+                            const QString& subject = QStringLiteral("Hello"), const QString& body = QString()) {
         AListPism p;
         p.DT = DateTimeToDays(dt);
         p.Domain = em.Domain;
@@ -64,11 +64,11 @@ struct MailHarness {
     }
 
     // A finished check of this account delivered straight into the state.
-    void prishlo(AListEm& em, int kolEm, const QList<AListPism>& pisma = {}) {
+    void arrived(AListEm& em, int kolEm, const QList<AListPism>& letters = {}) {
         CheckResult r;
         r.EmId = em.Id;
         r.KolEm = kolEm;
-        r.Letters = pisma;
+        r.Letters = letters;
         r.Completed = true;
         applyCheckResult(s, r);
     }

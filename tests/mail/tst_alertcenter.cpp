@@ -7,7 +7,7 @@
 
 namespace {
 
-const QDateTime kDen(QDate(2026, 12, 14), QTime(9, 0));
+const QDateTime kLetterTime(QDate(2026, 12, 14), QTime(9, 0));
 
 void tick(MailHarness& h, int n) {
     for (int i = 0; i < n; ++i)
@@ -21,10 +21,10 @@ class TestAlertCenter : public QObject {
 private Q_SLOTS:
     void newMailThenReadElsewhere() {
         MailHarness h;
-        AListEm& em = h.dobavEm(QStringLiteral("ivan"));
-        h.prishlo(em, 3,
-                  {MailHarness::pismo(em, kDen), MailHarness::pismo(em, kDen.addSecs(60)),
-                   MailHarness::pismo(em, kDen.addSecs(120))});
+        AListEm& em = h.addAccount(QStringLiteral("ivan"));
+        h.arrived(em, 3,
+                  {MailHarness::letter(em, kLetterTime), MailHarness::letter(em, kLetterTime.addSecs(60)),
+                   MailHarness::letter(em, kLetterTime.addSecs(120))});
         h.ac.PokazNovPism();
         QCOMPARE(h.alert.messages.size(), 3);
         QCOMPARE(h.alert.current, 2);
@@ -41,14 +41,14 @@ private Q_SLOTS:
         QCOMPARE(h.tray.pictures, QList<int>({3, 0, 3, 0}));
 
         // The same letters still unread: nothing new, no sound.
-        h.prishlo(em, 3);
+        h.arrived(em, 3);
         h.ac.PokazNovPism();
         QCOMPARE(h.alert.messages.size(), 3);
         QCOMPARE(h.player.files.size(), 1);
         QCOMPARE(h.tray.tip, QStringLiteral("Непрочитанных сообщений: 3"));
 
         // One read elsewhere.
-        h.prishlo(em, 2);
+        h.arrived(em, 2);
         h.ac.PokazNovPism();
         QCOMPARE(h.player.files.size(), 1);
         h.tray.pictures.clear();
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(h.tray.pictures, QList<int>({2, 0}));
 
         // All read elsewhere.
-        h.prishlo(em, 0);
+        h.arrived(em, 0);
         h.ac.PokazNovPism();
         QVERIFY(!h.alert.visible);
         QCOMPARE(h.alert.messages.size(), 3); // hidden, not emptied
@@ -68,8 +68,8 @@ private Q_SLOTS:
         MailHarness h;
         h.s.YazikStroki = QStringList(90, QStringLiteral("x"));
         h.s.YazikStroki[42] = QStringLiteral("Непрачытаных паведамленняў");
-        AListEm& em = h.dobavEm(QStringLiteral("ivan"));
-        h.prishlo(em, 12);
+        AListEm& em = h.addAccount(QStringLiteral("ivan"));
+        h.arrived(em, 12);
         h.ac.PokazNovPism();
         QCOMPARE(h.tray.tip, QStringLiteral("Непрачытаных паведамленняў: 12"));
         h.tray.pictures.clear();
@@ -79,10 +79,10 @@ private Q_SLOTS:
 
     void reminderPictureAndHint() {
         MailHarness h;
-        AListEm& em = h.dobavEm(QStringLiteral("ivan"));
+        AListEm& em = h.addAccount(QStringLiteral("ivan"));
         h.s.IdetSob = true;
         h.ac.setTrayHint(QStringLiteral("Позвонить маме"));
-        h.prishlo(em, 2);
+        h.arrived(em, 2);
         h.ac.PokazNovPism();
         QCOMPARE(h.tray.tip, QStringLiteral("Позвонить маме")); // a reminder keeps the hint
         h.tray.pictures.clear();
@@ -121,10 +121,10 @@ private Q_SLOTS:
         QFETCH(QString, body);
         QFETCH(QString, tail);
         MailHarness h;
-        AListEm& em = h.dobavEm(QStringLiteral("ivan"));
+        AListEm& em = h.addAccount(QStringLiteral("ivan"));
         if (accounts > 1)
-            h.dobavEm(QStringLiteral("petr"));
-        const AListPism p = MailHarness::pismo(em, kDen, name, subject, body);
+            h.addAccount(QStringLiteral("petr"));
+        const AListPism p = MailHarness::letter(em, kLetterTime, name, subject, body);
         QCOMPARE(h.ac.letterMessage(p), AlertCenter::DataVremya(p.DT) + tail);
     }
 
@@ -168,10 +168,10 @@ private Q_SLOTS:
     void clicksOpenTheRightAccount() {
         MailHarness h;
         AListEm& a =
-            h.dobavEm(QStringLiteral("ivan"), QStringLiteral("a.test"), QStringLiteral("https://mail.a.test/"));
-        AListEm& b = h.dobavEm(QStringLiteral("petr"), QStringLiteral("b.test"));
-        h.prishlo(a, 1, {MailHarness::pismo(a, kDen.addSecs(3600))});
-        h.prishlo(b, 2, {MailHarness::pismo(b, kDen), MailHarness::pismo(b, kDen.addSecs(7200))});
+            h.addAccount(QStringLiteral("ivan"), QStringLiteral("a.test"), QStringLiteral("https://mail.a.test/"));
+        AListEm& b = h.addAccount(QStringLiteral("petr"), QStringLiteral("b.test"));
+        h.arrived(a, 1, {MailHarness::letter(a, kLetterTime.addSecs(3600))});
+        h.arrived(b, 2, {MailHarness::letter(b, kLetterTime), MailHarness::letter(b, kLetterTime.addSecs(7200))});
         h.ac.PokazNovPism();
         QCOMPARE(h.alert.messages.size(), 3);
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
         h.ac.AlertDeleteMessage(h.alert.deleteCurrent());
         h.alert.current = 0;
         h.ac.AlertClick();
-        h.prishlo(a, 2, {MailHarness::pismo(a, kDen.addSecs(-3600))});
+        h.arrived(a, 2, {MailHarness::letter(a, kLetterTime.addSecs(-3600))});
         h.ac.PokazNovPism();
         h.ac.AlertClick(); // the newest message, shown after the composition
         QCOMPARE(h.shell.opened, QStringList({"http://b.test", "https://mail.a.test/", "https://mail.a.test/"}));
@@ -205,8 +205,8 @@ private Q_SLOTS:
 
     void deleteAndClose() {
         MailHarness h;
-        AListEm& em = h.dobavEm(QStringLiteral("ivan"));
-        h.prishlo(em, 1, {MailHarness::pismo(em, kDen)});
+        AListEm& em = h.addAccount(QStringLiteral("ivan"));
+        h.arrived(em, 1, {MailHarness::letter(em, kLetterTime)});
         h.ac.PokazNovPism();
         h.s.IdetSob = true;
         h.ac.DobavSoob(QStringLiteral("Встреча"), 2, nullptr);
@@ -236,16 +236,16 @@ private Q_SLOTS:
     void noFlashWhileInTheTray() {
         MailHarness h;
         h.view.inTray = true;
-        AListEm& em = h.dobavEm(QStringLiteral("ivan"));
-        h.prishlo(em, 1);
+        AListEm& em = h.addAccount(QStringLiteral("ivan"));
+        h.arrived(em, 1);
         h.ac.PokazNovPism();
         QCOMPARE(h.view.flashes, 0);
     }
 
     void compositionWaitsForTheWorker() {
         MailHarness h;
-        AListEm& em = h.dobavEm(QStringLiteral("ivan"));
-        h.prishlo(em, 1, {MailHarness::pismo(em, kDen)});
+        AListEm& em = h.addAccount(QStringLiteral("ivan"));
+        h.arrived(em, 1, {MailHarness::letter(em, kLetterTime)});
         h.s.PotokIdet = true;
         h.ac.PokazNovPism();
         QCOMPARE(h.s.SchetPotok, 1);

@@ -3,8 +3,8 @@
 // failure in the program's language, the pop-up comes once per failure, a check that succeeds
 // clears it all, and a check stopped because the server stalled counts as an unreachable server.
 #include "CheckFailures.h"
+#include "LanguageTables.h"
 #include "MailHarness.h"
-#include "YazikTablicy.h"
 
 #include <QtTest>
 
@@ -36,7 +36,7 @@ private Q_SLOTS:
         QFETCH(QString, words);
         MailHarness h;
         h.s.YazikStroki = builtInTable(0);
-        AListEm& em = h.dobavEm(kIvan);
+        AListEm& em = h.addAccount(kIvan);
         const QString line = QStringLiteral("ivan@example.test: ") + words;
         failAs(h, kind);
 
@@ -73,11 +73,11 @@ private Q_SLOTS:
     // Unread letters and failures share the hint; another kind of failure is news.
     void hintWithUnreadLettersAndAChangedFailure() {
         MailHarness h;
-        AListEm& anna = h.dobavEm(QStringLiteral("anna"));
-        h.dobavEm(kIvan);
+        AListEm& anna = h.addAccount(QStringLiteral("anna"));
+        h.addAccount(kIvan);
         const QDateTime t(QDate(2026, 12, 14), QTime(9, 0));
-        h.runner.mailboxes[QStringLiteral("anna")] = {{MailHarness::pismo(anna, t), 0},
-                                                      {MailHarness::pismo(anna, t.addSecs(60)), 0}};
+        h.runner.mailboxes[QStringLiteral("anna")] = {{MailHarness::letter(anna, t), 0},
+                                                      {MailHarness::letter(anna, t.addSecs(60)), 0}};
         failAs(h, CheckFailureKind::Authentication);
         h.sch.Button_ProvEmlClick();
         QCOMPARE(h.tray.tip, QStringLiteral("Непрочитанных сообщений: 2\nivan@example.test: неверный пароль"));
@@ -92,7 +92,7 @@ private Q_SLOTS:
     void failureSpeaksTheActiveLanguage() {
         MailHarness h;
         h.s.YazikStroki = builtInTable(2);
-        h.dobavEm(kIvan);
+        h.addAccount(kIvan);
         failAs(h, CheckFailureKind::Authentication);
         h.sch.Button_ProvEmlClick();
         QCOMPARE(h.tray.tip, QStringLiteral("ivan@example.test: невірний пароль"));
@@ -102,7 +102,7 @@ private Q_SLOTS:
     // not reachable. A check the user stops early says nothing about the account.
     void stalledCheckIsAnUnreachableServer() {
         MailHarness h;
-        AListEm& em = h.dobavEm(kIvan);
+        AListEm& em = h.addAccount(kIvan);
         h.runner.durationMs[kIvan] = -1;
         h.s.MaxSchetPotok = 2;
         h.sch.ProvPochtu(false);
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(h.alert.messages.size(), 1);
 
         MailHarness early;
-        AListEm& em2 = early.dobavEm(kIvan);
+        AListEm& em2 = early.addAccount(kIvan);
         early.runner.durationMs[kIvan] = 5000;
         bool pressed = false;
         const qint64 t0 = early.clock.tickMs();

@@ -34,7 +34,7 @@ private Q_SLOTS:
         h.sch.Timer_ProvEmTimer();
         QVERIFY(!h.provEm.isActive());
 
-        h.dobavEm(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("a"));
         h.sch.accountAdded();
         QVERIFY(h.provEm.isActive());
         QCOMPARE(h.provEm.interval(), 60000);
@@ -45,16 +45,16 @@ private Q_SLOTS:
         h.s.ListEm.clear();
         h.sch.Timer_ProvEmTimer();
         QVERIFY(!h.provEm.isActive());
-        h.dobavEm(QStringLiteral("b"));
+        h.addAccount(QStringLiteral("b"));
         h.sch.accountAdded();
         QVERIFY(h.provEm.isActive());
     }
 
     void oneByOne() {
         MailHarness h;
-        h.dobavEm(QStringLiteral("a"));
-        h.dobavEm(QStringLiteral("b"));
-        h.dobavEm(QStringLiteral("c"));
+        h.addAccount(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("b"));
+        h.addAccount(QStringLiteral("c"));
         h.sch.Timer_ProvEmTimer();
         QCOMPARE(h.runner.started, QStringList({"a", "b", "c"}));
         for (int i = 0; i < 4; ++i)
@@ -69,9 +69,9 @@ private Q_SLOTS:
 
     void accountDeletedBetweenTicks() {
         MailHarness h;
-        h.dobavEm(QStringLiteral("a"));
-        h.dobavEm(QStringLiteral("b"));
-        h.dobavEm(QStringLiteral("c"));
+        h.addAccount(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("b"));
+        h.addAccount(QStringLiteral("c"));
         h.s.PervTik = false;
         h.sch.Timer_ProvEmTimer();
         h.sch.Timer_ProvEmTimer();
@@ -84,9 +84,9 @@ private Q_SLOTS:
     void allAtOnce() {
         MailHarness h;
         h.s.Nastr.ProvVseSrazu = true;
-        h.dobavEm(QStringLiteral("a"));
-        h.dobavEm(QStringLiteral("b"));
-        h.dobavEm(QStringLiteral("c"));
+        h.addAccount(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("b"));
+        h.addAccount(QStringLiteral("c"));
         h.s.PervTik = false;
         h.sch.Timer_ProvEmTimer();
         h.sch.Timer_ProvEmTimer();
@@ -99,9 +99,9 @@ private Q_SLOTS:
 
     void accountsDeletedDuringAPass() {
         MailHarness h;
-        h.dobavEm(QStringLiteral("a"));
-        h.dobavEm(QStringLiteral("b"));
-        h.dobavEm(QStringLiteral("c"));
+        h.addAccount(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("b"));
+        h.addAccount(QStringLiteral("c"));
         h.meanwhile = [&] {
             if (h.s.ListEm.size() == 3)
                 h.s.ListEm.resize(1);
@@ -113,10 +113,10 @@ private Q_SLOTS:
 
     void checkOutlivesTheWait() {
         MailHarness h;
-        AListEm& em = h.dobavEm(QStringLiteral("slow"));
+        AListEm& em = h.addAccount(QStringLiteral("slow"));
         h.runner.durationMs[QStringLiteral("slow")] = -1; // a server that never answers
         h.runner.mailboxes[QStringLiteral("slow")] = {
-            {MailHarness::pismo(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0))), 0}};
+            {MailHarness::letter(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0))), 0}};
         h.s.MaxSchetPotok = 3;
 
         const qint64 t0 = h.clock.tickMs();
@@ -160,8 +160,8 @@ private Q_SLOTS:
 
     void closedGate() {
         MailHarness h;
-        h.dobavEm(QStringLiteral("a"));
-        h.dobavEm(QStringLiteral("b"));
+        h.addAccount(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("b"));
         h.sch.DostupOk = [] { return false; };
         h.sch.Timer_ProvEmTimer();
         h.sch.Timer_ProvEmTimer();
@@ -172,9 +172,9 @@ private Q_SLOTS:
 
     void passInsideAPass() {
         MailHarness h;
-        h.dobavEm(QStringLiteral("a"));
-        h.dobavEm(QStringLiteral("b"));
-        h.dobavEm(QStringLiteral("c"));
+        h.addAccount(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("b"));
+        h.addAccount(QStringLiteral("c"));
         bool pressed = false;
         h.meanwhile = [&] {
             if (!pressed && h.runner.started.size() == 1) {
@@ -212,15 +212,15 @@ private Q_SLOTS:
         QFETCH(QStringList, handedOver);
         MailHarness h;
         const QDateTime t(QDate(2026, 12, 14), QTime(9, 0));
-        AListEm& a = h.dobavEm(QStringLiteral("a"));
+        AListEm& a = h.addAccount(QStringLiteral("a"));
         h.runner.mailboxes[QStringLiteral("a")] = {
-            {MailHarness::pismo(a, t, {}, QStringLiteral("one")), 300},
-            {MailHarness::pismo(a, t.addSecs(60), {}, QStringLiteral("two")), 800}};
+            {MailHarness::letter(a, t, {}, QStringLiteral("one")), 300},
+            {MailHarness::letter(a, t.addSecs(60), {}, QStringLiteral("two")), 800}};
         QStringList expected{"one", "two"};
         if (accounts == 2) {
-            AListEm& b = h.dobavEm(QStringLiteral("b"));
+            AListEm& b = h.addAccount(QStringLiteral("b"));
             h.runner.mailboxes[QStringLiteral("b")] = {
-                {MailHarness::pismo(b, t.addSecs(120), {}, QStringLiteral("three")), 300}};
+                {MailHarness::letter(b, t.addSecs(120), {}, QStringLiteral("three")), 300}};
             expected << "three";
         }
         bool pressed = false;

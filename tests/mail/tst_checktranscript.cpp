@@ -339,8 +339,8 @@ private Q_SLOTS:
         QVERIFY2(r.Completed, qPrintable(r.Error));
         QVERIFY(server.finished());
         QCOMPARE(r.Letters.size(), 1);
-        const QString whole = alertText(textPartsOfLetter(readFile(base + QStringLiteral(".eml"))));
-        QVERIFY(whole.size() > kAlertTextLength - 5); // the letter is longer than an alert
+        const QString whole = letterExcerpt(textPartsOfLetter(readFile(base + QStringLiteral(".eml"))));
+        QVERIFY(whole.size() > kExcerptLength - 5); // the letter is longer than an alert
         QCOMPARE(r.Letters[0].Body, whole);
     }
 

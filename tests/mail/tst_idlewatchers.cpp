@@ -19,7 +19,7 @@ QByteArray letter(int n) {
 }
 
 AListEm& addAccount(MailHarness& h, quint16 port) {
-    AListEm& em = h.dobavEm(QStringLiteral("user"));
+    AListEm& em = h.addAccount(QStringLiteral("user"));
     em.HostIMAP = QStringLiteral("localhost");
     em.PortIMAP = port;
     em.Parol = QStringLiteral("secret");

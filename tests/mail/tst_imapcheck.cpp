@@ -51,7 +51,7 @@ QByteArray simpleLetter(const QString& subject, const QDateTime& date, const QBy
     return l + "Content-Type: text/plain\r\n\r\n" + body;
 }
 
-bool samePisma(const QList<AListPism>& a, const QList<AListPism>& b) {
+bool sameLetters(const QList<AListPism>& a, const QList<AListPism>& b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QCOMPARE(r.KolEm, 11);
         QCOMPARE(r.KolEm, legacy.KolEm);
         QCOMPARE(r.ProvEm, legacy.ProvEm);
-        QVERIFY(samePisma(r.Letters, legacy.Letters));
+        QVERIFY(sameLetters(r.Letters, legacy.Letters));
         QVERIFY(!r.Letters.isEmpty());
         for (const AListPism& p : r.Letters)
             QVERIFY(p.DT > mark);
@@ -308,7 +308,7 @@ private Q_SLOTS:
             QVERIFY2(r.Completed && legacy.Completed, qPrintable(step + r.Error + legacy.Error));
             QCOMPARE(r.KolEm, legacy.KolEm);
             QCOMPARE(r.ProvEm, legacy.ProvEm);
-            QVERIFY2(samePisma(r.Letters, legacy.Letters), qPrintable(step));
+            QVERIFY2(sameLetters(r.Letters, legacy.Letters), qPrintable(step));
             if (fetched >= 0)
                 QCOMPARE(ours.headersFetched, fetched);
         };
@@ -456,7 +456,7 @@ private Q_SLOTS:
             QCOMPARE(r.Examined->letters[1].uid, r.Examined->highestUid);
             QCOMPARE(r.Examined->letters[0].uid, r.Examined->highestUid - 1);
             if (n < 2)
-                QVERIFY(samePisma(r.Letters, legacy.Letters));
+                QVERIFY(sameLetters(r.Letters, legacy.Letters));
             else // a late arrival is taken by its UID; the original check never takes it
                 QCOMPARE(r.Letters.size(), 1);
             em.KolEm = r.KolEm;
@@ -555,7 +555,7 @@ private Q_SLOTS:
         QVERIFY(!r.Error.isEmpty());
         QVERIFY(r.KolEm <= full.KolEm);
         QVERIFY(r.Letters.size() <= full.Letters.size());
-        QVERIFY(samePisma(r.Letters, full.Letters.mid(0, r.Letters.size())));
+        QVERIFY(sameLetters(r.Letters, full.Letters.mid(0, r.Letters.size())));
         QVERIFY(r.ProvEm <= full.ProvEm);
         if (!r.Letters.isEmpty())
             QCOMPARE(r.ProvEm, r.Letters.back().DT);

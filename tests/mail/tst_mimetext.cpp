@@ -1,4 +1,4 @@
-// The alert text of a letter: ChistHtml, the line and blank passes, the cut at 249 code units and
+// The excerpt of a letter: ChistHtml, the line and blank passes, the cut at 249 code units and
 // the trims, and the header and part decoding that GMime does for us.
 #include "MimeText.h"
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(ChistHtml(in), out);
     }
 
-    void alertTexts_data() {
+    void excerpts_data() {
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QString>("out");
         QTest::addRow("no parts") << QStringList{} << "";
@@ -117,10 +117,10 @@ private Q_SLOTS:
             << QStringList{QString(248, u'a') + QStringLiteral("\U0001F600") + QStringLiteral("zzz")}
             << QString(248, u'a');
     }
-    void alertTexts() {
+    void excerpts() {
         QFETCH(QStringList, parts);
         QFETCH(QString, out);
-        QCOMPARE(alertText(parts), out);
+        QCOMPARE(letterExcerpt(parts), out);
     }
 
     void header_data() {
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(textOfPart(completedMimeHeader(header, described), body), text);
     }
 
-    // The alert text made from a part's first bytes, cut at every byte: either the beginning is too
+    // The excerpt made from a part's first bytes, cut at every byte: either the beginning is too
     // short to be sure, or it gives exactly the whole part's text. Cuts fall inside base64 groups
     // and lines, quoted-printable escapes and soft breaks, and multi-byte characters.
     void beginningGivesTheWholeText_data() {
@@ -322,13 +322,13 @@ private Q_SLOTS:
         QStringList before;
         if (!firstPart.isEmpty())
             before.append(textOfPart("Content-Type: text/plain\r\n\r\n", firstPart));
-        const QString whole = alertText(before + QStringList{textOfPart(header, body)});
+        const QString whole = letterExcerpt(before + QStringList{textOfPart(header, body)});
         QVERIFY(whole.size() > 200);
         int sure = 0;
         for (qsizetype cut = 0; cut <= body.size(); ++cut) {
             const QString part = textOfPartBeginning(header, body.left(cut));
             QVERIFY(!part.isNull());
-            const std::optional<QString> text = alertTextOfBeginning(before + QStringList{part});
+            const std::optional<QString> text = letterExcerptOfBeginning(before + QStringList{part});
             if (!text)
                 continue;
             ++sure;

@@ -8,7 +8,7 @@
 namespace {
 
 // Runs n blink ticks and gives the tick numbers (1-based) at which a sound was asked for.
-QList<int> zvukiNaTikah(MailHarness& h, int n) {
+QList<int> soundTicks(MailHarness& h, int n) {
     QList<int> at;
     for (int i = 1; i <= n; ++i) {
         const qsizetype before = h.player.files.size() + h.dialogs.beeps;
@@ -19,14 +19,14 @@ QList<int> zvukiNaTikah(MailHarness& h, int n) {
     return at;
 }
 
-void novayaPochta(MailHarness& h, int kol) {
-    AListEm& em = h.dobavEm(QStringLiteral("ivan"));
-    h.prishlo(em, kol);
+void newMail(MailHarness& h, int unread) {
+    AListEm& em = h.addAccount(QStringLiteral("ivan"));
+    h.arrived(em, unread);
     h.ac.PokazNovPism();
 }
 
 // A reminder has fired: its sound played and its counters reset, as the reminder scheduler does.
-void napominanie(MailHarness& h) {
+void reminderAlert(MailHarness& h) {
     h.s.IdetSob = true;
     h.ac.IgratZvuk(h.s.Nastr.IspZvukN, h.s.Nastr.FZvukN);
     h.s.SchetMorg = 0;
@@ -65,10 +65,10 @@ private Q_SLOTS:
 
     void mailRepeatsFiveTimes() {
         MailHarness h;
-        novayaPochta(h, 3);
+        newMail(h, 3);
         QCOMPARE(h.player.files.size(), 1);
         // Trunc(60 / 0.65) + 1 = 93 ticks of 700 ms: 65.1 s apart.
-        QCOMPARE(zvukiNaTikah(h, 1000), QList<int>({93, 186, 279, 372, 465}));
+        QCOMPARE(soundTicks(h, 1000), QList<int>({93, 186, 279, 372, 465}));
         QCOMPARE(h.s.SchetZvuk, 5);
     }
 
@@ -81,22 +81,22 @@ private Q_SLOTS:
     void answeringStopsTheRepeats() {
         QFETCH(int, how);
         MailHarness h;
-        AListEm& em = h.dobavEm(QStringLiteral("ivan"));
-        h.prishlo(em, 1, {MailHarness::pismo(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0)))});
+        AListEm& em = h.addAccount(QStringLiteral("ivan"));
+        h.arrived(em, 1, {MailHarness::letter(em, QDateTime(QDate(2026, 12, 14), QTime(9, 0)))});
         h.ac.PokazNovPism();
-        QCOMPARE(zvukiNaTikah(h, 100), QList<int>({93}));
+        QCOMPARE(soundTicks(h, 100), QList<int>({93}));
         if (how == 0)
             h.ac.TrayIconClick();
         else if (how == 1)
             h.ac.AlertClick();
         else
             h.ac.AlertClose();
-        QCOMPARE(zvukiNaTikah(h, 1000), QList<int>());
+        QCOMPARE(soundTicks(h, 1000), QList<int>());
         // More mail starts the sound and its repeats again.
-        h.prishlo(em, 2);
+        h.arrived(em, 2);
         h.ac.PokazNovPism();
         QCOMPARE(h.player.files.size(), 3);
-        QCOMPARE(zvukiNaTikah(h, 93), QList<int>({93}));
+        QCOMPARE(soundTicks(h, 93), QList<int>({93}));
     }
 
     void noRepeats_data() {
@@ -115,31 +115,31 @@ private Q_SLOTS:
         h.s.Nastr.PovtorZvuk = povtorZvuk;
         h.s.Nastr.PovtorZvukN = povtorZvukN;
         h.s.Nastr.PovtorZvukI = povtorZvukI;
-        novayaPochta(h, 2);
-        QCOMPARE(zvukiNaTikah(h, 1000), QList<int>());
+        newMail(h, 2);
+        QCOMPARE(soundTicks(h, 1000), QList<int>());
         QCOMPARE(h.player.files.size(), 1);
     }
 
     void reminderTakesPrecedence() {
         MailHarness h;
-        novayaPochta(h, 2);
-        QCOMPARE(zvukiNaTikah(h, 50), QList<int>());
-        napominanie(h);
+        newMail(h, 2);
+        QCOMPARE(soundTicks(h, 50), QList<int>());
+        reminderAlert(h);
         // Every 85 ticks, three times; the mail sound waits while the reminder is shown.
-        QCOMPARE(zvukiNaTikah(h, 600), QList<int>({85, 170, 255}));
+        QCOMPARE(soundTicks(h, 600), QList<int>({85, 170, 255}));
         QCOMPARE(h.player.files,
                  QStringList({"/opt/lorvu/prishol_mail.wav", "/opt/lorvu/budilnik.wav", "/opt/lorvu/budilnik.wav",
                               "/opt/lorvu/budilnik.wav", "/opt/lorvu/budilnik.wav"}));
         // Closing the alert ends the reminder's turn and stops both.
         h.ac.AlertClose();
-        QCOMPARE(zvukiNaTikah(h, 600), QList<int>());
+        QCOMPARE(soundTicks(h, 600), QList<int>());
     }
 
     void reminderWithoutRepetition() {
         MailHarness h;
         h.s.Nastr.PovtorZvukN = false;
-        napominanie(h);
-        QCOMPARE(zvukiNaTikah(h, 600), QList<int>());
+        reminderAlert(h);
+        QCOMPARE(soundTicks(h, 600), QList<int>());
         QVERIFY(h.morg.isActive()); // the alarm picture still blinks
         QCOMPARE(h.tray.pictures.mid(0, 2), QList<int>({12, 0}));
     }
@@ -147,8 +147,8 @@ private Q_SLOTS:
     void reminderRepeatsWithMailRepetitionOff() {
         MailHarness h;
         h.s.Nastr.PovtorZvuk = false;
-        napominanie(h);
-        QCOMPARE(zvukiNaTikah(h, 200), QList<int>({85, 170}));
+        reminderAlert(h);
+        QCOMPARE(soundTicks(h, 200), QList<int>({85, 170}));
     }
 
     // The desktop player on a sound device that accepts everything and plays it nowhere.

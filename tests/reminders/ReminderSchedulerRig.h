@@ -3,10 +3,10 @@
 #pragma once
 
 #include "Clock.h"
+#include "LanguageTables.h"
 #include "ReminderScheduler.h"
 #include "ReminderTimes.h"
 #include "UserDialogs.h"
-#include "YazikTablicy.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // the tray hint, the reminder sound from the program's folder, the blinking with the reminder
 // picture, and the sound repeated by the blink timer until the set number of times.
 #include "AlertCenter.h"
+#include "LanguageTables.h"
 #include "MailFakes.h"
 #include "ReminderAlertsAdapter.h"
-#include "YazikTablicy.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -24,8 +24,8 @@ private Q_SLOTS:
         FakeShell shell;
         FakeDialogs dialogs;
         FakeSoundPlayer player;
-        QTimer morg;
-        AlertCenter center(s, alert, tray, view, shell, dialogs, player, morg);
+        QTimer blinkTimer;
+        AlertCenter center(s, alert, tray, view, shell, dialogs, player, blinkTimer);
         QList<int> panels;
         int saves = 0;
         AlertCenterReminderAlerts alerts(
@@ -57,7 +57,7 @@ private Q_SLOTS:
         QCOMPARE(tray.hint(), QStringLiteral("Врач"));
         QCOMPARE(view.flashes, 1);
         QCOMPARE(player.files, QStringList{QStringLiteral("/opt/lorvu/budilnik.wav")});
-        QVERIFY(morg.isActive());
+        QVERIFY(blinkTimer.isActive());
         QCOMPARE(panels, QList<int>{1});
         QCOMPARE(saves, 0);
 

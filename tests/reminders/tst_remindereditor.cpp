@@ -2,8 +2,8 @@
 // warnings, the fields shown for a chosen reminder, and sorting by a column.
 #include "Clock.h"
 #include "Fakes.h"
+#include "LanguageTables.h"
 #include "ReminderEditor.h"
-#include "YazikTablicy.h"
 
 #include <QtTest>
 
@@ -27,7 +27,7 @@ public:
     }
 };
 
-ReminderFields polya(const QString& name, const QString& time, const QString& date, quint8 mask = 0) {
+ReminderFields fields(const QString& name, const QString& time, const QString& date, quint8 mask = 0) {
     ReminderFields f;
     f.Name = name;
     f.Time = time;
@@ -62,15 +62,16 @@ private Q_SLOTS:
         QTest::addColumn<ReminderFields>("f");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("timeAfter"); // the time field as written back
-        QTest::addRow("date reminder") << polya("  Врач ", "15:00", "29.05.2027") << true << "15:00";
-        QTest::addRow("first hour digit blank") << polya("Врач", " 7:05", "29.05.2027") << true << "07:05";
-        QTest::addRow("empty time is midnight") << polya("Зарядка", "  :  ", "  .  .    ", Pn) << true << "00:00";
-        QTest::addRow("weekday with empty date") << polya("Зарядка", "07:00", "  .  .    ", Pn | Sr) << true << "07:00";
-        QTest::addRow("blank text") << polya("   ", "07:00", "29.05.2027") << false << "07:00";
-        QTest::addRow("hour 25") << polya("Врач", "25:00", "29.05.2027") << false << "25:00";
-        QTest::addRow("minute 75") << polya("Врач", "12:75", "29.05.2027") << false << "12:75";
-        QTest::addRow("neither weekday nor date") << polya("Врач", "12:00", "  .  .    ") << false << "12:00";
-        QTest::addRow("date before 1927") << polya("Врач", "12:00", "01.01.1920") << false << "12:00";
+        QTest::addRow("date reminder") << fields("  Врач ", "15:00", "29.05.2027") << true << "15:00";
+        QTest::addRow("first hour digit blank") << fields("Врач", " 7:05", "29.05.2027") << true << "07:05";
+        QTest::addRow("empty time is midnight") << fields("Зарядка", "  :  ", "  .  .    ", Pn) << true << "00:00";
+        QTest::addRow("weekday with empty date")
+            << fields("Зарядка", "07:00", "  .  .    ", Pn | Sr) << true << "07:00";
+        QTest::addRow("blank text") << fields("   ", "07:00", "29.05.2027") << false << "07:00";
+        QTest::addRow("hour 25") << fields("Врач", "25:00", "29.05.2027") << false << "25:00";
+        QTest::addRow("minute 75") << fields("Врач", "12:75", "29.05.2027") << false << "12:75";
+        QTest::addRow("neither weekday nor date") << fields("Врач", "12:00", "  .  .    ") << false << "12:00";
+        QTest::addRow("date before 1927") << fields("Врач", "12:00", "01.01.1920") << false << "12:00";
     }
     void add() {
         QFETCH(ReminderFields, f);
@@ -103,7 +104,7 @@ private Q_SLOTS:
 
     void dateTypedWithWeekdaysIsDropped() {
         Fixture x;
-        ReminderFields f = polya("Зарядка", "07:00", "29.05.2027", Cht);
+        ReminderFields f = fields("Зарядка", "07:00", "29.05.2027", Cht);
         QCOMPARE(x.editor.add(f), 0);
         QCOMPARE(x.state.ListSob.front()->Date, 0);
         QCOMPARE(MaskaNedeli(*x.state.ListSob.front()), Cht);
@@ -113,18 +114,18 @@ private Q_SLOTS:
         QTest::addColumn<ReminderFields>("f");
         QTest::addColumn<QString>("warning"); // empty: accepted
         QTest::addRow("same text other case, shared weekday")
-            << polya("зарядка", "19:00", "", Sr) << "Зарядка - Ср - уже существует в списке";
-        QTest::addRow("same text, other weekday") << polya("зарядка", "19:00", "", Cht) << "";
-        QTest::addRow("other text, same weekday and time") << polya("Бег", "07:00", "", Pn | Sr) << "";
-        QTest::addRow("same date, other time") << polya("ВРАЧ", "18:00", "29.05.2027") << "";
-        QTest::addRow("same date and time") << polya("врач", "09:00", "29.05.2027") << "Врач уже существует в списке";
+            << fields("зарядка", "19:00", "", Sr) << "Зарядка - Ср - уже существует в списке";
+        QTest::addRow("same text, other weekday") << fields("зарядка", "19:00", "", Cht) << "";
+        QTest::addRow("other text, same weekday and time") << fields("Бег", "07:00", "", Pn | Sr) << "";
+        QTest::addRow("same date, other time") << fields("ВРАЧ", "18:00", "29.05.2027") << "";
+        QTest::addRow("same date and time") << fields("врач", "09:00", "29.05.2027") << "Врач уже существует в списке";
     }
     void repeats() {
         QFETCH(ReminderFields, f);
         QFETCH(QString, warning);
         Fixture x;
-        ReminderFields a = polya("Зарядка", "07:00", "", Pn | Sr);
-        ReminderFields b = polya("Врач", "09:00", "29.05.2027");
+        ReminderFields a = fields("Зарядка", "07:00", "", Pn | Sr);
+        ReminderFields b = fields("Врач", "09:00", "29.05.2027");
         QCOMPARE(x.editor.add(a), 0);
         QCOMPARE(x.editor.add(b), 1);
         const int row = x.editor.add(f);
@@ -142,7 +143,7 @@ private Q_SLOTS:
 
     void editKeepsPlaceAndAlertState() {
         Fixture x;
-        ReminderFields a = polya("Зарядка", "07:00", "", Pn | Sr), b = polya("Врач", "09:00", "29.05.2027");
+        ReminderFields a = fields("Зарядка", "07:00", "", Pn | Sr), b = fields("Врач", "09:00", "29.05.2027");
         x.editor.add(a);
         x.editor.add(b);
         x.state.ListSob[1]->BilSoob = true;
@@ -165,7 +166,7 @@ private Q_SLOTS:
 
     void fieldsOfChosenReminder() {
         Fixture x;
-        ReminderFields a = polya("Зарядка", " 7:00", "01.01.2027", Pn | Sr), b = polya("Врач", "09:05", "29.05.2027");
+        ReminderFields a = fields("Зарядка", " 7:00", "01.01.2027", Pn | Sr), b = fields("Врач", "09:05", "29.05.2027");
         x.editor.add(a);
         x.editor.add(b);
         const ReminderFields fa = x.editor.fieldsOf(0);
@@ -183,7 +184,7 @@ private Q_SLOTS:
 
     void deleteAsksWithTheFieldText() {
         Fixture x;
-        ReminderFields a = polya("Зарядка", "07:00", "", Pn), b = polya("Врач", "09:00", "29.05.2027");
+        ReminderFields a = fields("Зарядка", "07:00", "", Pn), b = fields("Врач", "09:00", "29.05.2027");
         x.editor.add(a);
         x.editor.add(b);
         const int beeps = x.dialogs.beeps;
@@ -205,7 +206,7 @@ private Q_SLOTS:
     void deleteAfterListChangedUnderTheQuestion() {
         Fixture x;
         for (const char* n : {"Старое", "Зарядка", "Врач"}) {
-            ReminderFields f = polya(QString::fromUtf8(n), "09:00", "29.05.2027");
+            ReminderFields f = fields(QString::fromUtf8(n), "09:00", "29.05.2027");
             QVERIFY(x.editor.add(f) >= 0);
         }
         x.dialogs.whileAsking = [&] { x.state.ListSob.erase(x.state.ListSob.begin()); };
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(x.names(), QStringList{QStringLiteral("Зарядка")});
         // And when the chosen one itself went meanwhile, nothing else is removed.
         x.dialogs.whileAsking = [&] { x.state.ListSob.clear(); };
-        ReminderFields f = polya("Другое", "09:00", "29.05.2027");
+        ReminderFields f = fields("Другое", "09:00", "29.05.2027");
         x.editor.add(f);
         x.dialogs.whileAsking = [&] { x.state.ListSob.erase(x.state.ListSob.begin()); };
         QCOMPARE(x.editor.remove(0, QStringLiteral("Зарядка")), -1);
@@ -223,8 +224,8 @@ private Q_SLOTS:
     void sorting() {
         Fixture x;
         QVERIFY(!x.editor.sortBy(1)); // empty list: nothing
-        ReminderFields a = polya("бег", "07:00", "15.12.2026"), b = polya("Врач", "09:00", "14.12.2026"),
-                       c = polya("арбуз", "08:00", "20.12.2026");
+        ReminderFields a = fields("бег", "07:00", "15.12.2026"), b = fields("Врач", "09:00", "14.12.2026"),
+                       c = fields("арбуз", "08:00", "20.12.2026");
         x.editor.add(a);
         x.editor.add(b);
         x.editor.add(c);

@@ -49,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(x.host.saves, 0);
     }
 
-    void alertTextAndEffects() {
+    void alertMessageAndEffects() {
         Fixture x;
         x.state.Nastr.UdalProshSob = false;
         x.state.Nastr.IspZvukN = false;

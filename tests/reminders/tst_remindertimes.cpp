@@ -1,8 +1,8 @@
 // The shared reminder computations: weekday mask, time left, list texts and colours, and the
 // reading of the time and date fields.
 #include "Clock.h"
+#include "LanguageTables.h"
 #include "ReminderTimes.h"
-#include "YazikTablicy.h"
 
 #include <QtTest>
 
@@ -27,7 +27,7 @@ AListSob addWeekly(quint8 mask, QTime t) {
     return r;
 }
 
-double dni(QDate d, QTime t) {
+double dayNumber(QDate d, QTime t) {
     return DateTimeToDays(QDateTime(d, t));
 }
 
@@ -97,13 +97,13 @@ private Q_SLOTS:
     // Weekday time left is the time to the next moment strictly after now, at most a week.
     void weekdayTimeLeftIsExact() {
         const AListSob mon = addWeekly(2, QTime(10, 0));
-        const double at = dni(kMonday, QTime(10, 0, 30));
+        const double at = dayNumber(kMonday, QTime(10, 0, 30));
         QVERIFY(qAbs(OstalVremya(mon, at) - (7 - 30 / 86400.0)) < 1e-9);
-        QVERIFY(qAbs(OstalVremya(mon, dni(kMonday, QTime(9, 0))) - 1 / 24.0) < 1e-9);
+        QVERIFY(qAbs(OstalVremya(mon, dayNumber(kMonday, QTime(9, 0))) - 1 / 24.0) < 1e-9);
         // At the moment itself the next one is a week away, never zero.
-        QVERIFY(qAbs(OstalVremya(mon, dni(kMonday, QTime(10, 0))) - 7) < 1e-9);
+        QVERIFY(qAbs(OstalVremya(mon, dayNumber(kMonday, QTime(10, 0))) - 7) < 1e-9);
         // Tuesday only, seen on Monday evening: tomorrow morning.
-        QVERIFY(qAbs(OstalVremya(addWeekly(4, QTime(8, 0)), dni(kMonday, QTime(20, 0))) - 0.5) < 1e-9);
+        QVERIFY(qAbs(OstalVremya(addWeekly(4, QTime(8, 0)), dayNumber(kMonday, QTime(20, 0))) - 0.5) < 1e-9);
     }
 
     void timeField_data() {

@@ -1,5 +1,5 @@
 // "lorvu-mail-tool lang check": what a translator sees for a good file and for the first bad line.
-#include "YazikTablicy.h"
+#include "LanguageTables.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -8,7 +8,7 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
     ImapAbort abort;
     TlsConnection conn(abort, options.timeouts);
     ImapSession imap(conn, options.limits);
-    LetterCounter podschet(em.ProvEm, clock);
+    LetterCounter counter(em.ProvEm, clock);
     CheckResult result;
     result.EmId = em.Id;
     try {
@@ -46,9 +46,9 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
                 true);
             if (delivered) {
                 const LetterHeader z = parseLetterHeader(headerOfLetter(letter));
-                if (podschet.add(z.DT))
+                if (counter.add(z.DT))
                     result.Letters.append(
-                        makeLetter(em, z, otobrTextEm ? alertText(textPartsOfLetter(letter)) : QString()));
+                        makeLetter(em, z, otobrTextEm ? letterExcerpt(textPartsOfLetter(letter)) : QString()));
             }
             QByteArrayList flags;
             imap.command("UID FETCH " + u + " (FLAGS)", [&](ImapResponse& r) {
@@ -70,8 +70,8 @@ CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions&
     } catch (const ImapError& e) {
         result.Error = e.message;
     }
-    result.KolEm = podschet.count();
-    result.ProvEm = podschet.mark();
+    result.KolEm = counter.count();
+    result.ProvEm = counter.mark();
     if (stats) {
         stats->bytesReceived = conn.bytesReceived();
         stats->bytesSent = conn.bytesSent();

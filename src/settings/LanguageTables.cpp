@@ -1,8 +1,8 @@
 // The three built-in language tables: Russian, Belarusian and Ukrainian, numbered from 0. Every
 // line number means the same text in each table; a language file carries the same lines in the
 // same order. Lines 3 to 13 describe the entries of the links page; lines from 90 on came later
-// (YazikTablicy.h).
-#include "YazikTablicy.h"
+// (LanguageTables.h).
+#include "LanguageTables.h"
 
 namespace {
 const char16_t* const Memo_rus[kBuiltInLineCount] = {
