@@ -1,6 +1,8 @@
 // How the account editor and the directory parser scale: parsing a large directory, checking a
 // new account against many, and sorting many accounts by a text and by the port column.
 #include "AccountEditor.h"
+#include "AccountInputCheck.h"
+#include "AccountList.h"
 #include "ImapDirectory.h"
 #include "Shell.h"
 

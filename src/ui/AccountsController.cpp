@@ -1,6 +1,7 @@
 // The account group's handlers; see AccountsController.h.
 #include "AccountsController.h"
 
+#include "AccountList.h"
 #include "AccountsGroup.h"
 #include "CheckFailures.h"
 #include "ErrorReport.h"
@@ -96,7 +97,7 @@ void AccountsController::updateCheckAll() {
 
 void AccountsController::Button_DobavClick() {
     m_errors.shown([&] {
-        if (const auto row = m_editor.Dobav(fields())) {
+        if (const auto row = m_editor.addAccount(fields())) {
             m_fieldsOf = m_st.ListEm[size_t(*row)]->Id;
             model()->syncRows();
             VydelitStroku(*row, true);
@@ -107,7 +108,7 @@ void AccountsController::Button_DobavClick() {
 
 void AccountsController::Button_RedaktClick() {
     m_errors.shown([&] {
-        if (const auto row = m_editor.Redakt(fields(), selectedRow())) {
+        if (const auto row = m_editor.editAccount(fields(), selectedRow())) {
             m_fieldsOf = m_st.ListEm[size_t(*row)]->Id; // an edit gives the record a new identity
             model()->refresh();
             VydelitStroku(*row, true);
@@ -117,7 +118,7 @@ void AccountsController::Button_RedaktClick() {
 
 void AccountsController::Button_UdalClick() {
     m_errors.shown([&] {
-        if (const auto row = m_editor.Udal(fields(), selectedRow())) {
+        if (const auto row = m_editor.deleteAccount(fields(), selectedRow())) {
             model()->syncRows();
             VydelitStroku(*row, true);
         }

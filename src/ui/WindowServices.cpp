@@ -1,7 +1,6 @@
 // The window's services, each injected or made real once; see WindowServices.h.
 #include "WindowServices.h"
 
-#include "Autostart.h"
 #include "Clock.h"
 #include "DesktopShell.h"
 #include "ErrorReport.h"
@@ -13,6 +12,7 @@
 #include "ProbeSerials.h"
 #include "SkinMessage.h"
 #include "SoundPlayer.h"
+#include "XdgAutostartEntry.h"
 
 #include <QCoreApplication>
 

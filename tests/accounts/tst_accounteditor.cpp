@@ -2,10 +2,11 @@
 // row they select, sorting by column with the remembered direction, reordering by drop, the web
 // mail address, and that a check running on a copy of an account is never disturbed by edits.
 #include "AccountEditor.h"
+#include "AccountList.h"
 #include "CheckHandover.h"
 #include "ExaminedLetters.h"
 #include "Fakes.h"
-#include "YazikTablicy.h"
+#include "LanguageTables.h"
 
 #include <QtTest>
 
@@ -50,8 +51,8 @@ private Q_SLOTS:
         QFETCH(AccountFields, f);
         Fixture fx;
         fx.add("petr", "mail.test", "imap.mail.test", 993);
-        QVERIFY(!fx.ed.Dobav(f));
-        QVERIFY(!fx.ed.Redakt(f, 0));
+        QVERIFY(!fx.ed.addAccount(f));
+        QVERIFY(!fx.ed.editAccount(f, 0));
         QCOMPARE(fx.st.ListEm.size(), size_t(1));
         QCOMPARE(fx.st.ListEm[0]->Login, QStringLiteral("petr"));
         QVERIFY(fx.dialogs.boxes.isEmpty());
@@ -61,7 +62,7 @@ private Q_SLOTS:
     void emptyUrlIsAllowedAndFieldsAreTrimmed() {
         Fixture fx;
         const AccountFields f{" mail.test ", "", "  ivan ", " pw ", " imap.mail.test ", 0};
-        QCOMPARE(fx.ed.Dobav(f), std::optional<int>(0));
+        QCOMPARE(fx.ed.addAccount(f), std::optional<int>(0));
         const AListEm& em = *fx.st.ListEm[0];
         QCOMPARE(em.Login, QStringLiteral("ivan"));
         QCOMPARE(em.Parol, QStringLiteral("pw"));
@@ -92,7 +93,7 @@ private Q_SLOTS:
         ZapisEm(fields("пётр", "пароль", "почта.рф"), *b);
         fx.st.ListEm.push_back(std::move(b));
 
-        QVERIFY(!fx.ed.Dobav(typed));
+        QVERIFY(!fx.ed.addAccount(typed));
         QCOMPARE(fx.st.ListEm.size(), size_t(2));
         QCOMPARE(fx.dialogs.boxes.size(), 1);
         QCOMPARE(fx.dialogs.boxes[0].text, warning);
@@ -102,22 +103,23 @@ private Q_SLOTS:
 
     void otherPasswordIsAnotherAccount() {
         Fixture fx;
-        QVERIFY(fx.ed.Dobav(fields("ivan", "one", "mail.test")));
-        QCOMPARE(fx.ed.Dobav(fields("ivan", "two", "mail.test")), std::optional<int>(1));
+        QVERIFY(fx.ed.addAccount(fields("ivan", "one", "mail.test")));
+        QCOMPARE(fx.ed.addAccount(fields("ivan", "two", "mail.test")), std::optional<int>(1));
         QCOMPARE(fx.st.ListEm.size(), size_t(2));
         QVERIFY(fx.dialogs.boxes.isEmpty());
     }
 
     void editIsNotARepeatOfItself() {
         Fixture fx;
-        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));
-        QVERIFY(fx.ed.Dobav(fields("petr", "pw", "mail.test")));
+        QVERIFY(fx.ed.addAccount(fields("ivan", "pw", "mail.test")));
+        QVERIFY(fx.ed.addAccount(fields("petr", "pw", "mail.test")));
         fx.st.ListEm[1]->KolEm = 7;
         fx.st.ListEm[1]->ProvEm = 46000.5;
         fx.st.ListEm[1]->Examined = std::make_shared<const ExaminedLetters>(ExaminedLetters{5, {{9, {}}}});
         const quint64 id = fx.st.ListEm[1]->Id;
         const AListEm* rec = fx.st.ListEm[1].get();
-        QCOMPARE(fx.ed.Redakt(fields("PETR", "pw", "mail.test", "imap2.mail.test", 143), 1), std::optional<int>(1));
+        QCOMPARE(fx.ed.editAccount(fields("PETR", "pw", "mail.test", "imap2.mail.test", 143), 1),
+                 std::optional<int>(1));
         const AListEm& em = *fx.st.ListEm[1];
         QCOMPARE(em.Login, QStringLiteral("PETR"));
         QCOMPARE(em.HostIMAP, QStringLiteral("imap2.mail.test"));
@@ -130,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(fx.dialogs.boxes.isEmpty());
 
         // ... but made equal to another account it is refused.
-        QVERIFY(!fx.ed.Redakt(fields("Ivan", "PW", "mail.test"), 1));
+        QVERIFY(!fx.ed.editAccount(fields("Ivan", "PW", "mail.test"), 1));
         QCOMPARE(fx.st.ListEm[1]->Login, QStringLiteral("PETR"));
         QCOMPARE(fx.dialogs.boxes.size(), 1);
     }
@@ -156,7 +158,7 @@ private Q_SLOTS:
         QFETCH(AccountFields, f);
         QFETCH(bool, same);
         Fixture fx;
-        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test", "imap.mail.test")));
+        QVERIFY(fx.ed.addAccount(fields("ivan", "pw", "mail.test", "imap.mail.test")));
         AListEm& em = *fx.st.ListEm[0];
         em.KolEm = 3;
         em.ProvEm = 46000.5;
@@ -164,7 +166,7 @@ private Q_SLOTS:
         em.Examined = examined;
         em.Failure = {CheckFailureKind::Authentication, QStringLiteral("login refused"), true};
         const quint64 id = em.Id;
-        QCOMPARE(fx.ed.Redakt(f, 0), std::optional<int>(0));
+        QCOMPARE(fx.ed.editAccount(f, 0), std::optional<int>(0));
         QCOMPARE(em.UrlVhod, f.UrlVhod.trimmed());
         QCOMPARE(em.Parol, f.Parol.trimmed());
         QCOMPARE(em.KolEm, same ? 3 : 0);
@@ -178,18 +180,18 @@ private Q_SLOTS:
     void editOrDeleteWithoutSelectionDoesNothing() {
         Fixture fx;
         fx.add("ivan", "mail.test", "h", 1);
-        QVERIFY(!fx.ed.Redakt(fields("petr", "pw", "mail.test"), -1));
-        QVERIFY(!fx.ed.Udal(fields("petr", "pw", "mail.test"), -1));
-        QVERIFY(!fx.ed.Udal(fields("petr", "pw", "mail.test"), 5));
+        QVERIFY(!fx.ed.editAccount(fields("petr", "pw", "mail.test"), -1));
+        QVERIFY(!fx.ed.deleteAccount(fields("petr", "pw", "mail.test"), -1));
+        QVERIFY(!fx.ed.deleteAccount(fields("petr", "pw", "mail.test"), 5));
         QCOMPARE(fx.logins(), QStringList{"ivan"});
         QVERIFY(fx.dialogs.boxes.isEmpty());
     }
 
     void addSelectsTheNewLastRowAndEnablesCheckAll() {
         Fixture fx;
-        QCOMPARE(fx.ed.Dobav(fields("a", "pw", "mail.test")), std::optional<int>(0));
+        QCOMPARE(fx.ed.addAccount(fields("a", "pw", "mail.test")), std::optional<int>(0));
         QVERIFY(!checkAllAtOnceAvailable(fx.st));
-        QCOMPARE(fx.ed.Dobav(fields("b", "pw", "mail.test")), std::optional<int>(1));
+        QCOMPARE(fx.ed.addAccount(fields("b", "pw", "mail.test")), std::optional<int>(1));
         QVERIFY(checkAllAtOnceAvailable(fx.st));
         QVERIFY(fx.st.ListEm[0]->Id != fx.st.ListEm[1]->Id);
     }
@@ -200,7 +202,7 @@ private Q_SLOTS:
         fx.add("b", "mail.test", "h", 1);
         fx.add("c", "mail.test", "h", 1);
         fx.dialogs.answer = false;
-        QVERIFY(!fx.ed.Udal(fields("typed", "x", " other.test"), 1));
+        QVERIFY(!fx.ed.deleteAccount(fields("typed", "x", " other.test"), 1));
         QCOMPARE(fx.logins(), (QStringList{"a", "b", "c"}));
         QCOMPARE(fx.dialogs.boxes.size(), 1);
         QCOMPARE(fx.dialogs.boxes[0].text,
@@ -209,12 +211,12 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs.beeps, 0);
 
         fx.dialogs.answer = true;
-        QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1)); // the row that moved into place
+        QCOMPARE(fx.ed.deleteAccount({}, 1), std::optional<int>(1)); // the row that moved into place
         QCOMPARE(fx.logins(), (QStringList{"a", "c"}));
-        QCOMPARE(fx.ed.Udal({}, 1), std::optional<int>(1)); // past the end: the window clamps to the last row
+        QCOMPARE(fx.ed.deleteAccount({}, 1), std::optional<int>(1)); // past the end: the window clamps to the last row
         QCOMPARE(fx.logins(), QStringList{"a"});
         QVERIFY(!checkAllAtOnceAvailable(fx.st));
-        QCOMPARE(fx.ed.Udal({}, 0), std::optional<int>(0));
+        QCOMPARE(fx.ed.deleteAccount({}, 0), std::optional<int>(0));
         QVERIFY(fx.st.ListEm.empty());
         QCOMPARE(fx.dialogs.beeps, 3);
     }
@@ -275,7 +277,7 @@ private Q_SLOTS:
 
     void webMailAddress() {
         Fixture fx;
-        QVERIFY(fx.ed.Dobav({"  mail.test ", "", "ivan", "pw", "imap", 993}));
+        QVERIFY(fx.ed.addAccount({"  mail.test ", "", "ivan", "pw", "imap", 993}));
         fx.add("b", "x.test", "h", 993);
         fx.st.ListEm[1]->UrlVhod = QStringLiteral("https://x.test/inbox?a=1 ");
         QVERIFY(fx.ed.openWebMail(0));
@@ -295,19 +297,19 @@ private Q_SLOTS:
     void checkCopyIsNotDisturbed() {
         QFETCH(bool, edit);
         Fixture fx;
-        QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test")));
-        QVERIFY(fx.ed.Dobav(fields("petr", "pw", "mail.test")));
+        QVERIFY(fx.ed.addAccount(fields("ivan", "pw", "mail.test")));
+        QVERIFY(fx.ed.addAccount(fields("petr", "pw", "mail.test")));
         const AListEm running = *fx.st.ListEm[0]; // what the check worker took
 
         QVERIFY(fx.ed.sortBy(EmColLogin)); // descending: petr, ivan
         QVERIFY(fx.ed.moveAccount(0, 1));
         QCOMPARE(fx.st.findAccount(running.Id), fx.st.ListEm[0].get());
         if (edit) {
-            QVERIFY(fx.ed.Redakt(fields("ivan", "pw", "mail.test", "new.host", 143), 0));
+            QVERIFY(fx.ed.editAccount(fields("ivan", "pw", "mail.test", "new.host", 143), 0));
             QCOMPARE(running.HostIMAP, QStringLiteral("imap.example.test"));
         } else {
-            QVERIFY(fx.ed.Udal({}, 0));
-            QVERIFY(fx.ed.Dobav(fields("ivan", "pw", "mail.test"))); // same address, new account
+            QVERIFY(fx.ed.deleteAccount({}, 0));
+            QVERIFY(fx.ed.addAccount(fields("ivan", "pw", "mail.test"))); // same address, new account
         }
         QCOMPARE(fx.st.ListEm.size(), size_t(2));
         QVERIFY(fx.st.findAccount(running.Id) == nullptr);

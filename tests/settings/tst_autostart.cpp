@@ -3,6 +3,7 @@
 // shell-special characters. The last point is checked by handing the written file to GIO, the
 // launcher GNOME and Xfce use, and letting it start a stand-in program that reports where it ran.
 #include "Autostart.h"
+#include "XdgAutostartEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@
 
 namespace {
 
-bool napisat(const QString& path, const QByteArray& data, bool executable = false) {
+bool writeFile(const QString& path, const QByteArray& data, bool executable = false) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -55,7 +56,7 @@ private Q_SLOTS:
         f.close();
         YarlykAvto(false, entry, QString(), QString());
         QVERIFY(!QFile::exists(path));
-        QVERIFY(entry.UdalitYarlyk());
+        QVERIFY(entry.removeShortcut());
         YarlykAvto(false, entry, QString(), QString());
     }
 
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QTemporaryDir tmp;
         // The config "folder" is a regular file: nothing can be created below it.
         const QString blocker = tmp.path() + QStringLiteral("/cfg");
-        QVERIFY(napisat(blocker, "x"));
+        QVERIFY(writeFile(blocker, "x"));
         XdgAutostartEntry entry(blocker);
         QVERIFY(!entry.SozdatYarlyk(QStringLiteral("/x/y"), QStringLiteral("/x"), QStringLiteral("Lorvu Mail")));
         YarlykAvto(true, entry, QStringLiteral("/x/y"), QStringLiteral("/x"));
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dir));
         const QString exe = dir + QLatin1Char('/') + exeName;
         const QString marker = root.path() + QStringLiteral("/ran.txt");
-        QVERIFY(napisat(exe, "#!/bin/sh\nprintf '%s\\n%s' \"$(pwd -P)\" \"$0\" > \"$LORVU_TEST_MARKER\"\n", true));
+        QVERIFY(writeFile(exe, "#!/bin/sh\nprintf '%s\\n%s' \"$(pwd -P)\" \"$0\" > \"$LORVU_TEST_MARKER\"\n", true));
         qputenv("LORVU_TEST_MARKER", marker.toUtf8());
 
         XdgAutostartEntry entry(cfg.path());

@@ -2,11 +2,11 @@
 // boxes, the fill and the apply through the controls and the check timer, the sound and protection
 // boxes, the file buttons, and a failed save shown in the error box with the check timer left off.
 // The real window, the real data file and the autostart entry are in tst_settingswindow.
-#include "Autostart.h"
 #include "Fakes.h"
 #include "MailSettingsPanel.h"
 #include "ReminderSettingsPanel.h"
 #include "SettingsController.h"
+#include "XdgAutostartEntry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -195,9 +195,9 @@ private Q_SLOTS:
 
     void protectionBoxes_data() {
         QTest::addColumn<bool>("otkl");
-        QTest::addColumn<bool>("vkl");
-        QTest::addColumn<bool>("vklEnabled");
-        QTest::addColumn<bool>("zapuskEnabled");
+        QTest::addColumn<bool>("protectionBackOn");
+        QTest::addColumn<bool>("backOnEnabled");
+        QTest::addColumn<bool>("passwordEnabled");
         QTest::addColumn<bool>("passEnabled");
         QTest::addRow("normal mode") << false << true << false << true << true;
         QTest::addRow("normal mode, re-arming off") << false << false << false << true << true;
@@ -206,20 +206,20 @@ private Q_SLOTS:
     }
     void protectionBoxes() {
         QFETCH(bool, otkl);
-        QFETCH(bool, vkl);
-        QFETCH(bool, vklEnabled);
-        QFETCH(bool, zapuskEnabled);
+        QFETCH(bool, protectionBackOn);
+        QFETCH(bool, backOnEnabled);
+        QFETCH(bool, passwordEnabled);
         QFETCH(bool, passEnabled);
         Rig r;
         r.st.Nastr.KompId = QStringLiteral("SAVED");
         r.st.TekKompId = QStringLiteral("HERE");
         r.st.Nastr.OtklSystBezop = otkl;
-        r.st.Nastr.VklSystBezop = vkl;
+        r.st.Nastr.VklSystBezop = protectionBackOn;
         r.ctl->ZapolnNastr();
         // The fill ran the boxes' handling: later saves keep the identifier read from the file.
         QCOMPARE(r.st.TekKompId, QStringLiteral("SAVED"));
-        QCOMPARE(r.c<QCheckBox>("Check_VklSystBezop")->isEnabled(), vklEnabled);
-        QCOMPARE(r.c<QCheckBox>("Check_ZapuskPass")->isEnabled(), zapuskEnabled);
+        QCOMPARE(r.c<QCheckBox>("Check_VklSystBezop")->isEnabled(), backOnEnabled);
+        QCOMPARE(r.c<QCheckBox>("Check_ZapuskPass")->isEnabled(), passwordEnabled);
         QCOMPARE(r.c<QLineEdit>("Edit_PassZapusk")->isEnabled(), passEnabled);
 
         // A click flips the mode and the controls follow.
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(r.calls, QStringList{"ZapisDannyh"});
         QCOMPARE(r.dialogs.boxes.size(), refused ? 1 : 0);
         if (refused) {
-            QCOMPARE(r.dialogs.boxes[0].text, kTekstAvtozagruzkaNeUtf8);
+            QCOMPARE(r.dialogs.boxes[0].text, kAutostartNotUtf8Text);
             QVERIFY(r.dialogs.boxes[0].warning);
         }
     }

@@ -4,13 +4,13 @@
 // its box, and a program folder that cannot be written, with no writable fallback, shows the error
 // and leaves the check timer off.
 #include "AccountsGroup.h"
-#include "Autostart.h"
 #include "DataFile.h"
 #include "MailSettingsPanel.h"
 #include "ReminderSettingsPanel.h"
 #include "SettingsController.h"
 #include "SoundFileDialog.h"
 #include "WindowRig.h"
+#include "XdgAutostartEntry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -244,8 +244,8 @@ private Q_SLOTS:
         TAAForm1& f = st.create();
         QVERIFY(st.showAndWait());
         QVERIFY(f.parts().Timer_ProvEm.isActive());
-        ReadOnlyFolder roProg(st.prog.path()), roData(dataHome.path());
-        if (!roProg.ok() || !roData.ok())
+        ReadOnlyFolder readOnlyProgram(st.prog.path()), roData(dataHome.path());
+        if (!readOnlyProgram.ok() || !roData.ok())
             QSKIP("this file system cannot make a folder read-only for root");
         const QByteArray oldXdg = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
