@@ -19,7 +19,7 @@ SettingsFields fieldsFromSettings(const AppState& st) {
 }
 
 void ZapolnNastr(AppState& st, SettingsEffects& fx) {
-    fx.setRowCounts(int(st.ListEm.size()), int(st.ListSob.size()));
+    fx.showLists();
 
     if (st.ListImap.empty())
         fx.ZagruzkaImap();

@@ -32,7 +32,7 @@ public:
     virtual ~SettingsEffects() = default;
 
     // Fill.
-    virtual void setRowCounts(int accounts, int reminders) = 0;
+    virtual void showLists() = 0;                         // the account and reminder lists shown afresh, a row a record
     virtual void ZagruzkaImap() = 0;                      // fetch the server directory into ListImap
     virtual void addDomains(const QStringList& urls) = 0; // append to the account editor's domain box
     virtual void PereschetOstal() = 0;                    // recompute every reminder's countdown

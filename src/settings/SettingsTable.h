@@ -1,7 +1,10 @@
 // The settings page as one table: every setting a control of the page edits, with the control's
 // name, its kind, its member of TNastr (whose initialiser is the default) and, for numbers, the
 // limits of the spin box. The fill, the apply and the widget side's read and show all run over
-// this table, so a new setting is a member of TNastr, a row here and a control in a panel.
+// this table. A new setting is thus four edits: a member of TNastr, a name in the Setting enum
+// below with a row in the table (SettingsTable.cpp), a control in a panel (MailSettingsPanel or
+// ReminderSettingsPanel, made from the row), and a case in the switch of
+// SettingsController::control that hands the window that control for the row.
 #pragma once
 
 #include "State.h"

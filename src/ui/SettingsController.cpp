@@ -239,7 +239,7 @@ void SettingsController::Button_langClick() {
     FileDialogRunner runner = m_hooks.languageDialog;
     if (!runner)
         runner = [this](const FileDialogStart& s) {
-            return runLanguageDialog(&m_controls.mail, s, Stroka(m_st, YazikLine::OpenLanguageFile));
+            return runLanguageDialog(&m_controls.mail, s, Stroka(m_st, LanguageLine::OpenLanguageFile));
         };
     if (const auto chosen = chooseLanguageFile(edit->text(), m_st.PapkaProg, runner, m_dialogs))
         edit->setText(*chosen);
@@ -275,9 +275,9 @@ void SettingsController::Check_VklSystBezopClick() {
     protectionControls();
 }
 
-void SettingsController::setRowCounts(int accounts, int reminders) {
-    if (m_hooks.setRowCounts)
-        m_hooks.setRowCounts(accounts, reminders);
+void SettingsController::showLists() {
+    if (m_hooks.showLists)
+        m_hooks.showLists();
 }
 
 void SettingsController::ZagruzkaImap() {
@@ -346,9 +346,9 @@ void SettingsController::YarlykAvto(bool AutoZagr) {
     if (::YarlykAvto(AutoZagr, m_autostart, exe, m_st.PapkaProg) != YarlykResult::UnnamedPath)
         return;
     if (m_unattended)
-        ErrorReport::log("the start-up entry", kTekstAvtozagruzkaNeUtf8);
+        ErrorReport::log("the start-up entry", kAutostartNotUtf8Text);
     else
-        m_dialogs.SoobVnimanie(kTekstAvtozagruzkaNeUtf8, true);
+        m_dialogs.SoobVnimanie(kAutostartNotUtf8Text, true);
 }
 
 void SettingsController::ZapisDannyh() {

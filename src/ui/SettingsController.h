@@ -33,7 +33,7 @@ struct SettingsControls {
 
 // Shown when the start-up entry is refused because the program's folder name is not valid UTF-8;
 // like the data file's message it is the same in every language.
-inline const QString kTekstAvtozagruzkaNeUtf8 =
+inline const QString kAutostartNotUtf8Text =
     QStringLiteral("Не могу поместить программу в автозагрузку: имя её папки не в кодировке UTF-8, и система не "
                    "сможет её запустить. Переименуйте папку и примените настройки снова.\n"
                    "The program cannot start with the session: the name of its folder is not valid UTF-8. "
@@ -43,7 +43,7 @@ class SettingsController : public QObject, public SettingsEffects {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<void(int accounts, int reminders)> setRowCounts;
+        std::function<void()> showLists;
         std::function<void()> ZagruzkaImap;
         std::function<void(const QStringList&)> addDomains;
         std::function<void()> PereschetOstal;
@@ -81,7 +81,7 @@ public:
     void ZapolnNastr();
 
     // SettingsEffects, over the widgets and hooks.
-    void setRowCounts(int accounts, int reminders) override;
+    void showLists() override;
     void ZagruzkaImap() override;
     void addDomains(const QStringList& urls) override;
     void PereschetOstal() override;

@@ -33,7 +33,7 @@ void TAAForm1::ZapisDannyh() {
 void TAAForm1::buildSettings() {
     SettingsController::Hooks h;
     h.checkTimer = &m_parts->Timer_ProvEm;
-    h.setRowCounts = [this](int, int) { refreshLists(); };
+    h.showLists = [this] { refreshLists(); };
     h.ZagruzkaImap = [this] { startDirectoryDownload(); };
     h.addDomains = [this](const QStringList& urls) { m_accounts->addDomains(urls); };
     h.PereschetOstal = [this] { ::PereschetOstal(m_state, m_services->clock); };

@@ -16,7 +16,7 @@ public:
     SettingsFields shown;
     QString failSave; // non-empty: ZapisDannyh throws with this text
 
-    void setRowCounts(int a, int r) override { log << QStringLiteral("rows %1 %2").arg(a).arg(r); }
+    void showLists() override { log << QStringLiteral("lists"); }
     void ZagruzkaImap() override { log << QStringLiteral("ZagruzkaImap"); }
     void addDomains(const QStringList& urls) override { log << QStringLiteral("domains ") + urls.join(u','); }
     void PereschetOstal() override { log << QStringLiteral("PereschetOstal"); }
@@ -70,7 +70,7 @@ private Q_SLOTS:
         RecordingEffects fx;
         ZapolnNastr(st, fx);
         // Empty directory: fetched first; the fake fetch adds nothing, so no domains.
-        QCOMPARE(fx.log, QStringList({"rows 2 1", "ZagruzkaImap", "domains ", "PereschetOstal", "show", "alert 60000",
+        QCOMPARE(fx.log, QStringList({"lists", "ZagruzkaImap", "domains ", "PereschetOstal", "show", "alert 60000",
                                       "tray 0", "timer on 1000"}));
 
         AppState st2;
@@ -81,7 +81,7 @@ private Q_SLOTS:
         st2.Nastr.VremPokVspOkn = 45;
         RecordingEffects fx2;
         ZapolnNastr(st2, fx2);
-        QCOMPARE(fx2.log, QStringList({"rows 0 0", "domains mail.ru,gmail.com", "PereschetOstal", "show", "alert 45000",
+        QCOMPARE(fx2.log, QStringList({"lists", "domains mail.ru,gmail.com", "PereschetOstal", "show", "alert 45000",
                                        "tray 1", "timer on 30000"}));
     }
 
