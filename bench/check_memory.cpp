@@ -132,6 +132,47 @@ long procStatusKb(pid_t pid, const char* field) {
     return -1;
 }
 
+// The test certificates and a password file in `tmp`; false when either fails.
+bool prepareFiles(const QTemporaryDir& tmp, QString& certs, QString& passwordFile) {
+    certs = tmp.filePath(QStringLiteral("certs"));
+    const QByteArray makeCerts =
+        "bash '" LORVU_SOURCE_DIR "/tests/support/make-test-certs.sh' '" + certs.toLocal8Bit() + "'";
+    if (std::system(makeCerts.constData()) != 0)
+        return false;
+    passwordFile = tmp.filePath(QStringLiteral("password"));
+    QFile pw(passwordFile);
+    return pw.open(QIODevice::WriteOnly) && pw.write("secret\n") == 7;
+}
+
+// The tool run with `store` as its arguments, its standard input and output piped to us.
+struct Child {
+    pid_t pid = -1;
+    int in = -1;         // the tool's standard input
+    FILE* out = nullptr; // the tool's standard output
+};
+
+Child startTool(QList<QByteArray>& store) {
+    std::vector<char*> args;
+    for (QByteArray& a : store)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    int toChild[2], fromChild[2];
+    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toChild[0], STDIN_FILENO);
+        dup2(fromChild[1], STDOUT_FILENO);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    return {pid, toChild[1], fdopen(fromChild[0], "r")};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,17 +181,10 @@ int main(int argc, char** argv) {
                                   : QCoreApplication::applicationDirPath() + QStringLiteral("/lorvu-mail-tool");
     const int checks = argc > 2 ? std::atoi(argv[2]) : 4;
     QTemporaryDir tmp(QStringLiteral("/tmp/lorvu-bench-XXXXXX"));
-    const QString certs = tmp.filePath(QStringLiteral("certs"));
-    const QByteArray makeCerts =
-        "bash '" LORVU_SOURCE_DIR "/tests/support/make-test-certs.sh' '" + certs.toLocal8Bit() + "'";
-    if (std::system(makeCerts.constData()) != 0)
+    QString certs, passwordFile;
+    if (!prepareFiles(tmp, certs, passwordFile))
         return 1;
     qputenv("SSL_CERT_FILE", (certs + QStringLiteral("/ca.pem")).toLocal8Bit());
-    const QString passwordFile = tmp.filePath(QStringLiteral("password"));
-    QFile pw(passwordFile);
-    if (!pw.open(QIODevice::WriteOnly) || pw.write("secret\n") != 7)
-        return 1;
-    pw.close();
 
     Server server{(certs + QStringLiteral("/server.pem")).toLocal8Bit(),
                   (certs + QStringLiteral("/server.key")).toLocal8Bit()};
@@ -165,43 +199,27 @@ int main(int argc, char** argv) {
                             "--password-file",  passwordFile.toLocal8Bit(),
                             "--timeout",        "600",
                             "--repeat",         QByteArray::number(checks)};
-    std::vector<char*> args;
-    for (QByteArray& a : store)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+    const Child child = startTool(store);
+    if (child.pid < 0)
         return 1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(toChild[0], STDIN_FILENO);
-        dup2(fromChild[1], STDOUT_FILENO);
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    FILE* out = fdopen(fromChild[0], "r");
     std::printf("tool: %s\n%d checks of a server listing %u unseen letters, %zu headers handed out per check\n",
                 qPrintable(tool), checks, kListed, kHandedOutPerCheck);
     char line[1 << 16];
-    for (int n = 1; n <= checks && std::fgets(line, sizeof line, out); ++n) {
+    for (int n = 1; n <= checks && std::fgets(line, sizeof line, child.out); ++n) {
         const QJsonObject o = QJsonDocument::fromJson(QByteArray(line)).object();
         std::printf("check %d: KolEm %d, headersFetched %d, %d letters, error %s; peak RSS %.1f MB, RSS %.1f MB\n", n,
                     o.value(QStringLiteral("KolEm")).toInt(), o.value(QStringLiteral("headersFetched")).toInt(),
                     int(o.value(QStringLiteral("letters")).toArray().size()),
                     qPrintable(o.value(QStringLiteral("error")).toString(QStringLiteral("none"))),
-                    procStatusKb(pid, "VmHWM:") / 1024.0, procStatusKb(pid, "VmRSS:") / 1024.0);
+                    procStatusKb(child.pid, "VmHWM:") / 1024.0, procStatusKb(child.pid, "VmRSS:") / 1024.0);
         std::fflush(stdout);
-        if (n < checks && ::write(toChild[1], "\n", 1) != 1)
+        if (n < checks && ::write(child.in, "\n", 1) != 1)
             break;
     }
-    ::close(toChild[1]);
+    ::close(child.in);
     int status = 0;
     rusage use{};
-    wait4(pid, &status, 0, &use);
+    wait4(child.pid, &status, 0, &use);
     std::printf("exit %d, peak RSS %.1f MB\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1, use.ru_maxrss / 1024.0);
     return 0;
 }

@@ -63,49 +63,77 @@ static qint64 literalCount(const QByteArray& line) {
     return n;
 }
 
+// Moves the bytes of the current literal that have come; true once the literal is whole.
+bool ImapReader::takeLiteralBytes() {
+    const qsizetype avail = m_buf.size() - m_pos;
+    const qsizetype take = qsizetype(qMin<qint64>(avail, m_literalLeft));
+    m_literals.back().append(m_buf.constData() + m_pos, take);
+    m_pos += take;
+    m_scan = m_pos;
+    m_literalLeft -= take;
+    if (m_literalLeft > 0)
+        return false;
+    m_literalLeft = -1;
+    return true;
+}
+
+// The next whole line without its CR LF: Ready with the line, NeedMore, or Error past the line cap.
+ImapReader::Status ImapReader::takeLine(QByteArray& line) {
+    const qsizetype lf = m_buf.indexOf('\n', m_scan);
+    if (lf < 0) {
+        m_scan = m_buf.size();
+        if (m_buf.size() - m_pos > m_limits.maxLine)
+            return fail(QStringLiteral("the server sent a line longer than %1 bytes").arg(m_limits.maxLine));
+        return Status::NeedMore;
+    }
+    qsizetype end = lf;
+    if (end > m_pos && m_buf[end - 1] == '\r')
+        --end;
+    if (end - m_pos > m_limits.maxLine)
+        return fail(QStringLiteral("the server sent a line longer than %1 bytes").arg(m_limits.maxLine));
+    line = m_buf.mid(m_pos, end - m_pos);
+    m_responseBytes += lf + 1 - m_pos;
+    m_pos = m_scan = lf + 1;
+    return Status::Ready;
+}
+
+// Counts a literal of `n` bytes announced at the end of a line (-1: none) against the caps.
+bool ImapReader::countLiteral(qint64 n) {
+    if (n > m_limits.maxLiteral) {
+        fail(QStringLiteral("the server announced a literal of %1 bytes, more than the limit of %2")
+                 .arg(n)
+                 .arg(m_limits.maxLiteral));
+        return false;
+    }
+    if (n >= 0 && int(m_literals.size()) >= m_limits.maxLiterals) {
+        fail(QStringLiteral("the server sent more than %1 literals in one response").arg(m_limits.maxLiterals));
+        return false;
+    }
+    // A literal counts when announced, so one that would not fit is refused before it is read.
+    m_responseBytes += qMax<qint64>(n, 0);
+    if (m_responseBytes > m_limits.maxResponse) {
+        fail(QStringLiteral("the server sent more than %1 bytes in one response").arg(m_limits.maxResponse));
+        return false;
+    }
+    return true;
+}
+
 ImapReader::Status ImapReader::next(ImapResponse& out) {
     if (!m_error.isEmpty())
         return Status::Error;
     for (;;) {
         if (m_literalLeft >= 0) {
-            const qsizetype avail = m_buf.size() - m_pos;
-            const qsizetype take = qsizetype(qMin<qint64>(avail, m_literalLeft));
-            m_literals.back().append(m_buf.constData() + m_pos, take);
-            m_pos += take;
-            m_scan = m_pos;
-            m_literalLeft -= take;
-            if (m_literalLeft > 0)
+            if (!takeLiteralBytes())
                 return Status::NeedMore;
-            m_literalLeft = -1;
             continue;
         }
-        const qsizetype lf = m_buf.indexOf('\n', m_scan);
-        if (lf < 0) {
-            m_scan = m_buf.size();
-            if (m_buf.size() - m_pos > m_limits.maxLine)
-                return fail(QStringLiteral("the server sent a line longer than %1 bytes").arg(m_limits.maxLine));
-            return Status::NeedMore;
-        }
-        qsizetype end = lf;
-        if (end > m_pos && m_buf[end - 1] == '\r')
-            --end;
-        if (end - m_pos > m_limits.maxLine)
-            return fail(QStringLiteral("the server sent a line longer than %1 bytes").arg(m_limits.maxLine));
-        QByteArray line = m_buf.mid(m_pos, end - m_pos);
-        m_responseBytes += lf + 1 - m_pos;
-        m_pos = m_scan = lf + 1;
+        QByteArray line;
+        const Status got = takeLine(line);
+        if (got != Status::Ready)
+            return got;
         const qint64 n = literalCount(line);
-        if (n > m_limits.maxLiteral)
-            return fail(QStringLiteral("the server announced a literal of %1 bytes, more than the limit of %2")
-                            .arg(n)
-                            .arg(m_limits.maxLiteral));
-        if (n >= 0 && int(m_literals.size()) >= m_limits.maxLiterals)
-            return fail(
-                QStringLiteral("the server sent more than %1 literals in one response").arg(m_limits.maxLiterals));
-        // A literal counts when announced, so one that would not fit is refused before it is read.
-        m_responseBytes += qMax<qint64>(n, 0);
-        if (m_responseBytes > m_limits.maxResponse)
-            return fail(QStringLiteral("the server sent more than %1 bytes in one response").arg(m_limits.maxResponse));
+        if (!countLiteral(n))
+            return Status::Error;
         if (n >= 0) {
             line.truncate(line.lastIndexOf('{'));
             m_lines.push_back(std::move(line));
@@ -212,17 +240,14 @@ private:
         for (;;) {
             m_c.skipSpaces();
             if (m_c.atLineEnd()) {
-                if (m_c.hasLiteral()) {
-                    if (!count(mine, false))
-                        return false;
-                    const QByteArray& literal = m_c.takeLiteral();
-                    if (m_build)
-                        out.push_back(ImapToken{ImapToken::String, literal, {}});
-                    continue;
-                }
-                if (depth > 0)
-                    return fail(QStringLiteral("a parenthesised list is not closed"));
-                return true;
+                if (!m_c.hasLiteral())
+                    return depth == 0 || fail(QStringLiteral("a parenthesised list is not closed"));
+                if (!count(mine, false))
+                    return false;
+                const QByteArray& literal = m_c.takeLiteral();
+                if (m_build)
+                    out.push_back(ImapToken{ImapToken::String, literal, {}});
+                continue;
             }
             const char ch = m_c.peek();
             if (ch == ')') {
@@ -234,23 +259,27 @@ private:
             if (!count(mine, ch == '('))
                 return false;
             ImapToken t;
-            if (ch == '(') {
-                if (depth + 1 > m_limits.maxDepth)
-                    return fail(QStringLiteral("lists nested deeper than %1").arg(m_limits.maxDepth));
-                m_c.take();
-                t.kind = ImapToken::List;
-                if (!tokens(t.items, depth + 1))
-                    return false;
-            } else if (ch == '"') {
-                t.kind = ImapToken::String;
-                if (!quoted(t.text))
-                    return false;
-            } else if (!atom(t)) {
+            if (!token(ch, t, depth))
                 return false;
-            }
             if (m_build)
                 out.push_back(std::move(t));
         }
+    }
+
+    // One token on the line that starts with `ch`: a list, a quoted string or an atom.
+    bool token(char ch, ImapToken& t, int depth) {
+        if (ch == '(') {
+            if (depth + 1 > m_limits.maxDepth)
+                return fail(QStringLiteral("lists nested deeper than %1").arg(m_limits.maxDepth));
+            m_c.take();
+            t.kind = ImapToken::List;
+            return tokens(t.items, depth + 1);
+        }
+        if (ch == '"') {
+            t.kind = ImapToken::String;
+            return quoted(t.text);
+        }
+        return atom(t);
     }
 
     bool quoted(QByteArray& text) {

@@ -66,6 +66,9 @@ public:
 
 private:
     Status fail(const QString& message);
+    bool takeLiteralBytes();
+    Status takeLine(QByteArray& line);
+    bool countLiteral(qint64 n);
     bool parse(ImapResponse& out);
 
     ImapLimits m_limits;
