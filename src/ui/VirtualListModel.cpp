@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QStyle>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <unordered_map>
