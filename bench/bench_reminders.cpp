@@ -2,6 +2,7 @@
 // every reminder and the decisions), the texts of the rows on screen, a repeat check of a new
 // reminder and a sort by the text column.
 #include "Clock.h"
+#include "FakeClock.h"
 #include "ReminderEditor.h"
 #include "ReminderScheduler.h"
 #include "UserDialogs.h"

@@ -2,6 +2,8 @@
 #include "WindowServices.h"
 
 #include "Autostart.h"
+#include "CanberraPlayer.h"
+#include "CanberraSound.h"
 #include "Clock.h"
 #include "DesktopShell.h"
 #include "ErrorReport.h"
@@ -13,6 +15,7 @@
 #include "ProbeSerials.h"
 #include "SkinMessage.h"
 #include "SoundPlayer.h"
+#include "SystemClock.h"
 
 #include <QCoreApplication>
 

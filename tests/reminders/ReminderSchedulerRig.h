@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "FakeClock.h"
 #include "ReminderScheduler.h"
 #include "ReminderTimes.h"
 #include "UserDialogs.h"

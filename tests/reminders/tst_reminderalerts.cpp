@@ -2,7 +2,9 @@
 // the tray hint, the reminder sound from the program's folder, the blinking with the reminder
 // picture, and the sound repeated by the blink timer until the set number of times.
 #include "AlertCenter.h"
+#include "FakeClock.h"
 #include "MailFakes.h"
+#include "RecordingErrors.h"
 #include "ReminderAlertsAdapter.h"
 #include "YazikTablicy.h"
 
@@ -25,7 +27,8 @@ private Q_SLOTS:
         FakeDialogs dialogs;
         FakeSoundPlayer player;
         QTimer morg;
-        AlertCenter center(s, alert, tray, view, shell, dialogs, player, morg);
+        RecordingErrors errors;
+        AlertCenter center(s, alert, tray, view, shell, dialogs, player, morg, errors);
         QList<int> panels;
         int saves = 0;
         AlertCenterReminderAlerts alerts(

@@ -1,6 +1,7 @@
 // The shared reminder computations: weekday mask, time left, list texts and colours, and the
 // reading of the time and date fields.
 #include "Clock.h"
+#include "FakeClock.h"
 #include "ReminderTimes.h"
 #include "YazikTablicy.h"
 
