@@ -3,6 +3,7 @@
 // window's handlers that pass through to it.
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
+#include "ErrorReport.h"
 #include "IdleWatchers.h"
 #include "LettersGroup.h"
 #include "MailController.h"
