@@ -3,6 +3,7 @@
 // ten new letters on top of n earlier ones, the message text of a letter, and one blink tick.
 #include "AlertCenter.h"
 #include "Clock.h"
+#include "ErrorSink.h"
 #include "Shell.h"
 #include "SoundPlayer.h"
 #include "UserDialogs.h"
@@ -14,7 +15,7 @@
 #include <cstdio>
 
 namespace {
-struct Quiet : AlertView, TrayView, MailWindowView, Shell, UserDialogs, SoundPlayer {
+struct Quiet : AlertView, TrayView, MailWindowView, Shell, UserDialogs, SoundPlayer, ErrorSink {
     int n = 0, cur = -1, pic = 0;
     QString tip;
     void addMessage(const QString&) override { ++n; }
@@ -42,6 +43,10 @@ struct Quiet : AlertView, TrayView, MailWindowView, Shell, UserDialogs, SoundPla
     SaveAnswer askSaveChanges(const SaveQuestion&) override { return SaveAnswer::Discard; }
     void StandZvuk() override {}
     void playFile(const QString&) override {}
+    // A failed composition would make the figures meaningless: say so.
+    void absorbed(const char* what, const QString& text) override {
+        std::fprintf(stderr, "%s failed: %s\n", what, qPrintable(text));
+    }
 };
 
 AListPism* letter(AppState& s, int i) {
@@ -72,7 +77,7 @@ int main(int argc, char** argv) {
         AppState s;
         Quiet q;
         QTimer morg;
-        AlertCenter ac(s, q, q, q, q, q, q, morg);
+        AlertCenter ac(s, q, q, q, q, q, q, morg, q);
         auto em = s.newAccount();
         s.ListEm.push_back(std::move(em));
         for (int i = 0; i < n; ++i)

@@ -3,6 +3,7 @@
 // reminder and a sort by the text column.
 #include "Clock.h"
 #include "LanguageTables.h"
+#include "FakeClock.h"
 #include "ReminderEditor.h"
 #include "ReminderScheduler.h"
 #include "UserDialogs.h"

@@ -7,8 +7,8 @@
 #include "MachineKeyProtection.h"
 #include "NetworkDate.h"
 #include "PassDialog.h"
+#include "SilentSound.h"
 #include "StartPassword.h"
-#include "SystemSound.h"
 #include "TAAForm1.h"
 
 #include <QApplication>

@@ -5,6 +5,8 @@
 // or not posted at all.
 #include "ImapDirectoryDownload.h"
 
+#include "ErrorSink.h"
+
 #include <QMetaObject>
 
 #include <mutex>
@@ -33,8 +35,10 @@ void ImapDirectoryDownload::start() {
         try {
             r = get(request);
         } catch (...) {
+            // A failed download like any other: the answer carries why, and the shipped directory
+            // stands in.
             r.ok = false;
-            r.error = QStringLiteral("directory download failed");
+            r.error = QStringLiteral("directory download failed: ") + currentExceptionText();
         }
         std::lock_guard<std::mutex> lock(link->mutex);
         if (ImapDirectoryDownload* owner = link->owner)

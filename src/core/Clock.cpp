@@ -1,24 +1,9 @@
 #include "Clock.h"
 
-#include <QElapsedTimer>
-
 #include <cmath>
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
-}
-
-QDateTime SystemClock::now() const {
-    return QDateTime::currentDateTime();
-}
-
-qint64 SystemClock::tickMs() const {
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
 }
 
 qint32 DateToDayNumber(const QDate& d) {

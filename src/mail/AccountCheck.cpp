@@ -2,6 +2,7 @@
 #include "AccountCheck.h"
 
 #include "ImapCapabilities.h"
+#include "SystemClock.h"
 
 #include "FetchMerger.h"
 #include "ImapCommands.h"
@@ -328,6 +329,7 @@ CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& 
         error = QStringLiteral("the check failed: %1").arg(QString::fromLocal8Bit(e.what()));
         failure = CheckFailureKind::Other;
     } catch (...) {
+        // Not absorbed: every failure of the check is the result's error, shown with the account.
         error = QStringLiteral("the check failed");
         failure = CheckFailureKind::Other;
     }
@@ -338,7 +340,8 @@ CheckResult AccountCheck::run(ImapTransport& link, const std::function<void()>& 
         stats->commands = imap.commandsSent();
         stats->headersFetched = check.m_headersFetched;
     }
-    // Building the letters' texts can run out of memory too; the worker thread must never throw.
+    // Building the letters' texts can run out of memory too; the worker thread must never throw, and
+    // the failure is the result's error like any other.
     try {
         CheckResult r = check.result(completed, error);
         r.Failure = failure;

@@ -4,6 +4,7 @@
 
 #include "CheckFailures.h"
 #include "Clock.h"
+#include "ErrorSink.h"
 #include "Paths.h"
 #include "Shell.h"
 #include "SoundPlayer.h"
@@ -35,9 +36,9 @@ void switchTimer(QTimer& timer, bool on) {
 }
 
 AlertCenter::AlertCenter(AppState& state, AlertView& alert, TrayView& tray, MailWindowView& view, Shell& shell,
-                         UserDialogs& dialogs, SoundPlayer& player, QTimer& timerMorgIcon)
+                         UserDialogs& dialogs, SoundPlayer& player, QTimer& timerMorgIcon, ErrorSink& errors)
     : m_s(state), m_alert(alert), m_tray(tray), m_view(view), m_shell(shell), m_dialogs(dialogs), m_player(player),
-      m_blinkTimer(timerMorgIcon) {}
+      m_blinkTimer(timerMorgIcon), m_errors(errors) {}
 
 QString AlertCenter::languageLine(int n, const char* russian) const {
     const QString line = Stroka(m_s, n);
@@ -96,6 +97,7 @@ void AlertCenter::PokazNovPism() {
         m_s.PoslKolEm = m_s.KolNovPism;
     } catch (...) {
         // A failed composition shows nothing; the next one starts from the account counts again.
+        m_errors.absorbedCurrent("the new-mail alert");
     }
 }
 

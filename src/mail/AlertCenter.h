@@ -17,6 +17,7 @@
 
 #include <QString>
 
+class ErrorSink;
 class QTimer;
 class Shell;
 class SoundPlayer;
@@ -31,7 +32,7 @@ void switchTimer(QTimer& timer, bool on);
 class AlertCenter {
 public:
     AlertCenter(AppState& state, AlertView& alert, TrayView& tray, MailWindowView& view, Shell& shell,
-                UserDialogs& dialogs, SoundPlayer& player, QTimer& timerMorgIcon);
+                UserDialogs& dialogs, SoundPlayer& player, QTimer& timerMorgIcon, ErrorSink& errors);
 
     // Composition after a pass of checking (and after the watchdog stopped a check).
     void PokazNovPism();
@@ -86,4 +87,5 @@ private:
     UserDialogs& m_dialogs;
     SoundPlayer& m_player;
     QTimer& m_blinkTimer;
+    ErrorSink& m_errors;
 };

@@ -6,9 +6,9 @@
 #include "AlertCenter.h"
 #include "CheckFailures.h"
 #include "Clock.h"
+#include "ErrorSink.h"
 #include "UserDialogs.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,22 +19,15 @@ namespace {
 constexpr int kPictureChecking = TrayView::Checking;
 constexpr int kWaitForCheckMs = 10000;
 constexpr int kPauseAfterCheckMs = 300;
-// How long one round of event handling may wait for an event before the wait looks again.
-constexpr int kPumpSliceMs = 10;
 
 } // namespace
 
 CheckScheduler::CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock,
-                               QTimer& timerProvEm, QTimer& timerProvPotok, Handover handover)
-    : pumpEvents(&CheckScheduler::runEventLoopFor), m_s(state), m_alert(alert), m_runner(runner), m_clock(clock),
-      m_provEm(timerProvEm), m_provPotok(timerProvPotok), m_handover(std::move(handover)) {
+                               QTimer& timerProvEm, QTimer& timerProvPotok, Handover handover, CheckGate& gate,
+                               EventPump& events, ErrorSink& errors)
+    : m_s(state), m_alert(alert), m_runner(runner), m_clock(clock), m_provEm(timerProvEm), m_provPotok(timerProvPotok),
+      m_handover(std::move(handover)), m_gate(gate), m_events(events), m_errors(errors) {
     m_provPotok.setInterval(10000);
-}
-
-void CheckScheduler::runEventLoopFor(int maxMs) {
-    QEventLoop loop;
-    QTimer::singleShot(std::clamp(maxMs, 1, kPumpSliceMs), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void CheckScheduler::ProvPochtu(bool vse) {
@@ -67,6 +60,7 @@ void CheckScheduler::ProvPochtu(bool vse) {
         }
     } catch (...) {
         // A check that cannot be started is skipped; the pass still ends with the composition.
+        m_errors.absorbedCurrent("the start of a mail check");
     }
     ZhdatConect(kWaitForCheckMs);
     Pauza(kPauseAfterCheckMs);
@@ -86,7 +80,7 @@ void CheckScheduler::ZapuskConect(const AListEm& em) {
     const AListEm* now = m_s.findAccount(id);
     if (!now)
         return;
-    if (!DostupOk())
+    if (!m_gate.DostupOk())
         return;
     if (!m_s.IdetSob)
         m_alert.setTrayHint(now->Login);
@@ -101,6 +95,7 @@ void CheckScheduler::ZapuskConect(const AListEm& em) {
             m_s.PotokIdet = false;
         });
     } catch (...) {
+        // Not absorbed: the pass above reports it.
         m_s.PotokIdet = false;
         throw;
     }
@@ -111,6 +106,8 @@ void CheckScheduler::OstanovConect() {
         try {
             m_runner.stop();
         } catch (...) {
+            // The check is given up either way; the next one starts from a free worker.
+            m_errors.absorbedCurrent("the stop of a mail check");
         }
     }
     m_s.PotokIdet = false;
@@ -119,14 +116,14 @@ void CheckScheduler::OstanovConect() {
 void CheckScheduler::ZhdatConect(int ms) {
     const qint64 start = m_clock.tickMs();
     do {
-        pumpEvents(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
+        m_events.pumpEvents(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
     } while (m_s.PotokIdet && !m_ending && m_clock.tickMs() - start < ms);
 }
 
 void CheckScheduler::Pauza(int ms) {
     const qint64 start = m_clock.tickMs();
     do {
-        pumpEvents(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
+        m_events.pumpEvents(static_cast<int>(std::max<qint64>(1, ms - (m_clock.tickMs() - start))));
     } while (!m_ending && m_clock.tickMs() - start < ms);
 }
 

@@ -5,34 +5,32 @@
 // starts passes and sleeps while there is no account; a watchdog stops a check that does not end
 // and composes what it gathered.
 //
-// Time is measured on the injected clock's tick counter and the event handling is injectable, so
-// tests run whole passes with a fake worker and a fake clock. The hand-over of a finished check
-// into the state and the protection gate are injected as well.
+// Time is measured on the clock's tick counter and the event handling is given as well, so tests
+// run whole passes with a fake worker and a fake clock. The hand-over of a finished check into the
+// state, the protection gate and where absorbed failures are reported are given when it is made.
 #pragma once
 
+#include "CheckGate.h"
 #include "CheckRunner.h"
+#include "EventPump.h"
 #include "State.h"
 
 #include <functional>
 
 class AlertCenter;
 class Clock;
+class ErrorSink;
 class QTimer;
 
 class CheckScheduler {
 public:
     // Writes a finished check into the state (by account Id) and clears PotokIdet.
     using Handover = std::function<void(AppState&, const CheckResult&)>;
-    // Handles pending events, waiting for new ones for at most maxMs.
-    using EventPump = std::function<void(int maxMs)>;
 
+    // gate: the protection gate, asked before each check; events: the event handling inside the
+    // waits; errors: where a failure the scheduler absorbs is reported.
     CheckScheduler(AppState& state, AlertCenter& alert, CheckRunner& runner, const Clock& clock, QTimer& timerProvEm,
-                   QTimer& timerProvPotok, Handover handover);
-
-    // The protection gate; open until the start-up protection decides otherwise.
-    std::function<bool()> DostupOk = [] { return true; };
-    // The event handling inside the waits; the real one runs a short nested event loop.
-    EventPump pumpEvents;
+                   QTimer& timerProvPotok, Handover handover, CheckGate& gate, EventPump& events, ErrorSink& errors);
 
     void ProvPochtu(bool vse);
     void ZapuskConect(const AListEm& em);
@@ -59,8 +57,6 @@ public:
     // The program is ending: waits return at once from now on.
     void shutDown();
 
-    static void runEventLoopFor(int maxMs);
-
 private:
     AppState& m_s;
     AlertCenter& m_alert;
@@ -69,6 +65,9 @@ private:
     QTimer& m_provEm;
     QTimer& m_provPotok;
     Handover m_handover;
+    CheckGate& m_gate;
+    EventPump& m_events;
+    ErrorSink& m_errors;
     bool m_ending = false;
     bool m_waitingForAccount = false; // the check timer is off because a tick found no account
 };

@@ -4,8 +4,9 @@
 #include <QDeadlineTimer>
 #include <QPointer>
 
-IdleWatchers::IdleWatchers(AppState& state, CheckScheduler& scheduler, IdleTimings timings, QObject* parent)
-    : QObject(parent), m_s(state), m_scheduler(scheduler), m_timings(timings) {
+IdleWatchers::IdleWatchers(AppState& state, CheckScheduler& scheduler, CheckGate& gate, IdleTimings timings,
+                           QObject* parent)
+    : QObject(parent), m_s(state), m_scheduler(scheduler), m_gate(gate), m_timings(timings) {
     m_gather.setSingleShot(true);
     m_gather.setInterval(kGatherMs);
     connect(&m_gather, &QTimer::timeout, this, &IdleWatchers::checkRequested);
@@ -21,7 +22,7 @@ bool IdleWatchers::sameServer(const AListEm& a, const AListEm& b) {
 }
 
 void IdleWatchers::follow() {
-    if (!DostupOk()) {
+    if (!m_gate.DostupOk()) {
         stopAll();
         return;
     }
@@ -98,7 +99,7 @@ void IdleWatchers::request(quint64 emId) {
 }
 
 void IdleWatchers::checkRequested() {
-    if (!DostupOk()) {
+    if (!m_gate.DostupOk()) {
         m_requested.clear();
         return;
     }

@@ -5,6 +5,7 @@
 // check runs is kept and made once that check has ended. Nothing here is stored.
 #pragma once
 
+#include "CheckGate.h"
 #include "CheckScheduler.h"
 #include "IdleWatcher.h"
 
@@ -21,11 +22,10 @@ public:
     static constexpr int kGatherMs = 1000;
     static constexpr int kStopWaitMs = 300;
 
-    IdleWatchers(AppState& state, CheckScheduler& scheduler, IdleTimings timings = {}, QObject* parent = nullptr);
+    // No watcher runs while the gate is closed.
+    IdleWatchers(AppState& state, CheckScheduler& scheduler, CheckGate& gate, IdleTimings timings = {},
+                 QObject* parent = nullptr);
     ~IdleWatchers() override;
-
-    // The protection gate: no watcher runs while it is closed.
-    std::function<bool()> DostupOk = [] { return true; };
 
     // Brings the watchers in line with ListEm: new accounts get one, edited ones a new one, deleted
     // ones lose theirs. Accounts whose server has no IDLE are left to the timer until edited.
@@ -50,6 +50,7 @@ private:
 
     AppState& m_s;
     CheckScheduler& m_scheduler;
+    CheckGate& m_gate;
     const IdleTimings m_timings;
     std::map<quint64, Entry> m_watchers;
     std::map<quint64, AListEm> m_withoutIdle; // as they were when their server said no IDLE

@@ -1,7 +1,10 @@
 // The check runner of the program; see ImapCheckRunner.h.
 #include "ImapCheckRunner.h"
 
-ImapCheckRunner::ImapCheckRunner(CheckOptions options, QObject* parent) : QObject(parent), m_options(options) {}
+ImapCheckRunner::ImapCheckRunner(CheckOptions options, TThread_Conect::CheckBody body, int stopWaitMs, QObject* parent)
+    : QObject(parent), m_options(options), m_body(std::move(body)), m_stopWaitMs(stopWaitMs) {
+    Q_ASSERT(m_body);
+}
 
 ImapCheckRunner::~ImapCheckRunner() {
     stop();
@@ -18,7 +21,7 @@ void ImapCheckRunner::start(const AListEm& account, bool otobrTextEm, Done onDon
 }
 
 void ImapCheckRunner::launch(const AListEm& account, bool otobrTextEm) {
-    auto* w = new TThread_Conect(account, otobrTextEm, m_options, checkBody);
+    auto* w = new TThread_Conect(account, otobrTextEm, m_options, m_body);
     m_worker = w;
     connect(w, &QThread::finished, this, &ImapCheckRunner::onFinished, Qt::QueuedConnection);
     // One step above normal. Under Linux's default scheduler Qt cannot raise a thread's priority
@@ -48,7 +51,7 @@ void ImapCheckRunner::stop() {
         return;
     m_worker = nullptr;
     w->requestStop();
-    if (w->wait(stopWaitMs)) {
+    if (w->wait(m_stopWaitMs)) {
         const CheckResult r = w->result();
         w->disconnect(this);
         w->deleteLater();

@@ -21,19 +21,19 @@
 class ImapCheckRunner : public QObject, public CheckRunner {
     Q_OBJECT
 public:
-    explicit ImapCheckRunner(CheckOptions options = {}, QObject* parent = nullptr);
+    static constexpr int kStopWaitMs = 1500;
+
+    // body: what the workers run (the check over TLS; tests put in a check of their own).
+    // stopWaitMs: how long stop() waits for the worker once its connection is closed. Only work the
+    // abort cannot reach (a name lookup that the resolver will not give up) can outlast it; such a
+    // worker is let go (it ends on its own and frees itself) and stop() reports the check as stopped.
+    explicit ImapCheckRunner(CheckOptions options = {}, TThread_Conect::CheckBody body = &TThread_Conect::checkOverTls,
+                             int stopWaitMs = kStopWaitMs, QObject* parent = nullptr);
     ~ImapCheckRunner() override;
 
     void start(const AListEm& account, bool otobrTextEm, Done onDone) override;
     void stop() override;
     bool running() const override { return m_worker != nullptr || m_held.has_value(); }
-
-    // How long stop() waits for the worker once its connection is closed. Only work the abort
-    // cannot reach (a name lookup that the resolver will not give up) can outlast it; such a worker
-    // is let go (it ends on its own and frees itself) and stop() reports the check as stopped.
-    int stopWaitMs = 1500;
-    // What the workers run; tests put in a fake check.
-    TThread_Conect::CheckBody checkBody;
 
 private Q_SLOTS:
     void onFinished();
@@ -51,6 +51,8 @@ private:
     static CheckResult stoppedResult(const AListEm& em);
 
     CheckOptions m_options;
+    TThread_Conect::CheckBody m_body;
+    int m_stopWaitMs;
     QPointer<TThread_Conect> m_worker;
     std::optional<HeldCheck> m_held;                         // waits for an abandoned worker of its account
     std::map<quint64, QPointer<TThread_Conect>> m_abandoned; // by account Id

@@ -6,9 +6,11 @@ TThread_Conect::TThread_Conect(const AListEm& em, bool otobrTextEm, CheckOptions
     : QThread(parent), m_em(em), m_otobrTextEm(otobrTextEm), m_options(options), m_body(std::move(body)),
       m_abort(std::make_shared<ImapAbort>()) {}
 
+CheckResult TThread_Conect::checkOverTls(const AListEm& em, bool otobrTextEm, const CheckOptions& options,
+                                         const ImapAbort& abort) {
+    return AccountCheck::run(em, otobrTextEm, options, abort);
+}
+
 void TThread_Conect::run() {
-    if (m_body)
-        m_result = m_body(m_em, m_otobrTextEm, m_options, *m_abort);
-    else
-        m_result = AccountCheck::run(m_em, m_otobrTextEm, m_options, *m_abort);
+    m_result = m_body(m_em, m_otobrTextEm, m_options, *m_abort);
 }

@@ -14,11 +14,14 @@
 class TThread_Conect : public QThread {
     Q_OBJECT
 public:
-    // What the thread runs: AccountCheck::run over TLS unless a test puts its own in.
+    // What the thread runs: checkOverTls in the program, a check of their own in tests.
     using CheckBody = std::function<CheckResult(const AListEm&, bool, const CheckOptions&, const ImapAbort&)>;
 
-    TThread_Conect(const AListEm& em, bool otobrTextEm, CheckOptions options, CheckBody body = {},
+    TThread_Conect(const AListEm& em, bool otobrTextEm, CheckOptions options, CheckBody body,
                    QObject* parent = nullptr);
+    // The program's check: AccountCheck::run over a TLS connection.
+    static CheckResult checkOverTls(const AListEm& em, bool otobrTextEm, const CheckOptions& options,
+                                    const ImapAbort& abort);
     // Thread-safe: makes the running check end within moments: its connection is closed and every
     // long loop of its work on the letters looks at the request.
     void requestStop() { m_abort->abort(); }

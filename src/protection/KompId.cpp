@@ -44,6 +44,7 @@ QString errorText(const std::exception_ptr& e) {
     } catch (const std::exception& x) {
         return QStringLiteral("error: ") + QString::fromUtf8(x.what());
     } catch (...) {
+        // Only the kind of the failure is unknown; the listing still shows that the source failed.
         return QStringLiteral("error");
     }
 }
@@ -74,7 +75,8 @@ QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep) {
         try {
             body();
         } catch (...) {
-            // The source failed: it counts as having given nothing, and the candidate stays.
+            // Expected: a source this system lacks (no such disk, no probe method) fails; it counts as
+            // having given nothing, and the candidate stays.
         }
         return candidate.size() == kFullKompId;
     };
@@ -82,6 +84,7 @@ QString GetKompId(MachineFacts& facts, const ProbeSerialsStep& probeStep) {
         try {
             return NormIdPart(source());
         } catch (...) {
+            // Expected as for a step: a source this system lacks gives nothing.
             return QString();
         }
     };
@@ -113,6 +116,7 @@ QList<KompIdSource> KompIdSources(MachineFacts& facts) {
             s.raw = text(reported);
             s.candidate = s.tag + NormIdPart(value(reported));
         } catch (...) {
+            // Expected (a source this system lacks): the listing shows the failure beside the source.
             s.raw += QStringLiteral(" (") + errorText(std::current_exception()) + QLatin1Char(')');
         }
         return s;

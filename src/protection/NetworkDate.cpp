@@ -21,6 +21,8 @@ qint32 PoluchDataSeti(const TimeServers& servers, const AskDay& ask) {
         try {
             return ask(host, port, timeoutMs);
         } catch (...) {
+            // Expected: a server that cannot be reached or answers nonsense gives no date, and the
+            // next server is asked; without any, the start-up check goes on without the date.
             return 0;
         }
     };
@@ -49,6 +51,9 @@ void NetworkDateQuery::start(std::function<qint32()> query) {
         try {
             day = query();
         } catch (...) {
+            // Expected: no answer from the time servers is no date (0), which the start-up check
+            // handles as such; the worker must not throw on its detached thread.
+            day = 0;
         }
         const std::lock_guard lock(shared->mutex);
         shared->day = day;

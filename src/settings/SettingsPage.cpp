@@ -71,6 +71,7 @@ bool saveShowingError(SettingsEffects& fx) {
     } catch (const std::exception& e) {
         fx.showError(QString::fromUtf8(e.what()));
     } catch (...) {
+        // Not absorbed: the user is told the save failed, though not why.
         fx.showError(QStringLiteral("Не удалось сохранить данные."));
     }
     return false;

@@ -248,7 +248,7 @@ QString languageFilePath(const AppState& s) {
     return file;
 }
 
-void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs) {
+void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs, ErrorSink& errors) {
     try {
         s.YazikStroki.clear();
         QString path = languageFilePath(s);
@@ -278,7 +278,8 @@ void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs) {
         }
         applyTheList(s, receiver, dialogs);
     } catch (...) {
-        // A failing target ends the application of the language quietly; what was set stays.
+        // A failing target ends the application of the language; what was set stays.
+        errors.absorbedCurrent("applying the interface language");
     }
 }
 

@@ -5,6 +5,7 @@
 // (UTF-16LE, with or without a byte-order mark).
 #pragma once
 
+#include "ErrorSink.h"
 #include "State.h"
 #include "UserDialogs.h"
 #include "YazikStroka.h"
@@ -78,8 +79,8 @@ QString languageLine(const AppState& s, int n);
 // The path PrimYazik loads: empty for no file, a bare name resolved in the program folder.
 QString languageFilePath(const AppState& s);
 
-// Fills YazikStroki and applies it (see the file comment).
-void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs);
+// Fills YazikStroki and applies it (see the file comment). A failure part-way is reported to errors.
+void PrimYazik(AppState& s, LanguageReceiver& receiver, UserDialogs& dialogs, ErrorSink& errors);
 
 // Start-up: one byte of "yazik.txt" (in the current folder) becomes YazikTxt, and Lang when it
 // is 0, 1 or 2. A missing or empty file changes nothing.

@@ -1,31 +1,15 @@
 // One helper for failed steps; see ErrorReport.h.
 #include "ErrorReport.h"
 
-#include "DataFile.h"
-
 #include <QDebug>
 #include <QMessageBox>
-
-#include <exception>
-
-QString ErrorReport::currentErrorText() {
-    try {
-        throw;
-    } catch (const DataFileError& e) {
-        return e.text();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 bool ErrorReport::shown(const std::function<void()>& step) const {
     try {
         step();
         return true;
     } catch (...) {
-        show(currentErrorText());
+        show(currentExceptionText());
         return false;
     }
 }
@@ -35,7 +19,7 @@ bool ErrorReport::logged(const char* what, const std::function<void()>& step) co
         step();
         return true;
     } catch (...) {
-        log(what, currentErrorText());
+        log(what, currentExceptionText());
         return false;
     }
 }

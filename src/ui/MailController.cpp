@@ -9,8 +9,9 @@
 #include <QApplication>
 
 MailController::MailController(AppState& st, const MailWidgets& w, const MailServices& s)
-    : m_w(w), m_alerts(st, w.alert, w.tray, *this, s.shell, s.dialogs, s.player, w.blinkTimer),
-      m_scheduler(st, m_alerts, s.runner, s.clock, w.checkTimer, w.watchdogTimer, &applyCheckResult) {
+    : m_w(w), m_alerts(st, w.alert, w.tray, *this, s.shell, s.dialogs, s.player, w.blinkTimer, s.errors),
+      m_scheduler(st, m_alerts, s.runner, s.clock, w.checkTimer, w.watchdogTimer, &applyCheckResult, s.gate, m_events,
+                  s.errors) {
     AlertWindow* alert = &w.alert;
     connect(alert, &AlertWindow::messageClicked, this, [this](int) { m_alerts.AlertClick(); });
     connect(alert, &AlertWindow::closeClicked, this, [this] { m_alerts.AlertClose(); });

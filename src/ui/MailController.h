@@ -8,12 +8,14 @@
 #include "AlertCenter.h"
 #include "CheckScheduler.h"
 #include "MailWindowView.h"
+#include "NestedEventLoop.h"
 
 #include <QObject>
 
 class AlertWindow;
 class CheckRunner;
 class Clock;
+class ErrorSink;
 class QTimer;
 class QWidget;
 class SoundPlayer;
@@ -38,6 +40,8 @@ struct MailServices {
     CheckRunner& runner;
     SoundPlayer& player;
     const Clock& clock;
+    CheckGate& gate;   // the protection gate of the checks
+    ErrorSink& errors; // where the logic reports the failures it absorbs
 };
 
 class MailController : public QObject, public MailWindowView {
@@ -69,6 +73,7 @@ private:
     MailWidgets m_w;
     int m_unread = 0;
     QStringList m_failures;
+    NestedEventLoop m_events; // the event handling inside the scheduler's waits
     AlertCenter m_alerts;
     CheckScheduler m_scheduler;
 };

@@ -2,7 +2,7 @@
 // FileChoice.
 #include "SoundFileDialog.h"
 
-#include "SoundPlayer.h"
+#include "TThread_Zvuk.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -12,7 +12,7 @@
 #include <QThread>
 
 SoundFileDialog::SoundFileDialog(QWidget* parent, const FileDialogStart& start, Player play)
-    : QFileDialog(parent), m_player(play ? std::move(play) : Player(&SoundFileDialog::igratIZhdat)) {
+    : QFileDialog(parent), m_player(play ? std::move(play) : Player(&SoundFileDialog::playAndWait)) {
     setObjectName(QStringLiteral("OpenSoundDialog"));
     setOption(QFileDialog::DontUseNativeDialog, true);
     setWindowTitle(QStringLiteral("Открыть фаил звука"));
@@ -44,9 +44,9 @@ void SoundFileDialog::OpenSoundDialogPlayButtonClick() {
     m_play->setEnabled(true);
 }
 
-void SoundFileDialog::igratIZhdat(const QString& path) {
+void SoundFileDialog::playAndWait(const QString& path) {
     QEventLoop loop;
-    QThread* worker = QThread::create([path] { TThread_Zvuk::igrat(path); });
+    QThread* worker = QThread::create([path] { TThread_Zvuk::play(path); });
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec();

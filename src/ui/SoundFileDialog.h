@@ -24,7 +24,7 @@ public:
 
     // The desktop player, waiting for the end of the sound while the dialog keeps handling events
     // (a long file must not freeze it). The default of the play button.
-    static void igratIZhdat(const QString& path);
+    static void playAndWait(const QString& path);
 
     // Runs the dialog modally and reports what it gave.
     static FileDialogOutcome run(QWidget* parent, const FileDialogStart& start, Player play);

@@ -259,7 +259,7 @@ void TAAForm1::Clear_SoobClick() {
 
 void TAAForm1::applyWindowLanguage() {
     WindowLanguageReceiver receiver(*this, *m_parts->PageControl1, *m_parts->PasswordDialog, m_state.Nastr.Lang);
-    PrimYazik(m_state, receiver, m_services->dialogs);
+    PrimYazik(m_state, receiver, m_services->dialogs, *m_errors);
     m_parts->ScrollBox_NNP->setHeading(linksPageHeading(m_state.Nastr.Lang));
 }
 

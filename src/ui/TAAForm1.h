@@ -5,6 +5,7 @@
 // switchboard: the handlers here read widgets, call the logic libraries and write widgets back.
 #pragma once
 
+#include "CheckGate.h"
 #include "FormServices.h"
 #include "State.h"
 
@@ -26,7 +27,7 @@ class UnsavedChanges;
 class WindowServices;
 struct WindowParts;
 
-class TAAForm1 : public QMainWindow {
+class TAAForm1 : public QMainWindow, public CheckGate {
     Q_OBJECT
 public:
     explicit TAAForm1(FormServices services = {}, QWidget* parent = nullptr);
@@ -56,7 +57,7 @@ public:
     void ObnovPaneli(int extra);  // show or hide the Letters and event-log groups
     void hideToTray();            // hide into the tray (minimise where there is none)
     void showWindow();            // bring the window back from the tray
-    bool DostupOk();              // the mail-check gate
+    bool DostupOk() override;     // the mail-check gate
 
 public Q_SLOTS:
     void Button_SkinClick();

@@ -3,6 +3,7 @@
 // window's handlers that pass through to it.
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
+#include "ErrorReport.h"
 #include "IdleWatchers.h"
 #include "LettersGroup.h"
 #include "MailController.h"
@@ -17,11 +18,9 @@ void TAAForm1::buildMail() {
     const MailWidgets widgets{*this,          *p.AdvAlertWindow1, *p.TrayIcon,     *p.GroupBox_Pism->ListView_Pism,
                               p.Timer_ProvEm, p.Timer_ProvPotok,  p.Timer_MorgIcon};
     const WindowServices& s = *m_services;
-    m_mail = std::make_unique<MailController>(m_state, widgets,
-                                              MailServices{s.shell, s.dialogs, s.runner, s.player, s.clock});
-    m_mail->scheduler().DostupOk = [this] { return DostupOk(); };
-    m_idle = std::make_unique<IdleWatchers>(m_state, m_mail->scheduler());
-    m_idle->DostupOk = [this] { return DostupOk(); };
+    m_mail = std::make_unique<MailController>(
+        m_state, widgets, MailServices{s.shell, s.dialogs, s.runner, s.player, s.clock, *this, *m_errors});
+    m_idle = std::make_unique<IdleWatchers>(m_state, m_mail->scheduler(), *this);
 }
 
 // Accounts added, edited, moved or deleted show in the account list; the watchers follow it (a

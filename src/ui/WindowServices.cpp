@@ -1,6 +1,8 @@
 // The window's services, each injected or made real once; see WindowServices.h.
 #include "WindowServices.h"
 
+#include "CanberraPlayer.h"
+#include "CanberraSound.h"
 #include "Clock.h"
 #include "DesktopShell.h"
 #include "ErrorReport.h"
@@ -12,6 +14,7 @@
 #include "ProbeSerials.h"
 #include "SkinMessage.h"
 #include "SoundPlayer.h"
+#include "SystemClock.h"
 #include "XdgAutostartEntry.h"
 
 #include <QCoreApplication>

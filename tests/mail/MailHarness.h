@@ -1,19 +1,21 @@
 // One set of mail logic wired to fakes: a fake clock, a fake check worker whose checks take fake
-// time, a recording alert window, main window, shell, dialogs and sound player, and real (never
-// running) QTimers whose state the tests read.
+// time, a recording alert window, main window, shell, dialogs, sound player and error sink, an open
+// protection gate, and real (never running) QTimers whose state the tests read.
 #pragma once
 
 #include "AlertCenter.h"
 #include "CheckHandover.h"
 #include "CheckScheduler.h"
+#include "FakeClock.h"
 #include "Fakes.h"
 #include "MailFakes.h"
+#include "RecordingErrors.h"
 
 #include <QTimer>
 
 #include <functional>
 
-struct MailHarness {
+struct MailHarness : EventPump {
     AppState s;
     FakeClock clock;
     RecordingAlert alert;
@@ -24,19 +26,23 @@ struct MailHarness {
     FakeSoundPlayer player;
     QTimer provEm, provPotok, morg;
     FakeCheckRunner runner{clock};
-    AlertCenter ac{s, alert, tray, view, shell, dialogs, player, morg};
-    CheckScheduler sch{s, ac, runner, clock, provEm, provPotok, &applyCheckResult};
+    FakeGate gate;
+    RecordingErrors errors;
+    AlertCenter ac{s, alert, tray, view, shell, dialogs, player, morg, errors};
+    CheckScheduler sch{s, ac, runner, clock, provEm, provPotok, &applyCheckResult, gate, *this, errors};
     // Runs on every round of event handling inside a wait: what the user does meanwhile.
     std::function<void()> meanwhile;
 
     MailHarness() {
         s.PapkaProg = QStringLiteral("/opt/lorvu");
         morg.setInterval(700);
-        sch.pumpEvents = [this](int ms) {
-            runner.advance(ms);
-            if (meanwhile)
-                meanwhile();
-        };
+    }
+
+    // The scheduler's event handling: fake time passes for the worker, and the user acts.
+    void pumpEvents(int ms) override {
+        runner.advance(ms);
+        if (meanwhile)
+            meanwhile();
     }
 
     AListEm& addAccount(const QString& login, const QString& domain = QStringLiteral("example.test"),

@@ -52,9 +52,7 @@ private Q_SLOTS:
     // Pass after pass, each stopped before its check can end: one worker alive at most.
     void abandonedWorkersDoNotPileUp() {
         StubbornCheck stubborn;
-        ImapCheckRunner runner;
-        runner.stopWaitMs = 20;
-        runner.checkBody = stubborn.body();
+        ImapCheckRunner runner({}, stubborn.body(), 20);
         QList<CheckResult> got;
         for (int pass = 0; pass < 6; ++pass) {
             runner.start(account(5), true, [&](const CheckResult& r) { got.append(r); });
@@ -77,9 +75,7 @@ private Q_SLOTS:
     // and hands its result over; another account is not held up.
     void heldCheckRunsOnceTheAbandonedOneEnds() {
         StubbornCheck stubborn;
-        ImapCheckRunner runner;
-        runner.stopWaitMs = 20;
-        runner.checkBody = stubborn.body();
+        ImapCheckRunner runner({}, stubborn.body(), 20);
         runner.start(account(5), true, [](const CheckResult&) {});
         QTest::qWait(30);
         runner.stop();

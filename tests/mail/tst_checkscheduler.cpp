@@ -1,7 +1,10 @@
 // Passes of checking with a fake worker on a fake clock: which accounts are checked in which
 // order, the waits, the watchdog, the protection gate, a pass started inside another, and the
 // real waits handling real events.
+#include "FakeClock.h"
 #include "MailHarness.h"
+#include "NestedEventLoop.h"
+#include "SystemClock.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
@@ -162,12 +165,39 @@ private Q_SLOTS:
         MailHarness h;
         h.addAccount(QStringLiteral("a"));
         h.addAccount(QStringLiteral("b"));
-        h.sch.DostupOk = [] { return false; };
+        h.gate.open = false;
         h.sch.Timer_ProvEmTimer();
         h.sch.Timer_ProvEmTimer();
         QVERIFY(h.runner.started.isEmpty());
         QCOMPARE(h.tray.pictures, QList<int>({11, 0, 11, 0}));
         QVERIFY(h.provEm.isActive());
+    }
+
+    // A failure the scheduler absorbs reaches the error sink once, and the pass still ends with
+    // the composition and the timers on.
+    void absorbedFailureIsReportedOnce_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<QString>("report");
+        QTest::addRow("a stop that throws") << false << QStringLiteral("the stop of a mail check: socket gone");
+        QTest::addRow("a start that throws") << true << QStringLiteral("the start of a mail check: no thread");
+    }
+    void absorbedFailureIsReportedOnce() {
+        QFETCH(bool, atStart);
+        QFETCH(QString, report);
+        MailHarness h;
+        h.addAccount(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("b"));
+        h.runner.durationMs[QStringLiteral("a")] = -1; // stopped when b's turn comes
+        if (atStart)
+            h.runner.startThrows = QStringLiteral("no thread");
+        else
+            h.runner.stopThrows = QStringLiteral("socket gone");
+        h.sch.ProvPochtu(true);
+        QCOMPARE(h.errors.reports, QStringList{report});
+        QVERIFY(!h.s.PotokIdet);
+        QCOMPARE(h.tray.pictures.last(), 0);
+        QVERIFY(h.provEm.isActive());
+        QVERIFY(h.provPotok.isActive());
     }
 
     void passInsideAPass() {
@@ -263,8 +293,11 @@ private Q_SLOTS:
         FakeClock unused;
         FakeCheckRunner runner(unused);
         SystemClock clock;
-        AlertCenter ac(s, alert, tray, view, shell, dialogs, player, morg);
-        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &applyCheckResult);
+        FakeGate gate;
+        NestedEventLoop events;
+        RecordingErrors errors;
+        AlertCenter ac(s, alert, tray, view, shell, dialogs, player, morg, errors);
+        CheckScheduler sch(s, ac, runner, clock, provEm, provPotok, &applyCheckResult, gate, events, errors);
 
         bool fired = false;
         QTimer::singleShot(30, [&] { fired = true; });

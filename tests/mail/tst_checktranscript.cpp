@@ -6,6 +6,7 @@
 // reaches the work on a huge text; the compact ESEARCH answer; checks within a run that fetch only
 // the headers of letters not examined before; and the cut of overlong sender names and subjects.
 #include "AccountCheck.h"
+#include "FakeClock.h"
 #include "ImapCommands.h"
 #include "TranscriptTransport.h"
 

@@ -46,7 +46,7 @@ private Q_SLOTS:
     void lettersAtOnceMakeOneCheckEachTime() {
         MailHarness h;
         addAccount(h, m_server->port());
-        IdleWatchers w(h.s, h.sch);
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QCOMPARE(w.running(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 1, 10000);
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void deletedAccountLosesItsWatcher() {
         MailHarness h;
         addAccount(h, m_server->port());
-        IdleWatchers w(h.s, h.sch);
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 1, 10000);
         h.s.ListEm.clear();
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void editedAccountGetsANewWatcher() {
         MailHarness h;
         AListEm& em = addAccount(h, m_server->port());
-        IdleWatchers w(h.s, h.sch);
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 1, 10000);
         em.HostIMAP = QStringLiteral("127.0.0.1"); // the certificate names this address too
@@ -88,8 +88,8 @@ private Q_SLOTS:
     void closedGateStartsNone() {
         MailHarness h;
         addAccount(h, m_server->port());
-        IdleWatchers w(h.s, h.sch);
-        w.DostupOk = [] { return false; };
+        h.gate.open = false;
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QCOMPARE(w.running(), 0);
     }
@@ -102,7 +102,7 @@ private Q_SLOTS:
         qputenv("SSL_CERT_FILE", plain.caFile().toLocal8Bit());
         MailHarness h;
         addAccount(h, plain.port());
-        IdleWatchers w(h.s, h.sch);
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.running(), 0, 10000);
         w.follow(); // not tried again until the account is edited

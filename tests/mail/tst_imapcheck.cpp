@@ -9,6 +9,7 @@
 #include "CheckHandover.h"
 #include "DovecotServer.h"
 #include "ExaminedLetters.h"
+#include "FakeClock.h"
 #include "ImapCheckRunner.h"
 #include "LegacyCheck.h"
 #include "LoopbackProxy.h"

@@ -1,6 +1,7 @@
 // The notification sounds: which file a setting plays, the repetition counted in blink ticks with
 // everything that stops it, and the desktop player itself on a silent sound device.
 #include "MailHarness.h"
+#include "TThread_Zvuk.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -165,7 +166,7 @@ private Q_SLOTS:
     void desktopPlayer() {
         QFETCH(QString, file);
         QFETCH(int, outcome);
-        QCOMPARE(int(TThread_Zvuk::igrat(file)), outcome);
+        QCOMPARE(int(TThread_Zvuk::play(file)), outcome);
     }
 
     void initTestCase() {

@@ -3,6 +3,7 @@
 // mail-check gate; and the binding of a first start.
 #include "AccessGate.h"
 #include "DataFile.h"
+#include "FakeClock.h"
 #include "MachineKeyProtection.h"
 #include "StartPassword.h"
 #include "StartupCheck.h"

@@ -4,6 +4,7 @@
 
 #include "Clock.h"
 #include "LanguageTables.h"
+#include "FakeClock.h"
 #include "ReminderScheduler.h"
 #include "ReminderTimes.h"
 #include "UserDialogs.h"

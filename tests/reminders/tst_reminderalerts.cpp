@@ -2,8 +2,10 @@
 // the tray hint, the reminder sound from the program's folder, the blinking with the reminder
 // picture, and the sound repeated by the blink timer until the set number of times.
 #include "AlertCenter.h"
+#include "FakeClock.h"
 #include "LanguageTables.h"
 #include "MailFakes.h"
+#include "RecordingErrors.h"
 #include "ReminderAlertsAdapter.h"
 
 #include <QTimer>
@@ -25,7 +27,8 @@ private Q_SLOTS:
         FakeDialogs dialogs;
         FakeSoundPlayer player;
         QTimer blinkTimer;
-        AlertCenter center(s, alert, tray, view, shell, dialogs, player, blinkTimer);
+        RecordingErrors errors;
+        AlertCenter center(s, alert, tray, view, shell, dialogs, player, blinkTimer, errors);
         QList<int> panels;
         int saves = 0;
         AlertCenterReminderAlerts alerts(

@@ -1,6 +1,7 @@
 // The reminder editor's decisions: what Add, Edit and Delete accept and refuse, the repeat
 // warnings, the fields shown for a chosen reminder, and sorting by a column.
 #include "Clock.h"
+#include "FakeClock.h"
 #include "Fakes.h"
 #include "LanguageTables.h"
 #include "ReminderEditor.h"

@@ -5,6 +5,7 @@
 #include "AlertWindow.h"
 #include "DataFile.h"
 #include "EventsGroup.h"
+#include "FakeClock.h"
 #include "MailFakes.h"
 #include "RemindersController.h"
 #include "RemindersGroup.h"

@@ -2,6 +2,7 @@
 // reading of the time and date fields.
 #include "Clock.h"
 #include "LanguageTables.h"
+#include "FakeClock.h"
 #include "ReminderTimes.h"
 
 #include <QtTest>

@@ -2,6 +2,7 @@
 // UTF-16LE forms, the warnings for bad lines and the start-up language byte of "yazik.txt".
 #include "Fakes.h"
 #include "LanguageTables.h"
+#include "RecordingErrors.h"
 #include "Yazik.h"
 
 #include <QTemporaryDir>
@@ -140,8 +141,9 @@ private Q_SLOTS:
         AppState s;
         RecordingReceiver r;
         FakeDialogs d;
+        RecordingErrors errors;
         s.Vnimanie = QStringLiteral("x");
-        PrimYazik(s, r, d);
+        PrimYazik(s, r, d, errors);
         QVERIFY(d.boxes.isEmpty());
         QCOMPARE(s.YazikStroki, builtInTable(0));
         QCOMPARE(s.Vnimanie, QStringLiteral("Внимание"));
@@ -164,7 +166,8 @@ private Q_SLOTS:
         s.Nastr.Lang = 1;
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QCOMPARE(s.Vnimanie, QStringLiteral("Увага"));
         QCOMPARE(r.at("Check_Vs"), QStringLiteral("Нд"));
         QCOMPARE(r.at("GroupBox_Pism"), QStringLiteral("Лісты"));
@@ -175,7 +178,8 @@ private Q_SLOTS:
         s.Nastr.Lang = 3;
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QVERIFY(r.texts.empty());
         QVERIFY(s.YazikStroki.isEmpty());
         QCOMPARE(s.Vnimanie, QStringLiteral("Внимание"));
@@ -200,7 +204,8 @@ private Q_SLOTS:
         s.Nastr.FileLang = QStringLiteral("test.lng"); // a bare name: the program folder
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QVERIFY(d.boxes.isEmpty());
         QCOMPARE(s.YazikStroki.mid(0, kLanguageLineCount), testLanguage());
         QCOMPARE(s.Nastr.FileLang, QStringLiteral("test.lng"));
@@ -234,7 +239,8 @@ private Q_SLOTS:
         s.Nastr.FileLang = dir.filePath("test.lng");
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QCOMPARE(s.YazikStroki.size(), kBuiltInLineCount);
         QCOMPARE(Stroka(s, LanguageLine::WrongPassword), wrongPassword);
         QCOMPARE(Stroka(s, LanguageLine::CheckFailed).isEmpty(), false);
@@ -261,7 +267,8 @@ private Q_SLOTS:
         s.Nastr.FileLang = dir.filePath("bad.lng");
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QCOMPARE(d.boxes.size(), 1);
         QCOMPARE(d.boxes[0].text, lineErrorText(badLine));
         QVERIFY(d.boxes[0].warning);
@@ -278,7 +285,8 @@ private Q_SLOTS:
         s.Nastr.FileLang = dir.filePath("short.lng");
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QCOMPARE(d.boxes.size(), 1);
         QCOMPARE(d.boxes[0].text, lineErrorText(74)); // "line 75", the third entry
         QCOMPARE(s.Vnimanie, QStringLiteral("T1"));
@@ -294,7 +302,8 @@ private Q_SLOTS:
         s.Nastr.FileLang = dir.filePath("empty.lng");
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QCOMPARE(d.boxes.size(), 1);
         QCOMPARE(d.boxes[0].text, lineErrorText(1));
         QVERIFY(r.texts.empty());
@@ -310,7 +319,8 @@ private Q_SLOTS:
         s.Nastr.FileLang = dir.filePath("long.lng");
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QCOMPARE(d.boxes.size(), 1);
         QCOMPARE(d.boxes[0].text, lineErrorText(27));
         QCOMPARE(r.texts.size(), size_t(0));
@@ -324,7 +334,8 @@ private Q_SLOTS:
         s.Nastr.Lang = 2;
         RecordingReceiver r;
         FakeDialogs d;
-        PrimYazik(s, r, d);
+        RecordingErrors errors;
+        PrimYazik(s, r, d, errors);
         QVERIFY(d.boxes.isEmpty());
         QVERIFY(s.Nastr.FileLang.isEmpty());
         QCOMPARE(r.at("Vihod"), QStringLiteral("Вихід"));

@@ -1,6 +1,7 @@
 #include "LegacyCheck.h"
 
 #include "MimeText.h"
+#include "SystemClock.h"
 
 CheckResult LegacyCheck(const AListEm& em, bool otobrTextEm, const CheckOptions& options, CheckStats* stats) {
     static const SystemClock systemClock;

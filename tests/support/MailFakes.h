@@ -1,9 +1,11 @@
 // Recording fakes for the mail side: the alert window, the tray, the main window, the sound
-// player and a check worker whose checks take scripted (fake-clock) time.
+// player, a protection gate and a check worker whose checks take scripted (fake-clock) time.
 #pragma once
 
+#include "CheckGate.h"
 #include "CheckRunner.h"
 #include "Clock.h"
+#include "FakeClock.h"
 #include "Fakes.h"
 #include "MailWindowView.h"
 #include "SoundPlayer.h"
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <stdexcept>
 
 // The shared alert fake, with what the widget does when its delete button is pressed.
 class RecordingAlert : public FakeAlert {
@@ -56,6 +59,13 @@ public:
     void playFile(const QString& path) override { files.append(path); }
 };
 
+// A protection gate that the test opens and closes.
+class FakeGate : public CheckGate {
+public:
+    bool open = true;
+    bool DostupOk() override { return open; }
+};
+
 // A worker whose checks end after a scripted number of fake milliseconds (never, for -1), or
 // when stopped, and answer from a scripted mailbox by the rule of the real check: every unseen
 // letter counts, and one dated after the mark the check was given is taken and raises the mark.
@@ -79,8 +89,12 @@ public:
     QHash<QString, QList<Letter>> mailboxes;    // per login: the unseen letters, in server order
     QSet<QString> failing;                      // checks of these logins, started from now on, fail at once
     QHash<QString, CheckFailureKind> failingAs; // how they fail (Other when not given)
+    QString startThrows;                        // when set, start() throws this and starts nothing
+    QString stopThrows;                         // when set, stop() throws this once it has ended the check
 
     void start(const AListEm& account, bool, Done onDone) override {
+        if (!startThrows.isEmpty())
+            throw std::runtime_error(startThrows.toStdString());
         Q_ASSERT(!m_running);
         started.append(account.Login);
         startTicks.append(m_clock.tickMs());
@@ -100,6 +114,8 @@ public:
             return;
         ++stops;
         finish(true);
+        if (!stopThrows.isEmpty())
+            throw std::runtime_error(stopThrows.toStdString());
     }
     bool running() const override { return m_running; }
 

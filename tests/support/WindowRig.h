@@ -7,7 +7,7 @@
 #include "Fakes.h"
 #include "FormServices.h"
 #include "MachineKeyProtection.h"
-#include "SystemSound.h"
+#include "SilentSound.h"
 #include "TAAForm1.h"
 #include "WindowParts.h"
 

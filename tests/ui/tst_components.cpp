@@ -4,6 +4,7 @@
 #include "DesktopShell.h"
 #include "PackTexts.h"
 #include "Pictures.h"
+#include "SilentSound.h"
 #include "SkinMessage.h"
 #include "Skins.h"
 #include "SystemTray.h"

@@ -1,8 +1,8 @@
-// libcanberra behind SoundPlayer. All workers share one context that lives until the process
+// libcanberra behind the sound workers. All workers share one context that lives until the process
 // ends: canberra's ALSA back end leaves its playback threads running after a sound has been
 // reported finished, and destroying the last context unloads the back end under them. The
 // context is thread-safe; each sound has an id of its own so that it can be cancelled alone.
-#include "SoundPlayer.h"
+#include "TThread_Zvuk.h"
 
 #include <canberra.h>
 
@@ -98,7 +98,7 @@ int playAndWait(ca_context* ctx, const char* key, const QByteArray& value) {
 
 } // namespace
 
-SoundOutcome TThread_Zvuk::igrat(const QString& path, const char* fallbackEvent) {
+SoundOutcome TThread_Zvuk::play(const QString& path, const char* fallbackEvent) {
     ca_context* ctx = context();
     if (!ctx)
         return SoundOutcome::Nothing;
@@ -111,9 +111,5 @@ SoundOutcome TThread_Zvuk::igrat(const QString& path, const char* fallbackEvent)
 
 void TThread_Zvuk::start(const QString& path, const char* fallbackEvent) {
     // The thread owns its copy of the path; fallbackEvent is always a string literal.
-    std::thread([path, fallbackEvent] { igrat(path, fallbackEvent); }).detach();
-}
-
-void CanberraPlayer::playFile(const QString& path) {
-    TThread_Zvuk::start(path, "bell");
+    std::thread([path, fallbackEvent] { play(path, fallbackEvent); }).detach();
 }

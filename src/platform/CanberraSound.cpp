@@ -1,5 +1,5 @@
 // The libcanberra form of the desktop's event sounds; see the header.
-#include "SystemSound.h"
+#include "CanberraSound.h"
 
 #include <canberra.h>
 
