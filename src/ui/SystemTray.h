@@ -56,6 +56,7 @@ public:
     // at all (no X server: Wayland, the offscreen platform).
     enum class HostWatch { Notice, Poll, None };
     HostWatch hostWatch() const { return m_hostWatch; }
+    bool lookingEverySoOften() const { return m_xembedWatch.isActive(); }
     const QPixmap& pictureAt(int index) const { return m_pictures.at(size_t(index)); }
     // The StatusNotifierItem, while a watcher is there (null before the first one came).
     const StatusNotifierItem* notifierItem() const { return m_sni; }
