@@ -94,24 +94,24 @@ j["ListSob"] = [{"Name": "Days away", "Time": 0.5, "Date": int(sys.argv[1]), "Dn
 print(json.dumps(j))' "$day" | inProgram "$d" "$BIN/lorvu-mail-tool" data write "$d/prog/Posl.kvd" >/dev/null
 }
 # Starts the program of DIR, lets it settle, and measures it for SECONDS.
-# Prints "wakeups-per-second private-MB".
+# Prints "wakeups-per-second private-MB bytes-per-hour links-opened" (the last two through the relay).
 measure() { # DIR SECONDS [relay-count-file]
   local d=$1 span=$2 count=${3:-}
   (inProgram "$d" "$d/prog/lorvu-mail") >"$d/out" 2>&1 &
   local p=$!
   pids+=($p)
   sleep "$SETTLE"
-  local b0=0
-  [[ -n $count ]] && b0=$(cat "$count")
-  local switches b1=0
+  local b0=0 l0=0 b1=0 l1=0
+  [[ -n $count ]] && read -r b0 l0 <"$count"
+  local switches
   switches=$(sampleSwitches "$p" "$span")
-  [[ -n $count ]] && b1=$(cat "$count")
+  [[ -n $count ]] && read -r b1 l1 <"$count"
   local mem
   mem=$(private_mb "$p")
   kill -TERM "$p"
   wait "$p" || true
   awk -v s="$switches" -v t="$span" -v m="$mem" -v b="$((b1 - b0))" \
-    'BEGIN {printf "%.3f %s %.0f\n", s / t, m, b / t * 3600}'
+    -v l="$((l1 - l0))" 'BEGIN {printf "%.3f %s %.0f %d\n", s / t, m, b / t * 3600, l}'
 }
 
 # A relay from a port of its own to Dovecot's, counting the bytes both ways into a file.
@@ -123,9 +123,9 @@ srv = socket.socket(); srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 srv.bind(("127.0.0.1", 0)); srv.listen(16)
 print(srv.getsockname()[1], flush=True)
 sel = selectors.DefaultSelector(); sel.register(srv, selectors.EVENT_READ)
-peer, total = {}, 0
+peer, total, links = {}, 0, 0
 def note():
-    with open(out + ".tmp", "w") as f: f.write(str(total))
+    with open(out + ".tmp", "w") as f: f.write("%d %d\n" % (total, links))
     import os; os.replace(out + ".tmp", out)
 note()
 while True:
@@ -135,6 +135,7 @@ while True:
             c, _ = srv.accept(); u = socket.create_connection(("127.0.0.1", target))
             peer[c], peer[u] = u, c
             sel.register(c, selectors.EVENT_READ); sel.register(u, selectors.EVENT_READ)
+            links += 1; note()
             continue
         data = b""
         try: data = s.recv(65536)
@@ -154,7 +155,7 @@ PY
 }
 
 echo "Lorvu Mail wake-ups: $BIN"
-printf '%-44s %12s %12s %14s\n' "case" "wake-ups/s" "private MB" "bytes/hour"
+printf '%-44s %12s %12s %14s %8s\n' "case" "wake-ups/s" "private MB" "bytes/hour" "links"
 
 only=${LORVU_BENCH_ONLY:-shown tray idle poll}
 if [[ " $only " == *" shown "* ]]; then
@@ -184,8 +185,8 @@ accountsCase() { # NAME EXTRA-DOVECOT-CONFIG INTERVAL LABEL
     accounts+="${accounts:+,}{\"Domain\": \"example.test\", \"Login\": \"user$i\", \"UrlVhod\": \"\", \"Parol\": \"secret\", \"HostIMAP\": \"localhost\", \"PortIMAP\": $relayPort}"
   done
   setUp "$d" <<<"{\"Nastr\": {\"VTray\": true, \"ProvEmSek\": $3}, \"ListEm\": [$accounts]}"
-  read -r w m b < <(SSL_CERT_FILE=$dir/certs/ca.pem measure "$d" "$ACCOUNT_SPAN" "$work/$1.bytes")
-  printf '%-44s %12s %12s %14s\n' "$4" "$w" "$m" "$b"
+  read -r w m b l < <(SSL_CERT_FILE=$dir/certs/ca.pem measure "$d" "$ACCOUNT_SPAN" "$work/$1.bytes")
+  printf '%-44s %12s %12s %14s %8s\n' "$4" "$w" "$m" "$b" "$l"
   bash "$SUPPORT/dovecot.sh" stop "$dir" >/dev/null 2>&1 || true
 }
 [[ " $only " == *" idle "* ]] && accountsCase idle "" 3600 "five accounts idling (IDLE), in the tray"
