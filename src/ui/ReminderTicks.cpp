@@ -30,6 +30,11 @@ bool ReminderTicks::isOn() const {
     return m_second.isActive() || m_alarm.isArmed();
 }
 
+void ReminderTicks::settingsChanged() {
+    if (isOn())
+        plan(false);
+}
+
 void ReminderTicks::onSecond() {
     m_tick();
     if (m_second.isActive())

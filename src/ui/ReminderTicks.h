@@ -30,6 +30,8 @@ public:
     // Plans again whenever `w` is shown, hidden, minimised or restored.
     void watch(QWidget* w);
     bool isOn() const;
+    // The reminder settings were applied: plan again from them.
+    void settingsChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

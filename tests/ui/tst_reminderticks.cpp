@@ -3,11 +3,14 @@
 // minute away, otherwise stopped with one wake-up armed for a minute before the next instant; a
 // change of the clock plans again at once, and a tick by hand (a test's own) plans nothing.
 #include "Clock.h"
+#include "ReminderSettingsPanel.h"
 #include "ReminderWake.h"
 #include "RemindersController.h"
 #include "RemindersGroup.h"
 #include "WindowRig.h"
 
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -92,6 +95,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(x.form->state().ListSobty.size(), size_t(1), 3000);
         // Warned: asleep again until a minute before the re-arming minute.
         QTRY_VERIFY_WITH_TIMEOUT(x.sleeping(), 3000);
+    }
+
+    // A longer lead applied from the mail page: the wake-up moves to a minute before the new warning.
+    void appliedLeadPlansAgain() {
+        Ticks x;
+        x.addDated(QStringLiteral("Врач"), QTime(10, 40));
+        x.form->reminders().resetRows();
+        QVERIFY(x.showAndWait());
+        QTRY_VERIFY_WITH_TIMEOUT(x.sleeping(), 3000);
+        QVERIFY(x.parts().ReminderWake.remainingMs() > 30 * 60000);
+        x.parts().Panel_NastrN->Spin_ZaSkolkPredupr->setValue(30);
+        x.parts().Button_Prim->click();
+        QCOMPARE(x.form->state().Nastr.ZaSkolkPredupr, 30);
+        QVERIFY(x.sleeping());
+        const qint64 left = x.parts().ReminderWake.remainingMs();
+        QVERIFY2(left <= 10 * 60000 - kReminderWakeAheadMs && left > 10 * 60000 - kReminderWakeAheadMs - 5000,
+                 qPrintable(QString::number(left)));
     }
 
     // A wake-up that comes ticks, and plans the next one.
