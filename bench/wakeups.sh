@@ -8,7 +8,7 @@
 #      polled by the timer every 60 s with IDLE taken out of the server's capabilities.
 # Wake-ups are the voluntary context switches of all the program's threads (/proc/PID/task/*/status)
 # per second; bytes are counted by a TCP relay between the program and Dovecot, both ways,
-# extrapolated to an hour; memory is Private_Clean + Private_Dirty of /proc/PID/smaps_rollup.
+# extrapolated to an hour; memory is Private_Dirty / Private_Clean of /proc/PID/smaps_rollup.
 # LORVU_BENCH_SECONDS (default 60) and LORVU_BENCH_ACCOUNT_SECONDS (default 300) set the spans,
 # LORVU_BENCH_ONLY picks cases ("shown tray idle poll").
 set -euo pipefail
@@ -65,8 +65,11 @@ sampleSwitches() { # PID SECONDS: prints the switches during the span
   for t in "${!last[@]}"; do sum=$((sum + last[$t] - first[$t])); done
   echo "$sum"
 }
+# Private memory in MB: the program's own (dirty: heap, stacks, written data) and, after a slash,
+# the clean pages of files only it maps (library code no other running program shares with it).
 private_mb() { # PID
-  awk '/^Private_(Clean|Dirty)/ {s += $2} END {printf "%.1f", s / 1024}' /proc/"$1"/smaps_rollup
+  awk '/^Private_Dirty/ {d = $2} /^Private_Clean/ {c = $2} END {printf "%.1f/%.1f", d / 1024, c / 1024}' \
+    /proc/"$1"/smaps_rollup
 }
 
 # A program folder of its own with a home of its own; $1 names it. Prints the folder.
@@ -156,6 +159,7 @@ PY
 
 echo "Lorvu Mail wake-ups: $BIN"
 printf '%-44s %12s %12s %14s %8s\n' "case" "wake-ups/s" "private MB" "bytes/hour" "links"
+printf '%-44s %12s %12s\n' "" "" "dirty/clean"
 
 only=${LORVU_BENCH_ONLY:-shown tray idle poll}
 if [[ " $only " == *" shown "* ]]; then
