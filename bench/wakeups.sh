@@ -16,6 +16,9 @@ BIN=$(cd "$1" && pwd) SUPPORT=$(cd "$2" && pwd)
 SPAN=${LORVU_BENCH_SECONDS:-60}
 ACCOUNT_SPAN=${LORVU_BENCH_ACCOUNT_SECONDS:-300}
 SETTLE=${LORVU_BENCH_SETTLE:-15}
+# With accounts the start takes longer: the first pass, then one check for each watcher that
+# comes up (IDLE); the span starts when they are over.
+ACCOUNT_SETTLE=${LORVU_BENCH_ACCOUNT_SETTLE:-90}
 for t in Xvfb openbox trayer dovecot python3; do
   command -v "$t" >/dev/null || { echo "missing: $t (bash scripts/install-deps.sh --test)"; exit 1; }
 done
@@ -98,12 +101,12 @@ print(json.dumps(j))' "$day" | inProgram "$d" "$BIN/lorvu-mail-tool" data write 
 }
 # Starts the program of DIR, lets it settle, and measures it for SECONDS.
 # Prints "wakeups-per-second private-MB bytes-per-hour links-opened" (the last two through the relay).
-measure() { # DIR SECONDS [relay-count-file]
-  local d=$1 span=$2 count=${3:-}
+measure() { # DIR SECONDS [relay-count-file [settle-seconds]]
+  local d=$1 span=$2 count=${3:-} settle=${4:-$SETTLE}
   (inProgram "$d" "$d/prog/lorvu-mail") >"$d/out" 2>&1 &
   local p=$!
   pids+=($p)
-  sleep "$SETTLE"
+  sleep "$settle"
   local b0=0 l0=0 b1=0 l1=0
   [[ -n $count ]] && read -r b0 l0 <"$count"
   local switches
@@ -189,7 +192,7 @@ accountsCase() { # NAME EXTRA-DOVECOT-CONFIG INTERVAL LABEL
     accounts+="${accounts:+,}{\"Domain\": \"example.test\", \"Login\": \"user$i\", \"UrlVhod\": \"\", \"Parol\": \"secret\", \"HostIMAP\": \"localhost\", \"PortIMAP\": $relayPort}"
   done
   setUp "$d" <<<"{\"Nastr\": {\"VTray\": true, \"ProvEmSek\": $3}, \"ListEm\": [$accounts]}"
-  read -r w m b l < <(SSL_CERT_FILE=$dir/certs/ca.pem measure "$d" "$ACCOUNT_SPAN" "$work/$1.bytes")
+  read -r w m b l < <(SSL_CERT_FILE=$dir/certs/ca.pem measure "$d" "$ACCOUNT_SPAN" "$work/$1.bytes" "$ACCOUNT_SETTLE")
   printf '%-44s %12s %12s %14s %8s\n' "$4" "$w" "$m" "$b" "$l"
   bash "$SUPPORT/dovecot.sh" stop "$dir" >/dev/null 2>&1 || true
 }
