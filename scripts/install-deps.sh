@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-tools-dev libgl-dev qt6-translations-l10n
   libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libcanberra-dev
+  libxcb1-dev libxcb-xfixes0-dev
   sound-theme-freedesktop
   dpkg-dev
 )

@@ -85,6 +85,8 @@ void CheckScheduler::ZapuskConect(const AListEm& em) {
     if (!m_s.IdetSob)
         m_alert.setTrayHint(now->Login);
     m_s.PotokIdet = true;
+    // The watchdog wakes only while there is a check to watch, whoever started it.
+    switchTimer(m_provPotok, true);
     const qint64 startedAt = m_clock.tickMs();
     try {
         m_runner.start(*now, m_s.Nastr.OtobrTextEm, [this, startedAt](const CheckResult& r) {
@@ -158,6 +160,9 @@ void CheckScheduler::Timer_ProvPotokTimer() {
         OstanovConect();
         m_alert.PokazNovPism();
     }
+    // Nothing left to watch: it sleeps until the next check starts (a pass, the user, an IDLE note).
+    if (!m_s.PotokIdet)
+        m_provPotok.stop();
 }
 
 void CheckScheduler::Button_ProvEmlClick() {

@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
@@ -38,7 +37,7 @@ QColor reminderRowColour(const AListSob& r) {
 
 RemindersController::RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs,
                                          const ErrorReport& errors, ReminderAlerts& alerts, const RemindersWidgets& w,
-                                         QTimer* timer, QLocale locale)
+                                         QLocale locale)
     : m_st(st), m_errors(errors), m_w(w), m_editor(st, clock, dialogs, locale),
       m_scheduler(st, clock, *this, alerts, locale) {
     // The masks and the date field's calendar come with the widgets; the double clicks are ours.
@@ -52,12 +51,6 @@ RemindersController::RemindersController(AppState& st, const Clock& clock, UserD
     connect(m_w.Button_DobavSob, &QAbstractButton::clicked, this, &RemindersController::Button_DobavSobClick);
     connect(m_w.Button_RedaktSob, &QAbstractButton::clicked, this, &RemindersController::Button_RedaktSobClick);
     connect(m_w.Button_UdalSob, &QAbstractButton::clicked, this, &RemindersController::Button_UdalSobClick);
-
-    if (timer) {
-        timer->stop();
-        timer->setInterval(1000);
-        connect(timer, &QTimer::timeout, this, &RemindersController::TimerSobtiyTimer);
-    }
 }
 
 // The two lists ask for the texts of the rows on screen; a row the view still counts while its
@@ -190,8 +183,7 @@ void RemindersController::Date_SobDblClick() {
 }
 
 void RemindersController::TimerSobtiyTimer() {
-    // A timer tick shows nothing when it fails; the next one tries again.
-    m_errors.logged("the reminder tick", [this] { m_scheduler.TimerSobtiyTimer(); });
+    m_scheduler.TimerSobtiyTimer();
 }
 
 bool RemindersController::eventFilter(QObject* watched, QEvent* event) {

@@ -1,8 +1,8 @@
 // The switchboard of the page "Напоминания": it connects the reminder editor's controls
 // (Time_Sob, Date_Sob, Edit_Sob, the seven weekday boxes, the three buttons, ListView_Sob) to the
-// editor logic, keeps the event log ListView_Sobty, and runs the scheduler on TimerSobtiy. The
-// widgets and the timer belong to the window; the controller only borrows them. The alert window,
-// tray, sound and data file are reached through ReminderAlerts.
+// editor logic, keeps the event log ListView_Sobty, and holds the scheduler, whose ticks the window
+// runs on TimerSobtiy (ReminderTicks). The widgets belong to the window; the controller only borrows
+// them. The alert window, tray, sound and data file are reached through ReminderAlerts.
 #pragma once
 
 #include "ReminderEditor.h"
@@ -16,7 +16,6 @@ class ErrorReport;
 class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
-class QTimer;
 class VirtualListView;
 
 struct RemindersWidgets {
@@ -34,11 +33,8 @@ struct RemindersWidgets {
 class RemindersController : public QObject, public ReminderViews {
     Q_OBJECT
 public:
-    // `timer`, when given, is TimerSobtiy: it gets a one-second interval and its ticks, and is left
-    // stopped (the window starts it at the end of its first paint). Without one the window calls
-    // TimerSobtiyTimer itself.
     RemindersController(AppState& st, const Clock& clock, UserDialogs& dialogs, const ErrorReport& errors,
-                        ReminderAlerts& alerts, const RemindersWidgets& w, QTimer* timer, QLocale locale = QLocale());
+                        ReminderAlerts& alerts, const RemindersWidgets& w, QLocale locale = QLocale());
 
     ReminderEditor& editor() { return m_editor; }
     ReminderScheduler& scheduler() { return m_scheduler; }
@@ -67,6 +63,7 @@ public Q_SLOTS:
     void ListView_SobColumnClick(int column);
     void Time_SobDblClick();
     void Date_SobDblClick();
+    // One tick of the scheduler; the window's timer handler catches what it throws.
     void TimerSobtiyTimer();
 
 protected:

@@ -3,6 +3,7 @@
 
 #include "Pictures.h"
 #include "TrayClicks.h"
+#include "TrayHostNotice.h"
 
 #include <QAction>
 #include <QDBusConnection>
@@ -12,9 +13,14 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
+
+namespace {
+constexpr int kNoticeSettleMs = 500;
+}
 
 SystemTray::SystemTray(QWidget* menuParent) : QObject(menuParent), m_clicks(new TrayClicks(this)) {
     setObjectName(QStringLiteral("TrayIcon"));
@@ -39,14 +45,35 @@ SystemTray::SystemTray(QWidget* menuParent) : QObject(menuParent), m_clicks(new 
     connect(m_clicks, &TrayClicks::doubleClicked, this, &SystemTray::doubleClicked);
     m_xembedWatch.setObjectName(QStringLiteral("TrayHostWatch"));
     connect(&m_xembedWatch, &QTimer::timeout, this, &SystemTray::watchHost);
+    m_hostNotice = TrayHostNotice::create();
+    if (m_hostNotice) {
+        m_hostWatch = HostWatch::Notice;
+        connect(m_hostNotice.get(), &TrayHostNotice::ownerChanged, this, &SystemTray::hostNotice);
+    } else if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_hostWatch = HostWatch::Poll;
+    }
 
     followWatcher();
     if (!m_watcherPresent) {
         m_hostPresent = QSystemTrayIcon::isSystemTrayAvailable();
         if (m_hostPresent)
             createIcon();
-        m_xembedWatch.start(kWatchMs);
+        followHost();
     }
+}
+
+// Only an X server has XEmbed hosts; without XFixes there is no notice, and the look every few
+// seconds stays the one way to find a late panel.
+void SystemTray::followHost() {
+    if (m_hostWatch == HostWatch::Poll)
+        m_xembedWatch.start(kWatchMs);
+}
+
+void SystemTray::hostNotice() {
+    watchHost();
+    // Qt's own tray code learns of the change from the host's announcement, which follows the
+    // change of owner; look once more when that has surely come.
+    QTimer::singleShot(kNoticeSettleMs, this, &SystemTray::watchHost);
 }
 
 void SystemTray::createIcon() {
@@ -134,7 +161,7 @@ void SystemTray::watcherGone() {
     if (m_icon)
         m_icon->setVisible(m_visible);
     watchHost();
-    m_xembedWatch.start(kWatchMs);
+    followHost();
 }
 
 void SystemTray::setSniHost(bool present) {

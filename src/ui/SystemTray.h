@@ -7,11 +7,11 @@
 // the session bus by a watcher (org.kde.StatusNotifierWatcher); older panels and plain window
 // managers dock XEmbed icons. A program started with the session often runs before the panel,
 // and panels restart, so the tray follows both: the watcher through the bus's NameOwnerChanged
-// signal, and the XEmbed host by a look every few seconds while there is no watcher (Qt gives
-// no event for it). While a watcher is there the icon is a StatusNotifierItem of our own; Qt's
-// QSystemTrayIcon is used for XEmbed only, and is never even asked about the tray while a
-// watcher is there, since it would then take the watcher for good and never dock again.
-// Clicks pass through TrayClicks, which tells a click from a double click on either kind.
+// signal, and the XEmbed host by the X server's notice that the tray selection changed owner
+// (TrayHostNotice); only an X server without XFixes leaves a look every few seconds. While a watcher is there the icon
+// is a StatusNotifierItem of our own; Qt's QSystemTrayIcon is used for XEmbed only, and is never even asked about the
+// tray while a watcher is there, since it would then take the watcher for good and never dock again. Clicks pass
+// through TrayClicks, which tells a click from a double click on either kind.
 #pragma once
 
 #include "StatusNotifierItem.h"
@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QDBusServiceWatcher;
@@ -29,6 +30,7 @@ class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 class TrayClicks;
+class TrayHostNotice;
 
 class SystemTray : public QObject, public TrayView {
     Q_OBJECT
@@ -46,9 +48,15 @@ public:
 
     // True when the desktop shows tray icons; otherwise the window must not hide into one.
     bool available() const { return m_sniHost || (m_icon != nullptr && m_hostPresent); }
-    // Looks for an XEmbed tray host now (the timer does it every kWatchMs while there is no watcher).
+    // Looks for an XEmbed tray host now: on the X server's notice, or every kWatchMs where it
+    // gives none, while there is no watcher.
     void watchHost();
     static constexpr int kWatchMs = 2000;
+    // How the XEmbed host is followed: by the server's notice, by looking every kWatchMs, or not
+    // at all (no X server: Wayland, the offscreen platform).
+    enum class HostWatch { Notice, Poll, None };
+    HostWatch hostWatch() const { return m_hostWatch; }
+    bool lookingEverySoOften() const { return m_xembedWatch.isActive(); }
     const QPixmap& pictureAt(int index) const { return m_pictures.at(size_t(index)); }
     // The StatusNotifierItem, while a watcher is there (null before the first one came).
     const StatusNotifierItem* notifierItem() const { return m_sni; }
@@ -76,6 +84,8 @@ private:
     void watcherGone();
     void setSniHost(bool present);
     void showSni();
+    void followHost();
+    void hostNotice();
 
     std::array<QPixmap, TrayView::PictureCount> m_pictures;
     std::array<SniPixmaps, TrayView::PictureCount> m_sniPictures; // made when first needed
@@ -83,7 +93,9 @@ private:
     StatusNotifierItem* m_sni = nullptr;
     QDBusServiceWatcher* m_watcherFollow = nullptr;
     TrayClicks* m_clicks;
-    QTimer m_xembedWatch;
+    QTimer m_xembedWatch;                         // the look every kWatchMs, without XFixes only
+    std::unique_ptr<TrayHostNotice> m_hostNotice; // the server's notice, under X11 with XFixes
+    HostWatch m_hostWatch = HostWatch::None;
     int m_picture = TrayView::Rest;
     QString m_hint;
     bool m_visible = false;

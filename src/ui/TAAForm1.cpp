@@ -16,6 +16,7 @@
 #include "NetworkDate.h"
 #include "Paths.h"
 #include "QuitWatch.h"
+#include "ReminderTicks.h"
 #include "RemindersController.h"
 #include "SettingsController.h"
 #include "Shell.h"
@@ -94,7 +95,6 @@ void TAAForm1::connectComponents() {
     tick(p.Timer_ProvEm, "Timer_ProvEm", &TAAForm1::Timer_ProvEmTimer);
     tick(p.Timer_ProvPotok, "Timer_ProvPotok", &TAAForm1::Timer_ProvPotokTimer);
     tick(p.Timer_MorgIcon, "Timer_MorgIcon", &TAAForm1::Timer_MorgIconTimer);
-    tick(p.TimerSobtiy, "TimerSobtiy", &TAAForm1::TimerSobtiyTimer);
 
     connect(p.TrayIcon->ObnovProvEm, &QAction::triggered, this, [this] { Button_ProvEmlClick(); });
     connect(p.TrayIcon->OtkrProg, &QAction::triggered, this, &TAAForm1::TrayIconDblClick);

@@ -21,6 +21,7 @@ class IdleWatchers;
 class NetworkDateQuery;
 class QuitWatch;
 class ReminderAlerts;
+class ReminderTicks;
 class RemindersController;
 class SettingsController;
 class UnsavedChanges;
@@ -137,6 +138,7 @@ private:
     void startIdleWatchers();
     std::unique_ptr<ReminderAlerts> m_reminderAlerts;
     std::unique_ptr<RemindersController> m_reminders;
+    std::unique_ptr<ReminderTicks> m_reminderTicks; // when TimerSobtiy runs
     std::unique_ptr<AccountsController> m_accounts;
     std::unique_ptr<SettingsController> m_settings;
     bool m_firstPaintRequested = false;

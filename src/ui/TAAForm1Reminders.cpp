@@ -4,10 +4,12 @@
 #include "EventsGroup.h"
 #include "MailController.h"
 #include "ReminderAlertsAdapter.h"
+#include "ReminderTicks.h"
 #include "RemindersController.h"
 #include "RemindersGroup.h"
 #include "TAAForm1.h"
 #include "UnsavedChanges.h"
+#include "VirtualListView.h"
 #include "WindowParts.h"
 #include "WindowServices.h"
 
@@ -32,9 +34,20 @@ void TAAForm1::buildReminders() {
     w.Button_UdalSob = g.Button_UdalSob;
     w.ListView_Sob = g.ListView_Sob;
     w.ListView_Sobty = m_parts->GroupBox_Sobty->ListView_Sobty;
-    // TimerSobtiy is connected to TimerSobtiyTimer with the other timers.
     m_reminders = std::make_unique<RemindersController>(m_state, m_services->clock, m_services->dialogs, *m_errors,
-                                                        *m_reminderAlerts, w, nullptr, QLocale());
+                                                        *m_reminderAlerts, w, QLocale());
+
+    // TimerSobtiy ticks each second only while that shows or decides something; a tick shows
+    // nothing when it fails, and the next one tries again.
+    const auto listShown = [this, w] {
+        return (w.ListView_Sob->isVisible() || w.ListView_Sobty->isVisible()) && !isMinimized();
+    };
+    const auto tick = [this] { m_errors->logged("TimerSobtiy", [this] { TimerSobtiyTimer(); }); };
+    m_reminderTicks = std::make_unique<ReminderTicks>(m_parts->TimerSobtiy, m_parts->ReminderWake, m_state,
+                                                      m_services->clock, listShown, tick);
+    m_reminderTicks->watch(w.ListView_Sob);
+    m_reminderTicks->watch(w.ListView_Sobty);
+    m_reminderTicks->watch(this);
 }
 
 void TAAForm1::TimerSobtiyTimer() {

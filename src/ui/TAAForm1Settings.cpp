@@ -12,6 +12,7 @@
 #include "ErrorReport.h"
 #include "ImapDirectory.h"
 #include "ImapDirectoryDownload.h"
+#include "ReminderTicks.h"
 #include "ReminderTimes.h"
 #include "RemindersController.h"
 #include "SettingsController.h"
@@ -48,6 +49,10 @@ void TAAForm1::buildSettings() {
     m_settings = std::make_unique<SettingsController>(
         SettingsControls{*p.Panel_Nastr, *p.Panel_NastrN, *p.Button_Prim, *p.Button_PrimN}, m_state,
         m_services->dialogs, m_services->autostart, std::move(h));
+    // Either button applies the reminder settings too (the lead, today's passed ones): once they
+    // are in, the reminder tick plans again.
+    for (QPushButton* b : {p.Button_Prim, p.Button_PrimN})
+        connect(b, &QPushButton::clicked, m_reminderTicks.get(), &ReminderTicks::settingsChanged);
 }
 
 void TAAForm1::ZapolnNastr() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Skins.h"
+#include "WakeAlarm.h"
 
 #include <QTimer>
 
@@ -50,6 +51,8 @@ struct WindowParts {
     QTimer Timer_ProvPotok;
     QTimer Timer_MorgIcon;
     QTimer TimerSobtiy;
+    // TimerSobtiy's single wake-up while the reminders have nothing to do (ReminderTicks).
+    WakeAlarm ReminderWake;
 
     // Components.
     SkinEngine SkinData;

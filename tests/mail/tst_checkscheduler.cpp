@@ -142,10 +142,26 @@ private Q_SLOTS:
         QCOMPARE(h.s.ListVidSoob[0].Vid, 1);
         QCOMPARE(h.s.ListVidSoob[1].Vid, kVidCheckFailure);
         QCOMPARE(h.s.KolNovPism, 1);
+        QVERIFY(!h.provPotok.isActive()); // nothing left to watch
 
         h.sch.Timer_ProvPotokTimer(); // idle: nothing to stop
         QCOMPARE(h.runner.stops, 1);
         QCOMPARE(h.s.SchetPotok, 0);
+    }
+
+    // A check started outside a pass (an IDLE note) is watched too, and the watchdog sleeps after it.
+    void watchdogOnlyWhileACheckRuns() {
+        MailHarness h;
+        AListEm& em = h.dobavEm(QStringLiteral("slow"));
+        h.runner.durationMs[QStringLiteral("slow")] = -1;
+        QVERIFY(!h.provPotok.isActive());
+        QVERIFY(h.sch.checkAccountNow(em.Id));
+        QVERIFY(h.s.PotokIdet);
+        QVERIFY(h.provPotok.isActive());
+        h.s.SchetPotok = h.s.MaxSchetPotok;
+        h.sch.Timer_ProvPotokTimer();
+        QVERIFY(!h.s.PotokIdet);
+        QVERIFY(!h.provPotok.isActive());
     }
 
     void intervalStaysUsable_data() {

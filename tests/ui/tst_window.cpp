@@ -137,7 +137,8 @@ private Q_SLOTS:
             QVERIFY(!f.isVisible());
         else
             QTRY_VERIFY(f.isMinimized()); // no tray host: minimised, never lost
-        QVERIFY(f.parts().TimerSobtiy.isActive());
+        // The reminder tick is on: each second, or asleep until its next instant after a tick.
+        QVERIFY(f.parts().TimerSobtiy.isActive() || f.parts().ReminderWake.isArmed());
 
         f.TrayIconDblClick(); // "Открыть"
         QVERIFY(!f.parts().TrayIcon->isTrayVisible());
