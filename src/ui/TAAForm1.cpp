@@ -22,6 +22,7 @@
 #include "SystemTray.h"
 #include "UnsavedChanges.h"
 #include "UserDialogs.h"
+#include "WakeUpDetector.h"
 #include "WindowParts.h"
 #include "WindowServices.h"
 #include "Yazik.h"

@@ -170,6 +170,31 @@ private Q_SLOTS:
         QVERIFY(h.provEm.isActive());
     }
 
+    // A check asked for by the server's news shows the checking picture as a pass does; it waits
+    // while a pass runs, and the end of the pass (or of the check) is told.
+    void checkAccountNow() {
+        MailHarness h;
+        AListEm& a = h.dobavEm(QStringLiteral("a"));
+        h.dobavEm(QStringLiteral("b"));
+        int ended = 0;
+        h.sch.onCheckEnded([&] { ++ended; });
+        QVERIFY(h.sch.checkAccountNow(a.Id));
+        QCOMPARE(h.runner.started, QStringList({"a"}));
+        QCOMPARE(h.tray.pictures, QList<int>({11, 0}));
+        QCOMPARE(ended, 1);
+        bool refused = false;
+        h.meanwhile = [&] {
+            // In the pause after the pass's check of "a": no worker runs, but the pass does; a check
+            // started here would be stopped by the pass's next one.
+            if (h.runner.started.size() == 2 && !h.s.PotokIdet && !refused)
+                refused = !h.sch.checkAccountNow(a.Id);
+        };
+        h.sch.ProvPochtu(true);
+        QVERIFY(refused);
+        QCOMPARE(h.runner.started, QStringList({"a", "a", "b"}));
+        QCOMPARE(ended, 2); // the pass, once: not each of its checks
+    }
+
     void passInsideAPass() {
         MailHarness h;
         h.dobavEm(QStringLiteral("a"));
