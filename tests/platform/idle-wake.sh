@@ -32,7 +32,7 @@ waitline() { # SECONDS REGEX: a line of the report matches
   grep -qE "$2" "$report" 2>/dev/null || fail "no line like '$2' within $1 s"
 }
 say() { echo "$*" >>"$report.in"; }
-logins() { grep -c 'imap-login: Login: user=<user@example.test>' "$work/dovecot/dovecot.log" || true; }
+logins() { grep -c 'imap-login: .*Login: user=<user@example.test>' "$work/dovecot/dovecot.log" || true; }
 letter() { # SUBJECT: a letter of now into INBOX
   printf 'From: Anna <anna@example.org>\r\nSubject: %s\r\nDate: %s\r\n\r\nHi.\r\n' "$1" "$(date -R)" >"$work/letter.eml"
   bash "$SUPPORT/dovecot.sh" deliver "$work/dovecot" user@example.test "$work/letter.eml"

@@ -101,6 +101,7 @@ private Q_SLOTS:
         qInfo("random moments from seed %u", seed);
         QRandomGenerator moments(seed);
         const QDateTime base = QDateTime::currentDateTime().addSecs(-600);
+        qint64 slowest = 0;
         for (int i = 1; i <= 20; ++i) {
             QTest::qWait(int(moments.bounded(3000u)));
             QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("Random %1").arg(i), base.addSecs(i * 10))));
@@ -110,7 +111,9 @@ private Q_SLOTS:
             QVERIFY2(sinceDelivery.elapsed() <= 2000,
                      qPrintable(
                          QStringLiteral("letter %1 alerted %2 ms after delivery").arg(i).arg(sinceDelivery.elapsed())));
+            slowest = std::max(slowest, sinceDelivery.elapsed());
         }
+        qInfo("the slowest of 20 letters was alerted %lld ms after delivery", slowest);
         QCOMPARE(f.idleWatchers().connections(), 1);
         f.parts().AdvAlertWindow1->hide();
         f.Zavershenie();
