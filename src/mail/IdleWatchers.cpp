@@ -132,11 +132,14 @@ void IdleWatchers::checkRequested() {
         return;
     }
     while (!m_requested.empty()) {
+        // Taken before the check: news that comes during it asks anew and makes one more after it.
         const quint64 id = *m_requested.begin();
+        m_requested.erase(m_requested.begin());
         // A pass or a check runs: this one follows when the scheduler tells that it has ended.
-        if (!m_scheduler.checkAccountNow(id))
+        if (!m_scheduler.checkAccountNow(id)) {
+            m_requested.insert(id);
             return;
-        m_requested.erase(id);
+        }
     }
 }
 

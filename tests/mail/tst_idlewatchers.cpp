@@ -143,6 +143,31 @@ private Q_SLOTS:
         QVERIFY(!h.sch.busy());
     }
 
+    // A letter that comes while its account's check runs may have come too late for that check:
+    // one more follows it.
+    void newsDuringItsOwnCheckMakesOneMore() {
+        MailHarness h;
+        addAccount(h, m_server->port());
+        IdleWatchers w(h.s, h.sch);
+        w.follow();
+        QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 1, 10000);
+        h.runner.durationMs[QStringLiteral("user")] = 2000;
+        bool second = false;
+        h.meanwhile = [&] {
+            if (!second && h.runner.started.size() == 1)
+                second = m_server->deliver(kUser, letter(71));
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        };
+        QVERIFY(m_server->deliver(kUser, letter(70)));
+        QTRY_VERIFY_WITH_TIMEOUT(h.runner.started.size() >= 1, 5000);
+        QVERIFY(second);
+        h.meanwhile = nullptr;
+        QTRY_COMPARE_WITH_TIMEOUT(h.runner.started.size(), 2, 5000);
+        QTest::qWait(IdleWatchers::kGatherMs + 300);
+        QCOMPARE(h.runner.started.size(), 2);
+    }
+
     // Links dead without a word (the computer slept): no news comes through them. A wake-up opens
     // every watcher anew and checks every account at once.
     void wakeUpReopensAndChecksEveryAccount() {
