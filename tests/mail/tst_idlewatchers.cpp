@@ -151,7 +151,7 @@ private Q_SLOTS:
         IdleWatchers w(h.s, h.sch);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 1, 10000);
-        h.runner.durationMs[QStringLiteral("user")] = 2000;
+        h.runner.durationMs[QStringLiteral("user")] = 5000; // about 10 s of real time, for Dovecot's news
         bool second = false;
         h.meanwhile = [&] {
             if (!second && h.runner.started.size() == 1)
@@ -160,10 +160,10 @@ private Q_SLOTS:
             QThread::msleep(20);
         };
         QVERIFY(m_server->deliver(kUser, letter(70)));
-        QTRY_VERIFY_WITH_TIMEOUT(h.runner.started.size() >= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(h.runner.started.size() >= 1, 20000);
         QVERIFY(second);
         h.meanwhile = nullptr;
-        QTRY_COMPARE_WITH_TIMEOUT(h.runner.started.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.runner.started.size(), 2, 15000);
         QTest::qWait(IdleWatchers::kGatherMs + 300);
         QCOMPARE(h.runner.started.size(), 2);
     }
