@@ -37,6 +37,7 @@ void CheckScheduler::ProvPochtu(bool vse) {
     m_provPotok.stop();
     m_alert.switchBlinking(m_s.IdetSob);
     m_s.SchetPotok = 0;
+    ++m_passes;
     try {
         m_alert.setTrayPicture(kPictureChecking);
         switchTimer(m_provPotok, true);
@@ -68,6 +69,13 @@ void CheckScheduler::ProvPochtu(bool vse) {
     // A pass run inside this one may have switched them on already; that countdown goes on.
     switchTimer(m_provEm, true);
     switchTimer(m_provPotok, true);
+    --m_passes;
+    checkEnded();
+}
+
+void CheckScheduler::checkEnded() {
+    if (m_checkEnded && !busy())
+        m_checkEnded();
 }
 
 void CheckScheduler::ZapuskConect(const AListEm& em) {
@@ -95,6 +103,7 @@ void CheckScheduler::ZapuskConect(const AListEm& em) {
             if (m_handover)
                 m_handover(m_s, judgeStoppedCheck(r, m_clock.tickMs() - startedAt, kWaitForCheckMs));
             m_s.PotokIdet = false;
+            checkEnded();
         });
     } catch (...) {
         // Not absorbed: the pass above reports it.
@@ -171,14 +180,23 @@ void CheckScheduler::Button_ProvEmlClick() {
 }
 
 bool CheckScheduler::checkAccountNow(quint64 emId) {
-    if (m_ending || m_s.PotokIdet)
+    if (m_ending || busy())
         return false;
     const AListEm* em = m_s.findAccount(emId);
     if (!em)
         return true;
-    ZapuskConect(*em);
+    ++m_passes;
+    m_alert.switchBlinking(m_s.IdetSob);
+    m_alert.setTrayPicture(kPictureChecking);
+    try {
+        ZapuskConect(*em);
+    } catch (...) {
+        // As in a pass: a check that cannot be started ends with the composition all the same.
+    }
     ZhdatConect(kWaitForCheckMs);
     m_alert.PokazNovPism();
+    --m_passes;
+    checkEnded();
     return true;
 }
 

@@ -47,9 +47,14 @@ public:
     // account is then checked one interval from now, without waiting for the settings' apply.
     void accountAdded();
     // One check of one account outside the passes (the server said its INBOX changed): the same
-    // check and composition as a pass makes, gate included. False when a check runs already (the
-    // caller asks again later) or the account is gone.
+    // checking picture, check and composition as a pass makes, gate included. False when a pass or
+    // a check runs already: the caller asks again when told that it ended (onCheckEnded). True
+    // when done, or when the account is gone.
     bool checkAccountNow(quint64 emId);
+    // Told (on the main thread) whenever a check or a pass has ended, so a check that had to wait
+    // can be made then.
+    void onCheckEnded(std::function<void()> ended) { m_checkEnded = std::move(ended); }
+    bool busy() const { return m_passes > 0 || m_s.PotokIdet; }
 
     // The check interval in milliseconds, kept within what a timer can hold.
     static int checkIntervalMs(qint32 provEmSek);
@@ -70,4 +75,7 @@ private:
     ErrorSink& m_errors;
     bool m_ending = false;
     bool m_waitingForAccount = false; // the check timer is off because a tick found no account
+    int m_passes = 0;                 // passes and single checks in progress, nested ones included
+    std::function<void()> m_checkEnded;
+    void checkEnded();
 };

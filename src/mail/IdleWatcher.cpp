@@ -127,8 +127,9 @@ void IdleWatcher::idleLoop(IdleSession& session, TlsConnection& conn, bool& idle
         sinceHeard.start();
         qint64 lastChatterAt = -1;
         for (;;) {
-            const qint64 silenceMs =
-                serverKeepAliveMs > 0 ? std::min<qint64>(m_t.silenceMs, 2 * serverKeepAliveMs) : m_t.silenceMs;
+            const qint64 silenceMs = serverKeepAliveMs > 0
+                                         ? std::min<qint64>(m_t.silenceMs, serverKeepAliveMs + kSilenceGraceMs)
+                                         : m_t.silenceMs;
             const qint64 waitMs = std::min(m_t.reIdleMs - sinceIdle.elapsed(), silenceMs - sinceHeard.elapsed());
             if (waitMs <= 0)
                 break;

@@ -9,8 +9,12 @@
 // Rules:
 // - An IDLE is ended (DONE) and begun again every reIdleMs; RFC 2177 section 3 asks for less than
 //   29 minutes, since servers may drop an idle client after 30.
-// - A link silent for silenceMs, or for twice the server's own keep-alive interval once one has
-//   been seen, is probed with DONE; no answer within answerMs means the link is dead.
+// - A link silent for silenceMs is probed with DONE; no answer within answerMs means the link is
+//   dead. A server that says "still here" more often than that (its interval seen twice) is
+//   probed once it has been silent for that interval and kSilenceGraceMs more. The defaults find a
+//   link that died without a word (a NAT that forgot it, a relay gone quiet, which the socket's
+//   keep-alive cannot see) within three minutes, so a letter is never later than that: 150 s of
+//   silence at most, then 15 s for the answer.
 // - A closed or failed link is opened again after a back-off that doubles from firstRetryMs up to
 //   maxRetryMs; a successful IDLE resets it.
 // - stop() from any thread ends every wait at once through the connection's abort.
@@ -27,8 +31,8 @@
 
 struct IdleTimings {
     int reIdleMs = 25 * 60 * 1000;
-    int silenceMs = 10 * 60 * 1000;
-    int answerMs = 30 * 1000;
+    int silenceMs = 150 * 1000;
+    int answerMs = 15 * 1000;
     int firstRetryMs = 1000;
     int maxRetryMs = 5 * 60 * 1000;
     ImapTimeouts timeouts{20000, 60000, 0}; // no deadline: the connection lives as long as it may
@@ -49,6 +53,8 @@ struct IdleNote {
 class IdleWatcher : public QThread {
     Q_OBJECT
 public:
+    static constexpr int kSilenceGraceMs = 20 * 1000;
+
     // `notify` runs on the watcher's thread; it must pass the note on to wherever it is wanted.
     using Notify = std::function<void(const IdleNote&)>;
 

@@ -10,9 +10,15 @@ IdleWatchers::IdleWatchers(AppState& state, CheckScheduler& scheduler, CheckGate
     m_gather.setSingleShot(true);
     m_gather.setInterval(kGatherMs);
     connect(&m_gather, &QTimer::timeout, this, &IdleWatchers::checkRequested);
+    // Queued: the scheduler tells from inside a check's hand-over, where no new check may start.
+    m_scheduler.onCheckEnded([this] {
+        if (!m_requested.empty() && !m_gather.isActive())
+            QMetaObject::invokeMethod(this, &IdleWatchers::checkRequested, Qt::QueuedConnection);
+    });
 }
 
 IdleWatchers::~IdleWatchers() {
+    m_scheduler.onCheckEnded({});
     stopAll();
 }
 
@@ -42,19 +48,7 @@ void IdleWatchers::follow() {
             retire(std::move(it->second.watcher));
             m_watchers.erase(it);
         }
-        // Notes come on the watcher's thread; the queued call drops them once this object is gone.
-        QPointer<IdleWatchers> self(this);
-        auto watcher = std::make_unique<IdleWatcher>(*em, m_timings, [self](const IdleNote& n) {
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, n] {
-                    if (self)
-                        self->onNote(n);
-                },
-                Qt::QueuedConnection);
-        });
-        watcher->start();
-        m_watchers[em->Id] = Entry{std::move(watcher), *em};
+        startWatcher(*em);
     }
     for (auto it = m_watchers.begin(); it != m_watchers.end();) {
         if (present.count(it->first)) {
@@ -66,10 +60,45 @@ void IdleWatchers::follow() {
     }
 }
 
+void IdleWatchers::startWatcher(const AListEm& em) {
+    // Notes come on the watcher's thread; the queued call drops them once this object is gone.
+    QPointer<IdleWatchers> self(this);
+    auto watcher = std::make_unique<IdleWatcher>(em, m_timings, [self](const IdleNote& n) {
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, n] {
+                if (self)
+                    self->onNote(n);
+            },
+            Qt::QueuedConnection);
+    });
+    watcher->start();
+    m_watchers[em.Id] = Entry{std::move(watcher), em};
+}
+
+void IdleWatchers::wakeUp() {
+    if (!DostupOk()) {
+        stopAll();
+        return;
+    }
+    // The old links may be dead without knowing it; waiting for their probes would take minutes.
+    endWatchers();
+    follow();
+    for (const auto& em : m_s.ListEm)
+        m_requested.insert(em->Id);
+    m_gather.stop();
+    checkRequested();
+}
+
 void IdleWatchers::onNote(const IdleNote& note) {
     auto it = m_watchers.find(note.emId);
     if (it == m_watchers.end())
         return;
+    // The gate closed since the watchers started (a new start-up password applied).
+    if (!DostupOk()) {
+        stopAll();
+        return;
+    }
     switch (note.kind) {
     case IdleNote::Connected:
         ++m_connections;
@@ -104,13 +133,14 @@ void IdleWatchers::checkRequested() {
         return;
     }
     while (!m_requested.empty()) {
+        // Taken before the check: news that comes during it asks anew and makes one more after it.
         const quint64 id = *m_requested.begin();
+        m_requested.erase(m_requested.begin());
+        // A pass or a check runs: this one follows when the scheduler tells that it has ended.
         if (!m_scheduler.checkAccountNow(id)) {
-            // A check runs (a pass, or the user's): this one follows it.
-            m_gather.start();
+            m_requested.insert(id);
             return;
         }
-        m_requested.erase(id);
     }
 }
 
@@ -130,15 +160,24 @@ void IdleWatchers::letGo(IdleWatcher* loose) {
         loose->deleteLater();
 }
 
-void IdleWatchers::stopAll() {
+bool IdleWatchers::stopAll() {
     m_gather.stop();
     m_requested.clear();
+    return endWatchers();
+}
+
+// All at once: each ends within moments of its stop, so together they take no longer than one.
+bool IdleWatchers::endWatchers() {
     for (auto& [id, e] : m_watchers)
         e.watcher->requestStop();
     const QDeadlineTimer deadline(kStopWaitMs);
+    bool all = true;
     for (auto& [id, e] : m_watchers) {
-        if (!e.watcher->wait(deadline))
+        if (!e.watcher->wait(deadline)) {
+            all = false;
             letGo(e.watcher.release());
+        }
     }
     m_watchers.clear();
+    return all;
 }

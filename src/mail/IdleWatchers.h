@@ -2,7 +2,9 @@
 // offers IDLE, started, restarted when the account's server or sign-in changes, and stopped when the
 // account goes or the program ends. A watcher's news, or its coming back after a lost link, asks the
 // scheduler to check that account now. Requests within kGatherMs make one check; a request while a
-// check runs is kept and made once that check has ended. Nothing here is stored.
+// pass or a check runs is kept and made when the scheduler tells that it has ended. After the
+// computer slept or the program was frozen (wakeUp), every watcher is opened anew, since its link
+// may have died without a word, and every account is checked once. Nothing here is stored.
 #pragma once
 
 #include "CheckGate.h"
@@ -30,8 +32,11 @@ public:
     // Brings the watchers in line with ListEm: new accounts get one, edited ones a new one, deleted
     // ones lose theirs. Accounts whose server has no IDLE are left to the timer until edited.
     void follow();
-    // Ends every watcher, waiting at most kStopWaitMs in all.
-    void stopAll();
+    // Ends every watcher, waiting at most kStopWaitMs in all. False when one did not end in that
+    // time (it was let go and ends on its own).
+    bool stopAll();
+    // The computer slept or the program was frozen: every watcher anew, every account checked once.
+    void wakeUp();
     int running() const { return int(m_watchers.size()); }
     // Links made by the watchers so far, first ones and reconnections.
     int connections() const { return m_connections; }
@@ -45,6 +50,8 @@ private:
     void onNote(const IdleNote& note);
     void request(quint64 emId);
     void checkRequested();
+    void startWatcher(const AListEm& em);
+    bool endWatchers();
     void retire(std::unique_ptr<IdleWatcher> w);
     void letGo(IdleWatcher* loose);
 

@@ -24,6 +24,7 @@
 #include "SystemTray.h"
 #include "UnsavedChanges.h"
 #include "UserDialogs.h"
+#include "WakeUpDetector.h"
 #include "WindowLanguageReceiver.h"
 #include "WindowParts.h"
 #include "WindowServices.h"

@@ -18,6 +18,7 @@ class AccountsController;
 class ErrorReport;
 class MailController;
 class IdleWatchers;
+class WakeUpDetector;
 class NetworkDateQuery;
 class QuitWatch;
 class ReminderAlerts;
@@ -37,6 +38,8 @@ public:
     AppState& state() { return m_state; }
     // The controls, timers and components, for the program's entry point and the tests.
     WindowParts& parts() { return *m_parts; }
+    IdleWatchers& idleWatchers() { return *m_idle; }
+    WakeUpDetector* wakeUps() { return m_wake.get(); } // null until the start-up check passed
     // The controllers that tests drive directly.
     AccountsController& accounts() { return *m_accounts; }
     RemindersController& reminders() { return *m_reminders; }
@@ -134,7 +137,8 @@ private:
     std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<QuitWatch> m_quitWatch;
     std::unique_ptr<MailController> m_mail;
-    std::unique_ptr<IdleWatchers> m_idle; // IDLE beside the timer, once the start-up check passed
+    std::unique_ptr<IdleWatchers> m_idle;   // IDLE beside the timer, once the start-up check passed
+    std::unique_ptr<WakeUpDetector> m_wake; // started with the watchers
     void startIdleWatchers();
     std::unique_ptr<ReminderAlerts> m_reminderAlerts;
     std::unique_ptr<RemindersController> m_reminders;

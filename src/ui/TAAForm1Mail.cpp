@@ -10,6 +10,7 @@
 #include "SystemTray.h"
 #include "TAAForm1.h"
 #include "VirtualListView.h"
+#include "WakeUpDetector.h"
 #include "WindowParts.h"
 #include "WindowServices.h"
 
@@ -24,9 +25,16 @@ void TAAForm1::buildMail() {
 }
 
 // Accounts added, edited, moved or deleted show in the account list; the watchers follow it (a
-// watcher whose account is unchanged goes on untouched).
+// watcher whose account is unchanged goes on untouched). After a sleep or a freeze they start anew.
 void TAAForm1::startIdleWatchers() {
     m_idle->follow();
+    static const SystemWakeClocks clocks;
+    m_wake = std::make_unique<WakeUpDetector>(clocks);
+    connect(m_wake.get(), &WakeUpDetector::wokeUp, m_idle.get(), [this] {
+        if (!m_finished)
+            m_idle->wakeUp();
+    });
+    m_wake->start();
     QAbstractItemModel* accounts = m_parts->GroupBox_NastrEm->ListView_Em->model();
     const auto follow = [this] {
         if (!m_finished)

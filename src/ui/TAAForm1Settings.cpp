@@ -4,7 +4,9 @@
 // the reminder countdowns, the alert window, the language, the skin style and the save. The
 // server directory is downloaded off the main thread; its domains reach the domain box when the
 // download ends.
+#include "IdleWatchers.h"
 #include "TAAForm1.h"
+#include "WakeUpDetector.h"
 
 #include "AccountsController.h"
 #include "AlertWindow.h"
@@ -44,7 +46,12 @@ void TAAForm1::buildSettings() {
     h.StilOkna = [this](quint8 index) { StilOkna(index); };
     h.ZapisDannyh = [this] { ZapisDannyh(); };
     h.showError = [this](const QString& text) { m_errors->show(text); };
-    h.applied = [this](const SettingsFields& fields) { m_unsaved->fieldsApplied(fields); };
+    h.applied = [this](const SettingsFields& fields) {
+        m_unsaved->fieldsApplied(fields);
+        // A new start-up password closes the gate: the watchers stop with it (and start when it opens).
+        if (m_wake)
+            m_idle->follow();
+    };
     const WindowParts& p = *m_parts;
     m_settings = std::make_unique<SettingsController>(
         SettingsControls{*p.Panel_Nastr, *p.Panel_NastrN, *p.Button_Prim, *p.Button_PrimN}, m_state,

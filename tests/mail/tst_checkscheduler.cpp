@@ -152,7 +152,7 @@ private Q_SLOTS:
     // A check started outside a pass (an IDLE note) is watched too, and the watchdog sleeps after it.
     void watchdogOnlyWhileACheckRuns() {
         MailHarness h;
-        AListEm& em = h.dobavEm(QStringLiteral("slow"));
+        AListEm& em = h.addAccount(QStringLiteral("slow"));
         h.runner.durationMs[QStringLiteral("slow")] = -1;
         QVERIFY(!h.provPotok.isActive());
         QVERIFY(h.sch.checkAccountNow(em.Id));
@@ -214,6 +214,31 @@ private Q_SLOTS:
         QCOMPARE(h.tray.pictures.last(), 0);
         QVERIFY(h.provEm.isActive());
         QVERIFY(h.provPotok.isActive());
+    }
+
+    // A check asked for by the server's news shows the checking picture as a pass does; it waits
+    // while a pass runs, and the end of the pass (or of the check) is told.
+    void checkAccountNow() {
+        MailHarness h;
+        AListEm& a = h.addAccount(QStringLiteral("a"));
+        h.addAccount(QStringLiteral("b"));
+        int ended = 0;
+        h.sch.onCheckEnded([&] { ++ended; });
+        QVERIFY(h.sch.checkAccountNow(a.Id));
+        QCOMPARE(h.runner.started, QStringList({"a"}));
+        QCOMPARE(h.tray.pictures, QList<int>({11, 0}));
+        QCOMPARE(ended, 1);
+        bool refused = false;
+        h.meanwhile = [&] {
+            // In the pause after the pass's check of "a": no worker runs, but the pass does; a check
+            // started here would be stopped by the pass's next one.
+            if (h.runner.started.size() == 2 && !h.s.PotokIdet && !refused)
+                refused = !h.sch.checkAccountNow(a.Id);
+        };
+        h.sch.ProvPochtu(true);
+        QVERIFY(refused);
+        QCOMPARE(h.runner.started, QStringList({"a", "a", "b"}));
+        QCOMPARE(ended, 2); // the pass, once: not each of its checks
     }
 
     void passInsideAPass() {

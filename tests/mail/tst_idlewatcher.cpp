@@ -1,8 +1,10 @@
 // The INBOX watcher against a real Dovecot: a letter delivered is reported within two seconds, time
 // after time; a server stopped and started again is connected to again and reported as such; a
-// server without IDLE ends the watcher at once; and a stop ends the watcher within 300 ms.
+// link that dies without a word is found by the silence probe and made anew; a server without IDLE
+// ends the watcher at once; and a stop ends the watcher within 300 ms.
 #include "DovecotServer.h"
 #include "IdleWatcher.h"
+#include "LoopbackProxy.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +100,26 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(log.count(IdleNote::Connected), 1, 10000);
         w.requestStop();
         QVERIFY(w.wait(300));
+    }
+
+    // Nothing passes the relay any more, and nothing says so: no news of the letter comes, the
+    // silence is probed, the probe gets no answer, and the link is made anew (after which the
+    // program checks the account). Shortened times; the defaults do the same within three minutes.
+    void deadLinkIsFoundByTheProbe() {
+        LoopbackProxy relay(m_server->port());
+        NoteLog log;
+        IdleTimings t;
+        t.silenceMs = 2000;
+        t.answerMs = 1000;
+        IdleWatcher w(account(relay.port()), t, log.sink());
+        w.start();
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(IdleNote::Connected), 1, 10000);
+        relay.killLinksSilently();
+        QVERIFY(m_server->deliver(kUser, letter(30)));
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(IdleNote::Lost), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(IdleNote::Reconnected), 1, 10000);
+        QCOMPARE(log.count(IdleNote::News), 0);
+        QCOMPARE(relay.connections(), 2);
     }
 
     // Last: it stops the shared server and starts it again.

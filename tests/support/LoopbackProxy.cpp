@@ -2,6 +2,7 @@
 
 #include "LoopbackSocket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <deque>
@@ -55,13 +56,13 @@ void LoopbackProxy::acceptLoop() {
             return;
         const int c = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (c >= 0) {
-            ++m_connections;
-            m_relays.emplace_back([this, c] { relay(c); });
+            const int link = m_connections++;
+            m_relays.emplace_back([this, c, link] { relay(c, link); });
         }
     }
 }
 
-void LoopbackProxy::relay(int client) {
+void LoopbackProxy::relay(int client, int link) {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -77,18 +78,28 @@ void LoopbackProxy::relay(int client) {
     };
     std::deque<Piece> toServer;
     bool clientOpen = true;
+    bool serverOpen = true;   // a server that closes a dead link is not heard either
     bool clientSpoke = false; // since the server last sent anything
     char buf[65536];
+    // Kills and closes are looked for this often while nothing happens.
+    constexpr int kLookMs = 100;
     for (;;) {
-        int timeout = -1;
+        if (link < m_closedBelow)
+            break;
+        const bool dead = link < m_deadBelow;
+        if (dead)
+            toServer.clear();
+        int timeout = kLookMs;
         if (!toServer.empty()) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(toServer.front().due - Clock::now());
-            timeout = int(std::max<long long>(0, left.count()));
+            timeout = int(std::clamp<long long>(left.count(), 0, kLookMs));
         } else if (!clientOpen) {
             break;
         }
-        pollfd p[3] = {{client, short(clientOpen ? POLLIN : 0), 0}, {server, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+        pollfd p[3] = {{client, short(clientOpen ? POLLIN : 0), 0},
+                       {server, short(serverOpen ? POLLIN : 0), 0},
+                       {m_stop[0], POLLIN, 0}};
         if (::poll(p, 3, timeout) < 0)
             continue;
         if (p[2].revents)
@@ -102,15 +113,21 @@ void LoopbackProxy::relay(int client) {
             const ssize_t n = ::recv(client, buf, sizeof buf, 0);
             if (n <= 0) {
                 clientOpen = false;
-            } else {
+            } else if (!dead) {
                 toServer.push_back({Clock::now() + std::chrono::milliseconds(m_delayMs), std::string(buf, size_t(n))});
                 clientSpoke = true;
             }
         }
         if (p[1].revents) {
             ssize_t n = ::recv(server, buf, sizeof buf, 0);
+            if (n <= 0 && dead) {
+                serverOpen = false;
+                continue;
+            }
             if (n <= 0)
                 break;
+            if (dead)
+                continue;
             if (clientSpoke) {
                 ++m_roundTrips;
                 clientSpoke = false;

@@ -1,6 +1,8 @@
 // A TCP relay on loopback between a client and a server, for what a real link does to a check: it
-// can hold every piece the client sends for a while (a round trip's delay) and it can cut the
-// connection after a given number of bytes from the server (a link that breaks mid-letter).
+// can hold every piece the client sends for a while (a round trip's delay), cut the connection
+// after a given number of bytes from the server (a link that breaks mid-letter), let the links it
+// carries die without a word (a NAT that forgot them, a laptop that slept: both sockets stay open,
+// nothing passes either way any more, and links made afterwards work), or close them.
 #pragma once
 
 #include <QtGlobal>
@@ -23,10 +25,14 @@ public:
     // Times the server answered after the client had spoken: the round trips of all connections.
     int roundTrips() const { return m_roundTrips.load(); }
     int connections() const { return m_connections.load(); }
+    // The links open now carry nothing more, either way, and stay open.
+    void killLinksSilently() { m_deadBelow = m_connections.load(); }
+    // The links open now are closed on both sides.
+    void closeLinks() { m_closedBelow = m_connections.load(); }
 
 private:
     void acceptLoop();
-    void relay(int client);
+    void relay(int client, int link);
 
     quint16 m_target;
     int m_delayMs;
@@ -37,6 +43,8 @@ private:
     std::atomic<qint64> m_toClient{0};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_roundTrips{0};
+    std::atomic<int> m_deadBelow{0};   // links numbered below this are dead
+    std::atomic<int> m_closedBelow{0}; // and these are closed
     std::thread m_acceptor;
     std::vector<std::thread> m_relays;
 };

@@ -24,6 +24,8 @@
 //                 edit LOGIN DOMAIN HOST PORT PASSWORD      select the first account, retype it
 //                                                           and press "Редактировать"
 //                 check                                     press " Проверить "
+//                 interval SECONDS                          set the check interval and press
+//                                                           "Применить / Сохранить"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -153,6 +155,14 @@ private:
             startTicking();
         } else if (a.startsWith(QLatin1String("account ")) || a.startsWith(QLatin1String("edit "))) {
             typeAccount(a.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        } else if (a.startsWith(QLatin1String("interval "))) {
+            auto* spin = child<QSpinBox>("Spin_ProvEmSek");
+            auto* button = child<QAbstractButton>("Button_Prim");
+            if (spin && button) {
+                spin->setValue(a.mid(9).toInt());
+                button->click();
+                write("interval=" + QByteArray::number(spin->value()));
+            }
         } else if (a == QLatin1String("check")) {
             // Queued: the check runs its own waits, and this action must not wait inside them.
             if (auto* button = child<QAbstractButton>("Button_ProvEml"))
