@@ -62,6 +62,11 @@ QString failureText(const AppState& s, CheckFailureKind kind) {
         return line(s, YazikLine::CertificateInvalid, "сертификат сервера недействителен для этого имени");
     case CheckFailureKind::Other:
         return line(s, YazikLine::CheckFailed, "ошибка проверки почты");
+    case CheckFailureKind::SignInAgain:
+        return line(s, YazikLine::SignInAgain, "вход через браузер больше не действует: войдите снова");
+    case CheckFailureKind::AppPassword:
+        return line(s, YazikLine::AppPasswordNeeded,
+                    "сервер не принимает пароль: войдите через браузер или задайте пароль приложения");
     case CheckFailureKind::None:
     case CheckFailureKind::Stopped:
         break;

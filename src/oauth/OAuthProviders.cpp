@@ -89,6 +89,12 @@ std::vector<OAuthProvider> loadOAuthProviders(const QString& path) {
         p.clientId = text(o, "client_id", path, n, false);
         p.clientSecret = text(o, "client_secret", path, n, false);
         p.caFile = text(o, "ca_file", path, n, false);
+        const QJsonValue extra = o.value(QStringLiteral("authorize_params"));
+        if (!extra.isUndefined() && !extra.isObject())
+            fail(path, QStringLiteral("provider %1: \"authorize_params\" must be an object").arg(n + 1));
+        const QJsonObject params = extra.toObject();
+        for (auto it = params.begin(); it != params.end(); ++it)
+            p.authorizeParams.insert(it.key(), it.value().toString());
         if (!p.clientId.isEmpty())
             out.push_back(std::move(p));
     }

@@ -6,6 +6,7 @@
 // client id is kept out of the list, so it is never offered.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +22,9 @@ struct OAuthProvider {
     QString scope;     // space-separated, as sent
     QString mechanism; // "XOAUTH2" or "OAUTHBEARER"
     QString clientId;
-    QString clientSecret; // empty for providers that take none
-    QString caFile;       // an extra trust anchor for the endpoints (tests); empty in shipped files
+    QString clientSecret;                   // empty for providers that take none
+    QString caFile;                         // an extra trust anchor for the endpoints (tests); empty in shipped files
+    QMap<QString, QString> authorizeParams; // added to the authorization request (Google's access_type)
 };
 
 struct OAuthProviderError : std::runtime_error {

@@ -163,6 +163,10 @@ constexpr LaterLine kLaterLines[] = {
     {YazikLine::ServerUnreachable, kLanguageLineMaxLength},
     {YazikLine::CertificateInvalid, kLanguageLineMaxLength},
     {YazikLine::CheckFailed, kLanguageLineMaxLength},
+    {YazikLine::SignInAgain, kLanguageLineMaxLength},
+    {YazikLine::AppPasswordNeeded, kLanguageLineMaxLength},
+    {YazikLine::SignInButton, 30},
+    {YazikLine::SignedInMark, 60},
 };
 static_assert(std::size(kLaterLines) == kLaterLanguageLines);
 
