@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-tools-dev libgl-dev qt6-translations-l10n
-  libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libcanberra-dev
+  libssl-dev libgmime-3.0-dev libcurl4-openssl-dev libcanberra-dev libsecret-1-dev
   libxcb1-dev libxcb-xfixes0-dev
   sound-theme-freedesktop
   dpkg-dev
@@ -17,6 +17,8 @@ if [[ "${1:-}" == "--test" ]]; then
   # StatusNotifierItem host (Xfce's panel with its status tray) on a private session bus.
   PACKAGES+=(desktop-file-utils appstream lintian openbox trayer x11-utils)
   PACKAGES+=(xfce4-panel dbus-daemon libglib2.0-bin)
+  # The keyring of the secret-store tests (a private session bus and its own keyring daemon).
+  PACKAGES+=(gnome-keyring libsecret-tools curl)
   # A headless Wayland session with XWayland, and Qt's Wayland platform.
   PACKAGES+=(weston xwayland qt6-wayland)
   # The formatter check, and the hardening check of the package's binaries.

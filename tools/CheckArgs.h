@@ -10,7 +10,8 @@ struct CheckRequest {
     AListEm em;
     QString passwordFile;
     bool text = false;
-    int repeat = 0; // 0: one check, its JSON indented as before --repeat existed
+    int repeat = 0;     // 0: one check, its JSON indented as before --repeat existed
+    bool oauth = false; // signs in through the browser: the token from "oauth signin", no password
     CheckOptions options;
 };
 

@@ -7,7 +7,9 @@
 #include "CheckArgs.h"
 #include "ToolCommand.h"
 
+#include "BrowserSignInMark.h"
 #include "CheckHandover.h"
+#include "UserSecrets.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -44,6 +46,8 @@ CheckRequest parseCheckArgs(const QStringList& argsIn) {
             q.passwordFile = takeValue(args, i);
         else if (a == QLatin1String("--mark"))
             q.em.ProvEm = takeValue(args, i).toDouble(&ok);
+        else if (a == QLatin1String("--oauth"))
+            q.oauth = true;
         else if (a == QLatin1String("--text"))
             q.text = true;
         else if (a == QLatin1String("--repeat")) {
@@ -59,8 +63,8 @@ CheckRequest parseCheckArgs(const QStringList& argsIn) {
             throw ToolError{QStringLiteral("%1: %2 is not a valid value").arg(a, args[i])};
     }
     if (q.em.HostIMAP.isEmpty() || q.em.PortIMAP == 0 || q.em.Login.isEmpty() || q.em.Domain.isEmpty() ||
-        q.passwordFile.isEmpty())
-        throw ToolError{QStringLiteral("check needs --host, --port, --login, --domain and --password-file")};
+        (q.passwordFile.isEmpty() && !q.oauth))
+        throw ToolError{QStringLiteral("check needs --host, --port, --login, --domain and --password-file or --oauth")};
     return q;
 }
 
@@ -116,7 +120,15 @@ bool readGoAhead() {
 
 int runCheck(const QStringList& args) {
     CheckRequest q = parseCheckArgs(args);
-    q.em.Parol = readPasswordFile(q.passwordFile);
+    std::unique_ptr<UserSecrets> secrets;
+    static const SystemClock clock;
+    if (q.oauth) {
+        secrets = std::make_unique<UserSecrets>();
+        q.em.Parol = kBrowserSignInMark;
+        q.options.tokens = std::make_shared<OAuthTokens>(toolProviders(), secrets->store(), clock);
+    } else {
+        q.em.Parol = readPasswordFile(q.passwordFile);
+    }
     // The account lives in a state of its own, so each result is handed over as in the program.
     AppState state;
     auto record = state.newAccount();
@@ -143,7 +155,7 @@ int runCheck(const QStringList& args) {
 }
 
 const ToolCommand cmd("check",
-                      "check --host H --port P --login L --domain D --password-file F [--mark DT] [--text] "
+                      "check --host H --port P --login L --domain D --password-file F|--oauth [--mark DT] [--text] "
                       "[--timeout SECONDS] [--repeat N]",
                       runCheck);
 

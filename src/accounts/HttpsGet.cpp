@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -51,10 +52,19 @@ HttpsResponse HttpsGet(const HttpsRequest& request) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // https only, also after a redirect; verification stays at libcurl's strict defaults.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    const QUrl parsed(request.url);
+    const bool loopback = request.allowLoopbackHttp && parsed.scheme() == QLatin1String("http") &&
+                          parsed.host() == QLatin1String("127.0.0.1");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, loopback ? "http" : "https");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    const bool post = !request.postForm.isEmpty();
+    if (post) {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.postForm.constData());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(request.postForm.size()));
+    } else {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    }
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
@@ -62,7 +72,7 @@ HttpsResponse HttpsGet(const HttpsRequest& request) {
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.totalTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, post ? 0L : 1L);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "LorvuMail/2.19");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
@@ -82,6 +92,10 @@ HttpsResponse HttpsGet(const HttpsRequest& request) {
     r.ok = true;
     r.body = std::move(sink.body);
     return r;
+}
+
+QByteArray FormValue(const QString& value) {
+    return value.toUtf8().toPercentEncoding();
 }
 
 QString DecodeHttpBody(const QByteArray& body, const QString& contentType) {

@@ -1,4 +1,5 @@
-// One HTTPS GET with libcurl, for the server directory download. The directory decides where the
+// One HTTPS request with libcurl: the GET of the server directory download, and the form POST of
+// the token endpoints of the browser sign-in. The directory decides where the
 // users' mail passwords go, so the fetch speaks https only, verifies the peer's certificate and
 // host name against the system trust store (or a CA file given by tests), follows no redirect to
 // anything but https, and gives up after short connect and total time-outs so that a dead
@@ -14,6 +15,11 @@ struct HttpsRequest {
     int connectTimeoutMs = 5000; // name lookup and TLS handshake included
     int totalTimeoutMs = 15000;
     qint64 maxBytes = 4 * 1024 * 1024; // the directory is a few kilobytes; refuse anything huge
+    // A POST of this form (application/x-www-form-urlencoded) when not empty; it is never
+    // redirected, and an error status keeps its body (the token endpoints explain in it).
+    QByteArray postForm;
+    // Plain http to 127.0.0.1, which never leaves this computer: the tests' own token servers.
+    bool allowLoopbackHttp = false;
 };
 
 struct HttpsResponse {
@@ -25,6 +31,9 @@ struct HttpsResponse {
 };
 
 HttpsResponse HttpsGet(const HttpsRequest& request);
+
+// The form encoding of one value (RFC 3986 unreserved characters kept, everything else %XX).
+QByteArray FormValue(const QString& value);
 
 // The body as text, decoded by the charset that the Content-Type declares; UTF-8 when it declares
 // none or one we do not know.

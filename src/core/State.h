@@ -18,7 +18,18 @@ struct ExaminedLetters; // the mail checks' memory of an account (src/mail/Exami
 // Why a check of an account failed, in the kinds the user is told apart. Stopped is a check ended
 // from outside (the user, the program's end, a stalled server): what it says about the account is
 // decided by whoever stopped it.
-enum class CheckFailureKind : quint8 { None, Authentication, Unreachable, Certificate, Other, Stopped };
+// SignInAgain: the provider refused the browser sign-in's refresh token; AppPassword: the server takes no
+// plain password for the account (it wants the browser sign-in or an application password).
+enum class CheckFailureKind : quint8 {
+    None,
+    Authentication,
+    Unreachable,
+    Certificate,
+    Other,
+    Stopped,
+    SignInAgain,
+    AppPassword
+};
 
 // The outcome of the latest check of an account that ended on its own. Run state, not stored.
 struct CheckFailure {

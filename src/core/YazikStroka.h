@@ -28,6 +28,11 @@ inline constexpr int WrongPassword = 94;     // "неверный пароль"
 inline constexpr int ServerUnreachable = 95; // "сервер недоступен"
 inline constexpr int CertificateInvalid = 96; // "сертификат сервера недействителен для этого имени"
 inline constexpr int CheckFailed = 97; // "ошибка проверки почты"
+inline constexpr int SignInAgain = 98; // "вход через браузер больше не действует: войдите снова"
+inline constexpr int AppPasswordNeeded =
+    99; // "сервер не принимает пароль: войдите через браузер или задайте пароль приложения"
+inline constexpr int SignInButton = 100; // "Войти через браузер"
+inline constexpr int SignedInMark = 101; // "вход через браузер"
 } // namespace LanguageLine
 
 // Line n of a language table; empty past its end.

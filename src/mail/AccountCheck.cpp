@@ -4,8 +4,10 @@
 #include "ImapCapabilities.h"
 #include "SystemClock.h"
 
+#include "BrowserSignInMark.h"
 #include "FetchMerger.h"
 #include "ImapCommands.h"
+#include "OAuthLogin.h"
 
 #include <algorithm>
 #include <exception>
@@ -37,6 +39,18 @@ CheckFailureKind loginRefusal(const QByteArray& code) {
     return CheckFailureKind::Authentication;
 }
 
+// Servers that take no plain password for an account say so in the text of their NO: Microsoft's
+// "Basic authentication is disabled", Google's "Application-specific password required", Mail.ru's
+// and Yandex's demands for an application password.
+bool wantsAppPassword(const QByteArray& text) {
+    const QByteArray t = text.toLower();
+    for (const char* fragment : {"basic authentication is disabled", "application-specific password",
+                                 "application password", "app password", "web login required"})
+        if (t.contains(fragment))
+            return true;
+    return false;
+}
+
 } // namespace
 
 AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QString& body) {
@@ -53,7 +67,8 @@ AListPism makeLetter(const AListEm& em, const LetterHeader& header, const QStrin
 
 AccountCheck::AccountCheck(ImapSession& imap, const AListEm& em, bool otobrTextEm, const Clock& clock,
                            const ImapAbort* abort, const CheckOptions& options)
-    : m_imap(imap), m_em(em), m_otobrTextEm(otobrTextEm), m_abort(abort),
+    : m_imap(imap), m_em(em), m_otobrTextEm(otobrTextEm), m_abort(abort), m_tokens(options.tokens.get()),
+      m_tokenTimeoutMs(qMin(options.timeouts.connectMs, 20000)),
       m_textPrefixBytes(qMax<qsizetype>(1, options.textPrefixBytes)),
       m_wholeTextBytesPerLetter(options.wholeTextBytesPerLetter),
       m_wholeTextBytesPerCheck(options.wholeTextBytesPerCheck), m_examinedBytes(options.examinedBytes),
@@ -73,6 +88,10 @@ void AccountCheck::login() {
         return;
     if (!m_capabilitiesKnown)
         m_imap.command("CAPABILITY", [&](ImapResponse& r) { readCapabilities(r); });
+    if (signsInThroughBrowser(m_em)) {
+        oauthLogin();
+        return;
+    }
     if (m_capabilities.contains("LOGINDISABLED"))
         throw ImapError{QStringLiteral("the server does not allow LOGIN on this connection")};
     ImapSession::Reply reply;
@@ -84,11 +103,42 @@ void AccountCheck::login() {
     }
     if (reply.status == "NO")
         throw ImapError{QStringLiteral("login refused: NO %1").arg(QString::fromUtf8(reply.text)),
-                        loginRefusal(reply.code)};
+                        wantsAppPassword(reply.text) ? CheckFailureKind::AppPassword : loginRefusal(reply.code)};
     ImapResponse tagged;
     tagged.status = reply.status;
     tagged.code = reply.code;
     readCapabilities(tagged);
+}
+
+// A token the server refuses may have ended early (revoked, or the server's clock is ahead): it is
+// forgotten and the sign-in tried once more with a fresh one before the check fails.
+void AccountCheck::oauthLogin() {
+    if (!m_tokens)
+        throw ImapError{QStringLiteral("the account signs in through the browser, which this program cannot do here"),
+                        CheckFailureKind::SignInAgain};
+    const std::optional<OAuthMechanism> mechanism = chooseOAuthMechanism(m_capabilities);
+    if (!mechanism)
+        throw ImapError{QStringLiteral("the server offers no sign-in with a token (XOAUTH2 or OAUTHBEARER)")};
+    const QByteArray user = (m_em.Login + QLatin1Char('@') + m_em.Domain).toUtf8();
+    const bool saslIr = m_capabilities.contains("SASL-IR");
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray token = m_tokens->accessToken(m_em, m_tokenTimeoutMs);
+        const QByteArray initial = oauthInitialResponse(*mechanism, user, token, m_em.HostIMAP, quint16(m_em.PortIMAP));
+        const ImapSession::Reply reply =
+            authenticateOAuth(m_imap, *mechanism, saslIr, initial, [&](ImapResponse& r) { readCapabilities(r); });
+        if (reply.status == "OK") {
+            ImapResponse tagged;
+            tagged.status = reply.status;
+            tagged.code = reply.code;
+            readCapabilities(tagged);
+            return;
+        }
+        m_tokens->forget(m_em);
+        if (reply.status != "NO" || attempt > 0)
+            throw ImapError{QStringLiteral("the server refused the browser sign-in: %1 %2")
+                                .arg(QString::fromLatin1(reply.status), QString::fromUtf8(reply.text)),
+                            reply.status == "NO" ? CheckFailureKind::SignInAgain : CheckFailureKind::Other};
+    }
 }
 
 void AccountCheck::readCapabilities(const ImapResponse& r) {

@@ -22,6 +22,7 @@
 // arrived since the last check, even when its Date is older than the newest letter reported.
 #pragma once
 
+#include "AccessTokenSource.h"
 #include "CheckRunner.h"
 #include "Clock.h"
 #include "ExaminedLetters.h"
@@ -54,6 +55,8 @@ struct CheckOptions {
     ImapTimeouts timeouts;
     ImapLimits limits;
     const Clock* clock = nullptr; // the system clock when null
+    // Access tokens of the accounts that sign in through the browser; without it they cannot sign in.
+    std::shared_ptr<AccessTokenSource> tokens;
 };
 
 struct CheckStats {
@@ -118,6 +121,7 @@ private:
     bool fromMemory(const ExaminedLetter* e) const;
     void takeInSearchOrder(const std::vector<quint32>& distinct, const std::map<quint32, LetterHeader>& fetched);
     void readCapabilities(const ImapResponse& r);
+    void oauthLogin();
     void readEsearch(const std::vector<ImapToken>& tokens, const QByteArray& tag);
     void rememberHandedOver(const CheckResult& handedOver);
     std::vector<quint32> lettersToFetchWhole();
@@ -130,6 +134,8 @@ private:
     const AListEm& m_em;
     const bool m_otobrTextEm;
     const ImapAbort* m_abort;
+    AccessTokenSource* const m_tokens;
+    const int m_tokenTimeoutMs;
     const qsizetype m_textPrefixBytes;
     const qint64 m_wholeTextBytesPerLetter;
     const qint64 m_wholeTextBytesPerCheck;

@@ -62,6 +62,11 @@ QString failureText(const AppState& s, CheckFailureKind kind) {
         return line(s, LanguageLine::CertificateInvalid, "сертификат сервера недействителен для этого имени");
     case CheckFailureKind::Other:
         return line(s, LanguageLine::CheckFailed, "ошибка проверки почты");
+    case CheckFailureKind::SignInAgain:
+        return line(s, LanguageLine::SignInAgain, "вход через браузер больше не действует: войдите снова");
+    case CheckFailureKind::AppPassword:
+        return line(s, LanguageLine::AppPasswordNeeded,
+                    "сервер не принимает пароль: войдите через браузер или задайте пароль приложения");
     case CheckFailureKind::None:
     case CheckFailureKind::Stopped:
         break;

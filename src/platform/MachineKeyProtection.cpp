@@ -8,6 +8,7 @@
 #include "MachineKeyProtection.h"
 
 #include "DataFile.h"
+#include "SecretStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,10 +141,67 @@ MachineKeyProtection MachineKeyProtection::ForCurrentUser() {
 QByteArray MachineKeyProtection::key(bool create) {
     if (!m_key.isEmpty())
         return m_key;
-    if (create && !QFileInfo::exists(m_keyFile))
-        makeSecret(m_keyFile);
-    m_key = hkdf(readSecret(m_keyFile), machineId(m_machineIdFile));
+    QByteArray secret;
+    if (m_keyring) {
+        secret = secretFromKeyring(create);
+    } else {
+        if (!QFileInfo::exists(m_keyFile) && QFileInfo::exists(movedMark()))
+            throw std::runtime_error("the key of the account passwords is in the desktop's keyring, and there is "
+                                     "no keyring in this session; no new key was made");
+        if (create && !QFileInfo::exists(m_keyFile))
+            makeSecret(m_keyFile);
+        secret = readSecret(m_keyFile);
+    }
+    m_key = hkdf(secret, machineId(m_machineIdFile));
     return m_key;
+}
+
+// The keyring holds the secret; a key file left from before is moved into it. The file goes only
+// when the keyring gives back the same bytes, and the mark left beside it says that a missing file
+// is no reason to make a new key.
+QByteArray MachineKeyProtection::secretFromKeyring(bool create) {
+    std::optional<QByteArray> stored;
+    try {
+        stored = m_keyring->lookup(QLatin1String(kKeyringName));
+    } catch (const std::exception& e) {
+        if (QFileInfo::exists(m_keyFile))
+            return readSecret(m_keyFile); // not moved yet: the file still serves
+        throw std::runtime_error(std::string("the desktop's keyring does not answer (locked or not running), and "
+                                             "the key of the account passwords is kept there; no new key was "
+                                             "made: ") +
+                                 e.what());
+    }
+    const bool fileThere = QFileInfo::exists(m_keyFile);
+    if (stored && stored->size() == kSecretBytes) {
+        // A file that differs from the keyring's copy was not made by us; it is left alone and used.
+        if (fileThere && readSecret(m_keyFile) != *stored)
+            return readSecret(m_keyFile);
+        if (fileThere)
+            QFile::remove(m_keyFile);
+        return *stored;
+    }
+    if (!fileThere) {
+        if (QFileInfo::exists(movedMark()))
+            throw std::runtime_error("the key of the account passwords is missing from the desktop's keyring; "
+                                     "no new key was made");
+        if (!create)
+            throw std::runtime_error("no key yet");
+        makeSecret(m_keyFile);
+    }
+    const QByteArray secret = readSecret(m_keyFile);
+    try {
+        m_keyring->store(QLatin1String(kKeyringName), secret);
+        if (m_keyring->lookup(QLatin1String(kKeyringName)) != std::optional<QByteArray>(secret))
+            return secret; // the keyring did not keep it: the file stays the key
+    } catch (const std::exception&) {
+        return secret; // the move waits for a keyring that takes it; the file stays the key
+    }
+    QFile mark(movedMark());
+    if (!mark.open(QIODevice::WriteOnly))
+        return secret;
+    mark.close();
+    QFile::remove(m_keyFile);
+    return secret;
 }
 
 QByteArray MachineKeyProtection::Protect(const QByteArray& plain, const QByteArray& binding) {

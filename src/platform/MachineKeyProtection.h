@@ -7,6 +7,7 @@
 
 #include "DataProtection.h"
 
+class SecretStore;
 #include <QString>
 
 #include <optional>
@@ -20,14 +21,24 @@ public:
     // (or /var/lib/dbus/machine-id when that is missing).
     static MachineKeyProtection ForCurrentUser();
 
+    // Keeps the secret in the desktop's keyring from now on (null: the key file alone). An existing
+    // key file is moved there once: it goes only after the keyring's copy has been read back equal.
+    // Once moved, a later start whose keyring does not answer fails to open or seal anything and
+    // says why; it never makes a new key in place of the one in the keyring.
+    void useKeyring(SecretStore* keyring) { m_keyring = keyring; }
+    static constexpr const char* kKeyringName = "account-key";
+
     QByteArray Protect(const QByteArray& plain, const QByteArray& binding) override;
     std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray& binding) override;
 
 private:
     // The derived key; with create set, a missing secret is made first. Throws std::runtime_error.
     QByteArray key(bool create);
+    QByteArray secretFromKeyring(bool create);
+    QString movedMark() const { return m_keyFile + QStringLiteral(".in-keyring"); }
 
     QString m_keyFile;
     QString m_machineIdFile;
     QByteArray m_key; // cached after the first successful derivation
+    SecretStore* m_keyring = nullptr;
 };

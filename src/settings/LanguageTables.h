@@ -8,7 +8,7 @@ inline constexpr int kLanguageLineCount = 90;
 // Lines added later, numbered on from 90: the question about unsaved changes (90-93) and what a
 // failed mail check says about its account (94-97). The built-in tables carry them; a language file
 // made before them may end at line 89, and then the Russian lines stand in (addMissingAddedLines).
-inline constexpr int kLaterLanguageLines = 8;
+inline constexpr int kLaterLanguageLines = 12;
 inline constexpr int kBuiltInLineCount = kLanguageLineCount + kLaterLanguageLines;
 
 // A copy of the built-in table of that language number, all kBuiltInLineCount lines; empty for any

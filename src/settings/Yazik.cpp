@@ -163,6 +163,10 @@ constexpr LaterLine kLaterLines[] = {
     {LanguageLine::ServerUnreachable, kLanguageLineMaxLength},
     {LanguageLine::CertificateInvalid, kLanguageLineMaxLength},
     {LanguageLine::CheckFailed, kLanguageLineMaxLength},
+    {LanguageLine::SignInAgain, kLanguageLineMaxLength},
+    {LanguageLine::AppPasswordNeeded, kLanguageLineMaxLength},
+    {LanguageLine::SignInButton, 30},
+    {LanguageLine::SignedInMark, 60},
 };
 static_assert(std::size(kLaterLines) == kLaterLanguageLines);
 
