@@ -2,8 +2,8 @@
 // every reminder and the decisions), the texts of the rows on screen, a repeat check of a new
 // reminder and a sort by the text column.
 #include "Clock.h"
-#include "LanguageTables.h"
 #include "FakeClock.h"
+#include "LanguageTables.h"
 #include "ReminderEditor.h"
 #include "ReminderScheduler.h"
 #include "UserDialogs.h"

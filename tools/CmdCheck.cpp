@@ -9,6 +9,7 @@
 
 #include "BrowserSignInMark.h"
 #include "CheckHandover.h"
+#include "SystemClock.h"
 #include "UserSecrets.h"
 
 #include <QFile>

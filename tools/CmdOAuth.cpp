@@ -7,6 +7,7 @@
 #include "DataFile.h"
 #include "OAuthError.h"
 #include "Paths.h"
+#include "SystemClock.h"
 #include "ToolCommand.h"
 #include "UserSecrets.h"
 #include "XdgOpen.h"

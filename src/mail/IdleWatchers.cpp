@@ -77,7 +77,7 @@ void IdleWatchers::startWatcher(const AListEm& em) {
 }
 
 void IdleWatchers::wakeUp() {
-    if (!DostupOk()) {
+    if (!m_gate.DostupOk()) {
         stopAll();
         return;
     }
@@ -95,7 +95,7 @@ void IdleWatchers::onNote(const IdleNote& note) {
     if (it == m_watchers.end())
         return;
     // The gate closed since the watchers started (a new start-up password applied).
-    if (!DostupOk()) {
+    if (!m_gate.DostupOk()) {
         stopAll();
         return;
     }

@@ -11,6 +11,7 @@
 #include "ReminderWake.h"
 
 #include "Clock.h"
+#include "LocalZoneWindow.h"
 #include "ReminderTimes.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr qint64 kMinuteMs = 60000;
-constexpr qint64 kMsPerDay = 86400000;
 
 } // namespace
 

@@ -102,17 +102,15 @@ private Q_SLOTS:
     void gateClosedLaterStopsTheWatchers() {
         MailHarness h;
         addAccount(h, m_server->port());
-        IdleWatchers w(h.s, h.sch);
-        bool open = true;
-        w.DostupOk = [&open] { return open; };
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 1, 10000);
-        open = false;
+        h.gate.open = false;
         QVERIFY(m_server->deliver(kUser, letter(40)));
         QTRY_COMPARE_WITH_TIMEOUT(w.running(), 0, 5000);
         QTest::qWait(IdleWatchers::kGatherMs + 300);
         QCOMPARE(h.runner.started.size(), 0);
-        open = true;
+        h.gate.open = true;
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 2, 10000);
     }
@@ -122,7 +120,7 @@ private Q_SLOTS:
     void newsDuringAPassIsCheckedWhenItEnds() {
         MailHarness h;
         addAccount(h, m_server->port());
-        IdleWatchers w(h.s, h.sch);
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 1, 10000);
         h.runner.durationMs[QStringLiteral("user")] = 2000;
@@ -148,7 +146,7 @@ private Q_SLOTS:
     void newsDuringItsOwnCheckMakesOneMore() {
         MailHarness h;
         addAccount(h, m_server->port());
-        IdleWatchers w(h.s, h.sch);
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 1, 10000);
         h.runner.durationMs[QStringLiteral("user")] = 5000; // about 10 s of real time, for Dovecot's news
@@ -175,7 +173,7 @@ private Q_SLOTS:
         MailHarness h;
         addAccount(h, relay.port());
         addAccount(h, relay.port());
-        IdleWatchers w(h.s, h.sch);
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 2, 10000);
         relay.killLinksSilently();
@@ -193,7 +191,7 @@ private Q_SLOTS:
         MailHarness h;
         for (int i = 0; i < 3; ++i)
             addAccount(h, m_server->port());
-        IdleWatchers w(h.s, h.sch);
+        IdleWatchers w(h.s, h.sch, h.gate);
         w.follow();
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 3, 10000);
         QVERIFY(w.stopAll()); // false when one of them had to be let go after 300 ms

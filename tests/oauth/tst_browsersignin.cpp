@@ -8,12 +8,13 @@
 #include "BrowserSignInMark.h"
 #include "CheckFailures.h"
 #include "DovecotServer.h"
+#include "FakeClock.h"
+#include "LanguageTables.h"
 #include "MemorySecretStore.h"
 #include "OAuthError.h"
 #include "OAuthTestServer.h"
 #include "OAuthTokens.h"
 #include "XdgOpen.h"
-#include "LanguageTables.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -4,6 +4,7 @@
 // keyring does not answer makes no new key. Without a session bus: the sealed file, mode 0600.
 #include "BrowserSignInMark.h"
 #include "Clock.h"
+#include "FakeClock.h"
 #include "MachineKeyProtection.h"
 #include "OAuthTokens.h"
 #include "SealedFileStore.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "Clock.h"
-#include "LanguageTables.h"
 #include "FakeClock.h"
+#include "LanguageTables.h"
 #include "ReminderScheduler.h"
 #include "ReminderTimes.h"
 #include "UserDialogs.h"

@@ -1,8 +1,8 @@
 // The shared reminder computations: weekday mask, time left, list texts and colours, and the
 // reading of the time and date fields.
 #include "Clock.h"
-#include "LanguageTables.h"
 #include "FakeClock.h"
+#include "LanguageTables.h"
 #include "ReminderTimes.h"
 
 #include <QtTest>

@@ -104,7 +104,7 @@ private Q_SLOTS:
         qint64 slowest = 0;
         for (int i = 1; i <= 20; ++i) {
             QTest::qWait(int(moments.bounded(3000u)));
-            QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("Random %1").arg(i), base.addSecs(i * 10))));
+            QVERIFY(m_server->deliver(kUser, mailMessage(QStringLiteral("Random %1").arg(i), base.addSecs(i * 10))));
             QElapsedTimer sinceDelivery;
             sinceDelivery.start();
             QTRY_VERIFY_WITH_TIMEOUT(alerted(f, i), 10000);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.idleWatchers().connections(), 1, 10000);
         QVERIFY(f.wakeUps());
         relay.killLinksSilently();
-        QVERIFY(m_server->deliver(kUser, pismo(QStringLiteral("While asleep"), QDateTime::currentDateTime())));
+        QVERIFY(m_server->deliver(kUser, mailMessage(QStringLiteral("While asleep"), QDateTime::currentDateTime())));
         QTest::qWait(IdleWatchers::kGatherMs + 1000);
         QCOMPARE(f.parts().AdvAlertWindow1->count(), 0);
         f.wakeUps()->report(QStringLiteral("the computer resumed"));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!f.state().PervTik && !f.state().PotokIdet, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(f.idleWatchers().running(), 0, 10000);
         QCOMPARE(f.idleWatchers().connections(), 0);
-        QVERIFY(plain.deliver(kUser, pismo(QStringLiteral("By the timer"), QDateTime::currentDateTime())));
+        QVERIFY(plain.deliver(kUser, mailMessage(QStringLiteral("By the timer"), QDateTime::currentDateTime())));
         QTRY_VERIFY_WITH_TIMEOUT(alerted(f, 1), 15000);
         QCOMPARE(f.idleWatchers().running(), 0);
         f.parts().AdvAlertWindow1->hide();

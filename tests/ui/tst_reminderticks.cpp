@@ -3,6 +3,7 @@
 // minute away, otherwise stopped with one wake-up armed for a minute before the next instant; a
 // change of the clock plans again at once, and a tick by hand (a test's own) plans nothing.
 #include "Clock.h"
+#include "FakeClock.h"
 #include "ReminderSettingsPanel.h"
 #include "ReminderWake.h"
 #include "RemindersController.h"
