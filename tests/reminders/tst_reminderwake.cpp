@@ -10,8 +10,8 @@
 namespace {
 
 // "D 2026-12-14 15:00" a dated reminder, "W 3 10:30" a weekday one by its mask; ";" between them.
-void addAll(Fixture& x, const QString& spec) {
-    for (const QString& item : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+void addAll(Fixture& x, const QString& reminders) {
+    for (const QString& item : reminders.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList w = item.trimmed().split(QLatin1Char(' '));
         const QTime time = QTime::fromString(w.value(2), QStringLiteral("HH:mm"));
         if (w.value(0) == QLatin1String("D"))
@@ -30,13 +30,13 @@ struct Run {
 
 // Runs the scheduler from `from` to `to`, each second or as planned; planned wake-ups are taken
 // to the next whole second, so both runs tick on the same seconds.
-Run run(const QString& spec, int lead, bool pastToday, bool remove, const QDateTime& from, const QDateTime& to,
+Run run(const QString& reminders, int lead, bool pastToday, bool remove, const QDateTime& from, const QDateTime& to,
         bool planned) {
     Fixture x;
     x.state.Nastr.ZaSkolkPredupr = lead;
     x.state.Nastr.PokSegodSob = pastToday;
     x.state.Nastr.UdalProshSob = remove;
-    addAll(x, spec);
+    addAll(x, reminders);
     Run out;
     for (QDateTime t = from; t <= to;) {
         x.tickAt(t);
@@ -66,7 +66,7 @@ private Q_SLOTS:
     }
 
     void sameAlertsAsEverySecond_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("reminders");
         QTest::addColumn<int>("lead");
         QTest::addColumn<bool>("pastToday");
         QTest::addColumn<bool>("remove");
@@ -101,14 +101,14 @@ private Q_SLOTS:
             << local(QDate(2026, 10, 19), QTime(12, 0));
     }
     void sameAlertsAsEverySecond() {
-        QFETCH(QString, spec);
+        QFETCH(QString, reminders);
         QFETCH(int, lead);
         QFETCH(bool, pastToday);
         QFETCH(bool, remove);
         QFETCH(QDateTime, from);
         QFETCH(QDateTime, to);
-        const Run each = run(spec, lead, pastToday, remove, from, to, false);
-        const Run planned = run(spec, lead, pastToday, remove, from, to, true);
+        const Run each = run(reminders, lead, pastToday, remove, from, to, false);
+        const Run planned = run(reminders, lead, pastToday, remove, from, to, true);
         QVERIFY2(!each.log.isEmpty(), "the case gives no alert at all");
         QCOMPARE(planned.log, each.log);
         QCOMPARE(planned.saves, each.saves);
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
     // What the plan says at one instant.
     void plan_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("reminders");
         QTest::addColumn<QTime>("now");
         QTest::addColumn<bool>("listShown");
         QTest::addColumn<bool>("everySecond");
@@ -138,13 +138,13 @@ private Q_SLOTS:
             << "D 2026-12-20 10:05" << QTime(10, 0) << false << false << qint64(3600000);
     }
     void plan() {
-        QFETCH(QString, spec);
+        QFETCH(QString, reminders);
         QFETCH(QTime, now);
         QFETCH(bool, listShown);
         QFETCH(bool, everySecond);
         QFETCH(qint64, sleepMs);
         Fixture x;
-        addAll(x, spec);
+        addAll(x, reminders);
         const ReminderWake w = PlanReminderWake(x.state, QDateTime(kMonday, now), listShown);
         QCOMPARE(w.everySecond, everySecond);
         if (!everySecond)
