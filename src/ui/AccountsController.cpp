@@ -187,12 +187,17 @@ void AccountsController::languageChanged() {
     m_signIn->languageChanged();
 }
 
+void AccountsController::accountsGone(const std::vector<std::unique_ptr<AListEm>>& gone) {
+    for (const auto& em : gone)
+        forgetSignIn(*em);
+}
+
 void AccountsController::keepSignIn(const AListEm& saved) {
     const std::optional<TokenGrant> grant = m_signIn->grantFor(saved);
-    if (!grant || !m_tokens)
+    if (!grant)
         return;
     try {
-        m_tokens->keep(saved, *grant);
+        m_tokens.keep(saved, *grant);
         m_signIn->grantKept();
     } catch (const std::exception& e) {
         // The account stays; its check will ask for a new sign-in.
@@ -201,14 +206,14 @@ void AccountsController::keepSignIn(const AListEm& saved) {
 }
 
 void AccountsController::forgetSignIn(const AListEm& before) {
-    if (!m_tokens || !signsInThroughBrowser(before))
+    if (!signsInThroughBrowser(before))
         return;
     // Two accounts of one user on one host share the sign-in; it goes with the last of them.
     const QString key = refreshTokenKey(before);
     for (const auto& em : m_st.ListEm)
         if (signsInThroughBrowser(*em) && refreshTokenKey(*em) == key)
             return;
-    m_tokens->drop(before);
+    m_tokens.drop(before);
 }
 
 bool AccountsController::ListView_EmDragOver(const QObject* source) const {

@@ -25,10 +25,10 @@ class QCheckBox;
 class AccountsController : public QObject {
     Q_OBJECT
 public:
-    // checkProvVseSrazu may be null until the settings panel exists. The browser sign-in: its tokens
-    // (null when no provider is offered), the browser that opens its page and the clock of its tokens.
+    // checkProvVseSrazu may be null until the settings panel exists. The browser sign-in: its tokens,
+    // the browser that opens its page and the clock of its tokens.
     struct SignIn {
-        OAuthTokens* tokens = nullptr;
+        OAuthTokens& tokens;
         Shell& browser;
         const Clock& clock;
     };
@@ -65,6 +65,8 @@ public:
     void checkFailuresChanged();
     // The window's language changed.
     void languageChanged();
+    // These accounts left ListEm outside the editor (the wipe): their sign-ins go with them.
+    void accountsGone(const std::vector<std::unique_ptr<AListEm>>& gone);
 
 Q_SIGNALS:
     // The user added an account (the check timer may be waiting for one).
@@ -94,7 +96,7 @@ private:
     AccountsGroup& m_g;
     QPointer<QCheckBox> m_check;
     AccountEditor m_editor;
-    OAuthTokens* m_tokens;
+    OAuthTokens& m_tokens;
     std::unique_ptr<BrowserSignInField> m_signIn;
     quint64 m_fieldsOf = 0; // Id of the account the editor fields were last filled from or saved to
 };

@@ -13,7 +13,7 @@ const char* const kSignedInProperty = "browserSignIn";
 
 } // namespace
 
-BrowserSignInField::BrowserSignInField(AccountsGroup& group, const AppState& st, OAuthTokens* tokens, Shell& browser,
+BrowserSignInField::BrowserSignInField(AccountsGroup& group, const AppState& st, OAuthTokens& tokens, Shell& browser,
                                        const Clock& clock, const ErrorReport& errors)
     : m_g(group), m_st(st), m_tokens(tokens), m_browser(browser), m_clock(clock), m_errors(errors) {
     QToolButton* button = m_g.Button_PNBrowserSignIn;
@@ -76,7 +76,7 @@ void BrowserSignInField::setSignedIn(bool on) {
 
 void BrowserSignInField::identityEdited() {
     const AListEm user = typedUser();
-    const bool offered = m_tokens && m_tokens->providerOf(user);
+    const bool offered = m_tokens.providerOf(user) != nullptr;
     m_g.Button_PNBrowserSignIn->setVisible(offered);
     // The sign-in stands for the user the provider signed in; another one needs a password or a
     // sign-in of its own.
@@ -99,7 +99,7 @@ void BrowserSignInField::Button_PNBrowserSignInClick() {
         return;
     }
     const AListEm user = typedUser();
-    const OAuthProvider* provider = m_tokens ? m_tokens->providerOf(user) : nullptr;
+    const OAuthProvider* provider = m_tokens.providerOf(user);
     if (!provider || user.Login.isEmpty() || user.Domain.isEmpty()) {
         // The provider is told whom to sign in: the login and the domain come first.
         m_g.Button_PNBrowserSignIn->setChecked(false);

@@ -22,8 +22,8 @@ class OAuthTokens;
 class BrowserSignInField : public QObject {
     Q_OBJECT
 public:
-    // tokens may be null (no provider offered): the button stays hidden.
-    BrowserSignInField(AccountsGroup& group, const AppState& st, OAuthTokens* tokens, Shell& browser,
+    // Without a provider offered the button stays hidden.
+    BrowserSignInField(AccountsGroup& group, const AppState& st, OAuthTokens& tokens, Shell& browser,
                        const Clock& clock, const ErrorReport& errors);
     ~BrowserSignInField() override;
 
@@ -52,7 +52,7 @@ private:
 
     AccountsGroup& m_g;
     const AppState& m_st;
-    OAuthTokens* m_tokens;
+    OAuthTokens& m_tokens;
     Shell& m_browser;
     const Clock& m_clock;
     const ErrorReport& m_errors;

@@ -82,7 +82,7 @@ void TAAForm1::buildAccounts() {
     m_accounts = std::make_unique<AccountsController>(
         m_state, m_services->dialogs, m_services->shell, *m_errors, *m_parts->GroupBox_NastrEm,
         m_parts->Panel_Nastr->Check_ProvVseSrazu,
-        AccountsController::SignIn{m_services->tokens.get(), m_services->browser, m_services->clock});
+        AccountsController::SignIn{*m_services->tokens, m_services->browser, m_services->clock});
     connect(m_accounts.get(), &AccountsController::accountAdded, this, [this] { m_mail->scheduler().accountAdded(); });
     connect(m_mail.get(), &MailController::checkFailuresChanged, m_accounts.get(),
             &AccountsController::checkFailuresChanged);

@@ -76,22 +76,21 @@ SecretStore& secretsFor(const FormServices& s, ResolvedOwned& own, DataProtectio
     return *own.secrets;
 }
 
-// The browser sign-in's tokens over the providers this build offers; a bad providers file is
-// reported and offers none, as does a build that ships none.
+// The browser sign-in's tokens over the providers this build offers. A bad providers file is
+// reported and offers none, as does a build that ships none; the tokens of accounts signed in
+// before can still be removed.
 std::shared_ptr<OAuthTokens> tokensFor(const FormServices& s, SecretStore& secrets, const Clock& clock) {
     const QString folder =
         s.papkaProg.isEmpty() ? ShippedFilesFolder(QCoreApplication::applicationDirPath()) : s.papkaProg;
     const QString path = oauthProvidersPath(folder);
-    if (!QFileInfo::exists(path) && qEnvironmentVariableIsEmpty("LORVU_OAUTH_PROVIDERS"))
-        return nullptr;
     std::vector<OAuthProvider> providers;
-    try {
-        providers = loadOAuthProviders(path);
-    } catch (const std::exception& e) {
-        ErrorReport::log("the providers of the browser sign-in", QString::fromLocal8Bit(e.what()));
+    if (QFileInfo::exists(path) || !qEnvironmentVariableIsEmpty("LORVU_OAUTH_PROVIDERS")) {
+        try {
+            providers = loadOAuthProviders(path);
+        } catch (const std::exception& e) {
+            ErrorReport::log("the providers of the browser sign-in", QString::fromLocal8Bit(e.what()));
+        }
     }
-    if (providers.empty())
-        return nullptr;
     return std::make_shared<OAuthTokens>(std::move(providers), secrets, clock);
 }
 

@@ -30,7 +30,7 @@ public:
     DataProtection& protection;
     const Clock& clock;
     SecretStore& secrets;
-    const std::shared_ptr<OAuthTokens> tokens; // null when this build offers no browser sign-in
+    const std::shared_ptr<OAuthTokens> tokens; // never null; without providers when the build offers none
     Shell& browser;
     CheckRunner& runner;
     SoundPlayer& player;
