@@ -3,6 +3,7 @@
 // with one, the portal gets the address exactly as given; outside a sandbox xdg-open still comes
 // first. No portal on the bus, a refusing portal or an address that is not a web one make the open
 // fail and say why.
+#include "PrivateSessionBus.h"
 #include "XdgOpen.h"
 
 #include <QProcess>
@@ -25,8 +26,7 @@ QByteArray readFile(const QString& path) {
 class TestBrowserPortal : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
-    QProcess m_bus;
-    QByteArray m_busAddress;
+    PrivateSessionBus m_bus{m_tmp.filePath(QStringLiteral("bus"))};
     QProcess m_portal;
     int m_portalRuns = 0;
     QString m_portalLog;
@@ -40,7 +40,7 @@ class TestBrowserPortal : public QObject {
     bool startPortal(const QStringList& args) {
         m_portalLog = m_tmp.filePath(QStringLiteral("portal-%1.log").arg(++m_portalRuns));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(m_busAddress));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(m_bus.address()));
         m_portal.setProcessEnvironment(env);
         m_portal.setStandardOutputFile(m_portalLog);
         m_portal.start(QStringLiteral(LORVU_TEST_PORTAL), args);
@@ -66,32 +66,12 @@ private Q_SLOTS:
         standIn.write("#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + QFile::encodeName(xdgOpenLog()) + "'\n");
         standIn.close();
         standIn.setPermissions(standIn.permissions() | QFileDevice::ExeOwner);
-        // A bus of the test's own that starts nothing on demand: a portal installed on this
-        // computer must not answer in place of the stand-in.
-        const QString config = m_tmp.filePath(QStringLiteral("bus.conf"));
-        QFile conf(config);
-        QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write("<busconfig><type>session</type><listen>unix:dir=" + QFile::encodeName(m_tmp.path()) +
-                   "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
-                   "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n");
-        conf.close();
-        m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!m_bus.waitForStarted(5000))
-            QSKIP("no dbus-daemon (bash scripts/install-deps.sh --test)");
-        QVERIFY(m_bus.waitForReadyRead(5000));
-        m_busAddress = m_bus.readLine().trimmed();
-        QVERIFY(!m_busAddress.isEmpty());
+        QString error;
+        if (!m_bus.start(&error))
+            QSKIP(qPrintable(error));
         // Before the first request: the bus library reads the address once.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_busAddress);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address());
         m_path = qgetenv("PATH");
-    }
-    void cleanupTestCase() {
-        for (QProcess* p : {&m_portal, &m_bus})
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                p->waitForFinished(3000);
-            }
     }
     void cleanup() {
         if (m_portal.state() != QProcess::NotRunning) {
