@@ -114,9 +114,11 @@ private Q_SLOTS:
         const QByteArrayList lines = log.readAll().trimmed().split('\n');
         QCOMPARE(lines.size(), 2); // "ready", then the one address
         QVERIFY2(lines.at(1).startsWith(m_auth->url(QStringLiteral("/authorize?")).toUtf8()), lines.at(1).constData());
-        // The browser the portal opened came back to the tool, which took its code. (Where the
-        // token is kept is the keyring's business: this bus has none.)
+        // The browser the portal opened came back to the tool, which took its code. This bus has no
+        // keyring: the sign-in is kept in the sealed file.
         QVERIFY2(m_auth->stats().value(QStringLiteral("code")).toInt() == codesBefore + 1, signedIn.constData());
+        QVERIFY2(code == 0, signedIn.constData());
+        QVERIFY2(signedIn.contains("the sealed file of the data folder"), signedIn.constData());
     }
 };
 
