@@ -1,6 +1,7 @@
 // The tool signs an account in through a stand-in browser (the first xdg-open on PATH follows the
 // provider's page back to the tool's listener) and checks it with the kept token; without a session
-// bus the refresh token is in the sealed file of the data folder (0600) and nowhere in the clear.
+// bus the refresh token is in the sealed file of the data folder (0600) and nowhere in the clear;
+// its "idle --oauth" watches the account with that token.
 #include "DovecotServer.h"
 #include "OAuthTestServer.h"
 
@@ -20,8 +21,7 @@ class TestOAuthTool : public QObject {
     std::unique_ptr<OAuthTestServer> m_auth;
     std::unique_ptr<DovecotServer> m_server;
 
-    QByteArray tool(const QStringList& args, int* exitCode) {
-        QProcess p;
+    void start(QProcess& p, const QStringList& args) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_tmp.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("LORVU_OAUTH_PROVIDERS"), m_auth->writeProviders({QStringLiteral("localhost")}));
@@ -34,6 +34,10 @@ class TestOAuthTool : public QObject {
                                   QStringLiteral("--login"),  QStringLiteral("user"),
                                   QStringLiteral("--domain"), QStringLiteral("example.test")};
         p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"), args + account);
+    }
+    QByteArray tool(const QStringList& args, int* exitCode) {
+        QProcess p;
+        start(p, args);
         if (!p.waitForFinished(60000))
             return {};
         *exitCode = p.exitCode();
@@ -79,6 +83,24 @@ private Q_SLOTS:
         QVERIFY2(code == 0, out.constData());
         tool({QStringLiteral("check"), QStringLiteral("--oauth")}, &code);
         QCOMPARE(code, 1);
+    }
+
+    // "idle --oauth" watches with the kept token: it connects, and a delivered letter is an event.
+    void idleWithTheKeptToken() {
+        int code = -1;
+        const QByteArray signedIn = tool({QStringLiteral("oauth"), QStringLiteral("signin")}, &code);
+        QVERIFY2(code == 0, signedIn.constData());
+        QProcess p;
+        start(p, {QStringLiteral("idle"), QStringLiteral("--oauth"), QStringLiteral("--for"), QStringLiteral("8")});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains("\"event\":\"connected\""), 10000);
+        QVERIFY(m_server->deliver(QStringLiteral("user@example.test"),
+                                  "From: a@example.org\r\nSubject: while idle\r\n\r\nHello\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains("\"event\":\"event\""), 5000);
+        QVERIFY(p.waitForFinished(20000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(!out.contains("\"lost\""), out.constData());
     }
 };
 
