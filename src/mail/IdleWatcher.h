@@ -48,7 +48,7 @@ struct IdleNote {
     Kind kind = Connected;
     quint64 emId = 0;
     QString detail;                                    // why a link was lost
-    CheckFailureKind failure = CheckFailureKind::None; // the same as a check's kind of failure
+    CheckFailureKind failure = CheckFailureKind::None; // why, in a check's words (for Lost)
     qint64 bytesSent = 0;                              // on the current connection
     qint64 bytesReceived = 0;
     bool tlsResumed = false;
