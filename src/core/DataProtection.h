@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -18,4 +19,7 @@ public:
     // for this same binding (or is damaged, or there is no key). A form sealed before bindings
     // existed opens under any binding.
     virtual std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray& binding) = 0;
+    // Why sealed passwords cannot be opened now although their key exists (kept in a keyring that
+    // does not answer); empty when nothing stands in the way.
+    virtual QString keyProblem() { return {}; }
 };

@@ -240,6 +240,19 @@ QByteArray MachineKeyProtection::Protect(const QByteArray& plain, const QByteArr
     return out;
 }
 
+QString MachineKeyProtection::keyProblem() {
+    // Only a key moved into the keyring can be there and out of reach; a missing key file without
+    // that mark is a first start, or another computer.
+    if (!m_key.isEmpty() || !QFileInfo::exists(movedMark()))
+        return {};
+    try {
+        key(false);
+        return {};
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
 std::optional<QByteArray> MachineKeyProtection::Unprotect(const QByteArray& sealed, const QByteArray& binding) {
     if (sealed.size() < kMagic.size() + kNonceBytes + kBlock + kTagBytes)
         return std::nullopt;

@@ -30,6 +30,7 @@ public:
 
     QByteArray Protect(const QByteArray& plain, const QByteArray& binding) override;
     std::optional<QByteArray> Unprotect(const QByteArray& sealed, const QByteArray& binding) override;
+    QString keyProblem() override;
 
 private:
     // The derived key; with create set, a missing secret is made first. Throws std::runtime_error.

@@ -139,6 +139,7 @@ void TAAForm1::FormCreate() {
         m_errors->logged("PrimYazik", [this] { applyWindowLanguage(); });
     });
     m_errors->logged("ChtenieDannyh", [this] { ChtenieDannyh(); });
+    tellKeyProblem();
     m_errors->logged("the reminder rows", [this] { m_reminders->resetRows(); });
     m_state.PervPaint = true;
     m_errors->logged("the skin", [this] { m_parts->SkinData.setCurrent(m_state.Nastr.SkinIndex); });
@@ -147,6 +148,18 @@ void TAAForm1::FormCreate() {
         if (languageNeedsReapply(m_state))
             applyWindowLanguage();
     });
+}
+
+// Passwords sealed with a key that is kept in a keyring out of reach read back empty; the user hears
+// why, and no save can write them over (sealing needs the same key).
+void TAAForm1::tellKeyProblem() {
+    if (m_state.ListEm.empty())
+        return;
+    const QString problem = m_services->protection.keyProblem();
+    if (!problem.isEmpty())
+        m_errors->show(QStringLiteral("The account passwords cannot be opened: %1. Start or unlock the "
+                                      "keyring and start Lorvu Mail again; until then nothing can be saved.")
+                           .arg(problem));
 }
 
 void TAAForm1::paintEvent(QPaintEvent* e) {

@@ -106,6 +106,7 @@ private:
     void FormCreate();
     void FormPaint();
     void ChtenieDannyh();
+    void tellKeyProblem();
     void ZapisDannyh();  // throws DataFileError
     void trackChanges(); // from the first fill on, the end asks about or saves what is unsaved
     bool confirmEnd();   // the user's way out: true to end now, false to stay

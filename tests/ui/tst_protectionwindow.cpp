@@ -5,7 +5,21 @@
 #include "MailSettingsPanel.h"
 #include "ProtectedStart.h"
 
+#include "MemorySecretStore.h"
+
 #include <QtTest>
+
+namespace {
+
+// A keyring that is there but does not answer (locked, its daemon gone).
+class SilentKeyring : public SecretStore {
+public:
+    std::optional<QByteArray> lookup(const QString&) override { throw std::runtime_error("locked"); }
+    void store(const QString&, const QByteArray&) override { throw std::runtime_error("locked"); }
+    void remove(const QString&) override { throw std::runtime_error("locked"); }
+};
+
+} // namespace
 
 class TestProtectionWindow : public QObject {
     Q_OBJECT
@@ -40,6 +54,36 @@ private Q_SLOTS:
         QVERIFY(f.DostupOk());
         f.parts().Panel_Nastr->Button_ProvEml->click();
         QCOMPARE(runner.started, QStringList{QStringLiteral("ivan")});
+    }
+
+    // The passwords' key was moved into the keyring, which does not answer at this start: the user
+    // is told, no save writes over the file, and with the keyring back the password opens again.
+    void keyringOutOfReachIsTold() {
+        ProtectedStart st;
+        MemorySecretStore keyring;
+        st.keyStore.useKeyring(&keyring);
+        st.saveDataFile(ProtectedStart::thisComputer(), [](TNastr&) {});
+        QVERIFY(!QFileInfo::exists(st.keys.filePath("account.key"))); // moved
+        const QByteArray before = st.dataFileBytes();
+
+        SilentKeyring silent;
+        MachineKeyProtection later(st.keys.filePath("account.key"), st.keys.filePath("machine-id"));
+        later.useKeyring(&silent);
+        st.services.protection = &later;
+        TAAForm1& f = st.create();
+        QVERIFY(st.showAndWait());
+        QCOMPARE(st.errors.size(), 1);
+        QVERIFY2(st.errors[0].contains(QStringLiteral("keyring does not answer")), qPrintable(st.errors[0]));
+        QCOMPARE(f.state().ListEm[0]->Parol, QString());
+        f.parts().Button_Prim->click();
+        QCOMPARE(st.dataFileBytes(), before);
+        QVERIFY(!QFileInfo::exists(st.keys.filePath("account.key")));
+
+        MachineKeyProtection back(st.keys.filePath("account.key"), st.keys.filePath("machine-id"));
+        back.useKeyring(&keyring);
+        AppState read;
+        QCOMPARE(ReadDataFile(st.dataFile(), read, back).status, DataFileReadResult::Read);
+        QCOMPARE(read.ListEm[0]->Parol, QStringLiteral("mail-secret"));
     }
 
     void protectionBoxesKeepTheStoredIdentifier() {
