@@ -3,8 +3,11 @@
 
 #include "AccountCheck.h"
 #include "OAuthProviders.h"
+#include "UserSecrets.h"
 
 #include <QStringList>
+
+#include <memory>
 
 // What the command line asks for: the account, the password file, texts or not, the time-out.
 struct CheckRequest {
@@ -20,5 +23,9 @@ struct CheckRequest {
 CheckRequest parseCheckArgs(const QStringList& args);
 // The sign-in providers this build offers; throws ToolError when their file is bad.
 std::vector<OAuthProvider> toolProviders();
+// Gives the account its sign-in: the kept token of the browser sign-in (--oauth), or the password
+// of the file. The token source reads through the returned store, which must outlive the command's
+// checks and watchers; null for a password.
+std::unique_ptr<UserSecrets> signInFor(CheckRequest& q);
 // The password is the first line of the file.
 QString readPasswordFile(const QString& path);

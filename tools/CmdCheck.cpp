@@ -71,6 +71,18 @@ CheckRequest parseCheckArgs(const QStringList& argsIn) {
 }
 
 // The password is the first line of the file; the line end a text editor adds is not part of it.
+std::unique_ptr<UserSecrets> signInFor(CheckRequest& q) {
+    if (!q.oauth) {
+        q.em.Parol = readPasswordFile(q.passwordFile);
+        return nullptr;
+    }
+    static const SystemClock clock;
+    auto secrets = std::make_unique<UserSecrets>();
+    q.em.Parol = kBrowserSignInMark;
+    q.options.tokens = std::make_shared<OAuthTokens>(toolProviders(), secrets->store(), clock);
+    return secrets;
+}
+
 QString readPasswordFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -122,15 +134,7 @@ bool readGoAhead() {
 
 int runCheck(const QStringList& args) {
     CheckRequest q = parseCheckArgs(args);
-    std::unique_ptr<UserSecrets> secrets;
-    static const SystemClock clock;
-    if (q.oauth) {
-        secrets = std::make_unique<UserSecrets>();
-        q.em.Parol = kBrowserSignInMark;
-        q.options.tokens = std::make_shared<OAuthTokens>(toolProviders(), secrets->store(), clock);
-    } else {
-        q.em.Parol = readPasswordFile(q.passwordFile);
-    }
+    const std::unique_ptr<UserSecrets> secrets = signInFor(q);
     // The account lives in a state of its own, so each result is handed over as in the program.
     AppState state;
     auto record = state.newAccount();

@@ -3,11 +3,8 @@
 // re-idle, lost, reconnected, no-idle, with the bytes each side sent on the current connection. For
 // maintainers who want to see how a server keeps an idle client, and for the end-to-end tests. With
 // --oauth it signs in with the token kept by "oauth signin", as "check --oauth" does.
-#include "BrowserSignInMark.h"
 #include "CheckArgs.h"
 #include "IdleWatcher.h"
-#include "OAuthTokens.h"
-#include "SystemClock.h"
 #include "ToolCommand.h"
 #include "UserSecrets.h"
 
@@ -46,15 +43,7 @@ int runIdle(const QStringList& argsIn) {
     if (seconds <= 0)
         throw ToolError{QStringLiteral("idle needs --for SECONDS")};
     CheckRequest q = parseCheckArgs(args);
-    std::unique_ptr<UserSecrets> secrets; // the token source reads from it as long as the watcher runs
-    static const SystemClock clock;
-    if (q.oauth) {
-        secrets = std::make_unique<UserSecrets>();
-        q.em.Parol = kBrowserSignInMark;
-        q.options.tokens = std::make_shared<OAuthTokens>(toolProviders(), secrets->store(), clock);
-    } else {
-        q.em.Parol = readPasswordFile(q.passwordFile);
-    }
+    const std::unique_ptr<UserSecrets> secrets = signInFor(q); // read by the watcher's token source
 
     IdleTimings timings;
     timings.timeouts.connectMs = q.options.timeouts.connectMs;

@@ -9,6 +9,7 @@
 #include "OAuthTokens.h"
 #include "SealedFileStore.h"
 #include "SecretServiceStore.h"
+#include "SilentKeyring.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -18,14 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-// A keyring that is there but does not answer (locked, its daemon gone).
-class SilentKeyring : public SecretStore {
-public:
-    std::optional<QByteArray> lookup(const QString&) override { throw std::runtime_error("locked"); }
-    void store(const QString&, const QByteArray&) override { throw std::runtime_error("locked"); }
-    void remove(const QString&) override { throw std::runtime_error("locked"); }
-};
 
 // Every file under `folder` that holds `bytes`.
 QStringList filesHolding(const QString& folder, const QByteArray& bytes) {

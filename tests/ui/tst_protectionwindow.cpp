@@ -6,20 +6,9 @@
 #include "ProtectedStart.h"
 
 #include "MemorySecretStore.h"
+#include "SilentKeyring.h"
 
 #include <QtTest>
-
-namespace {
-
-// A keyring that is there but does not answer (locked, its daemon gone).
-class SilentKeyring : public SecretStore {
-public:
-    std::optional<QByteArray> lookup(const QString&) override { throw std::runtime_error("locked"); }
-    void store(const QString&, const QByteArray&) override { throw std::runtime_error("locked"); }
-    void remove(const QString&) override { throw std::runtime_error("locked"); }
-};
-
-} // namespace
 
 class TestProtectionWindow : public QObject {
     Q_OBJECT
