@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AccountCheck.h"
+#include "OAuthProviders.h"
 
 #include <QStringList>
 
@@ -17,5 +18,7 @@ struct CheckRequest {
 
 // Throws ToolError on an unknown option, a bad value or a missing account field.
 CheckRequest parseCheckArgs(const QStringList& args);
+// The sign-in providers this build offers; throws ToolError when their file is bad.
+std::vector<OAuthProvider> toolProviders();
 // The password is the first line of the file.
 QString readPasswordFile(const QString& path);

@@ -9,6 +9,7 @@
 
 #include "BrowserSignInMark.h"
 #include "CheckHandover.h"
+#include "OAuthTokens.h"
 #include "SystemClock.h"
 #include "UserSecrets.h"
 

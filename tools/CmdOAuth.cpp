@@ -6,19 +6,16 @@
 #include "CheckArgs.h"
 #include "DataFile.h"
 #include "OAuthError.h"
+#include "OAuthTokens.h"
 #include "Paths.h"
 #include "SystemClock.h"
 #include "ToolCommand.h"
 #include "UserSecrets.h"
 #include "XdgOpen.h"
 
-#include <cstdio>
+#include <QCoreApplication>
 
-UserSecrets::UserSecrets()
-    : keyring(SecretServiceStore::connect()), protection(MachineKeyProtection::ForCurrentUser()),
-      file(std::make_unique<SealedFileStore>(userDataFolder() + QStringLiteral("/secrets"), protection)) {
-    protection.useKeyring(keyring.get());
-}
+#include <cstdio>
 
 std::vector<OAuthProvider> toolProviders() {
     try {

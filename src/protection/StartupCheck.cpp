@@ -20,15 +20,17 @@ void emptyLists(AppState& st, StartupEffects& fx) {
 }
 
 // A save inside the check: its failure is shown, and the check goes on to its end, so a wrong
-// password still ends the program and a right one still starts it.
-void save(StartupEffects& fx) {
+// password still ends the program and a right one still starts it. False when it failed.
+bool save(StartupEffects& fx) {
     try {
         fx.ZapisDannyh();
+        return true;
     } catch (const DataFileError& e) {
         fx.showError(e.text());
     } catch (const std::exception& e) {
         fx.showError(QString::fromUtf8(e.what()));
     }
+    return false;
 }
 
 StartupOutcome end(StartupEffects& fx) {
@@ -40,6 +42,7 @@ StartupOutcome end(StartupEffects& fx) {
 // The wipe of the switched-off mode: what remains is a file with no accounts, reminders,
 // directory or password, in normal mode, re-arming on, dated today, with the identifier it had.
 void wipe(AppState& st, qint32 today, StartupEffects& fx) {
+    const std::vector<std::unique_ptr<AListEm>> gone = std::move(st.ListEm);
     emptyLists(st, fx);
     TNastr& n = st.Nastr;
     st.TekKompId = n.KompId;
@@ -47,7 +50,10 @@ void wipe(AppState& st, qint32 today, StartupEffects& fx) {
     n.DataPass = today;
     n.OtklSystBezop = false;
     n.VklSystBezop = true;
-    save(fx);
+    // Only a file without the accounts lets their sign-ins go; after a failed save the old file
+    // still names them.
+    if (save(fx))
+        fx.accountsWiped(gone);
 }
 
 } // namespace

@@ -22,7 +22,9 @@
 #include "Clock.h"
 #include "State.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // What the check does outside the state; the window shows and acts, tests record.
 class StartupEffects {
@@ -40,6 +42,9 @@ public:
     virtual void showError(const QString& text) = 0;
     // The lists were emptied: the window's list views show them empty.
     virtual void listsEmptied() = 0;
+    // The wipe's file no longer holds these accounts: what they kept outside it (the browser
+    // sign-in's tokens) goes as well.
+    virtual void accountsWiped(const std::vector<std::unique_ptr<AListEm>>& gone) = 0;
     // Disables both apply buttons, so nothing can be saved over the file any more.
     virtual void disableApply() = 0;
     // Asks the application to terminate.

@@ -3,15 +3,20 @@
 
 #include "AccountList.h"
 #include "AccountsGroup.h"
+#include "BrowserSignInField.h"
+#include "BrowserSignInMark.h"
 #include "CheckFailures.h"
 #include "ErrorReport.h"
+#include "OAuthTokens.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
 
 AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, const ErrorReport& errors,
-                                       AccountsGroup& group, QCheckBox* checkProvVseSrazu)
-    : m_st(st), m_errors(errors), m_g(group), m_check(checkProvVseSrazu), m_editor(st, dialogs, shell) {
+                                       AccountsGroup& group, QCheckBox* checkProvVseSrazu, SignIn signIn)
+    : m_st(st), m_errors(errors), m_g(group), m_check(checkProvVseSrazu), m_editor(st, dialogs, shell),
+      m_tokens(signIn.tokens),
+      m_signIn(std::make_unique<BrowserSignInField>(group, st, signIn.tokens, signIn.browser, signIn.clock, errors)) {
     connect(m_g.Combo_PNDomain, &QComboBox::activated, this, &AccountsController::Combo_PNDomainCloseUp);
 
     VirtualListView* view = m_g.ListView_Em;
@@ -37,6 +42,8 @@ AccountsController::AccountsController(AppState& st, UserDialogs& dialogs, Shell
     connect(m_g.Button_Udal, &QAbstractButton::clicked, this, &AccountsController::Button_UdalClick);
     updateCheckAll();
 }
+
+AccountsController::~AccountsController() = default;
 
 VirtualListModel* AccountsController::model() const {
     return m_g.ListView_Em->listModel();
@@ -76,8 +83,9 @@ void AccountsController::resetRows() {
 }
 
 AccountFields AccountsController::fields() const {
-    return {m_g.Combo_PNDomain->currentText(), m_g.Edit_UrlVhod->text(),    m_g.Edit_PNLogin->text(),
-            m_g.PasswordEdit_PNParol->text(),  m_g.Edit_PNHostIMAP->text(), m_g.Spin_PNPortIMAP->value()};
+    return {m_g.Combo_PNDomain->currentText(), m_g.Edit_UrlVhod->text(),
+            m_g.Edit_PNLogin->text(),          m_signIn->password(),
+            m_g.Edit_PNHostIMAP->text(),       m_g.Spin_PNPortIMAP->value()};
 }
 
 int AccountsController::selectedRow() const {
@@ -101,6 +109,7 @@ void AccountsController::Button_DobavClick() {
             m_fieldsOf = m_st.ListEm[size_t(*row)]->Id;
             model()->syncRows();
             VydelitStroku(*row, true);
+            keepSignIn(*m_st.ListEm[size_t(*row)]);
             Q_EMIT accountAdded();
         }
     });
@@ -108,19 +117,30 @@ void AccountsController::Button_DobavClick() {
 
 void AccountsController::Button_RedaktClick() {
     m_errors.shown([&] {
-        if (const auto row = m_editor.editAccount(fields(), selectedRow())) {
+        const int i = selectedRow();
+        if (i < 0 || i >= int(m_st.ListEm.size()))
+            return;
+        const AListEm before = *m_st.ListEm[size_t(i)];
+        if (const auto row = m_editor.editAccount(fields(), i)) {
             m_fieldsOf = m_st.ListEm[size_t(*row)]->Id; // an edit gives the record a new identity
             model()->refresh();
             VydelitStroku(*row, true);
+            keepSignIn(*m_st.ListEm[size_t(*row)]);
+            forgetSignIn(before);
         }
     });
 }
 
 void AccountsController::Button_UdalClick() {
     m_errors.shown([&] {
-        if (const auto row = m_editor.deleteAccount(fields(), selectedRow())) {
+        const int i = selectedRow();
+        if (i < 0 || i >= int(m_st.ListEm.size()))
+            return;
+        const AListEm before = *m_st.ListEm[size_t(i)];
+        if (const auto row = m_editor.deleteAccount(fields(), i)) {
             model()->syncRows();
             VydelitStroku(*row, true);
+            forgetSignIn(before);
         }
     });
 }
@@ -134,9 +154,9 @@ void AccountsController::ListView_EmClick() {
     m_g.Combo_PNDomain->setEditText(f.Domain);
     m_g.Edit_UrlVhod->setText(f.UrlVhod);
     m_g.Edit_PNLogin->setText(f.Login);
-    m_g.PasswordEdit_PNParol->setText(f.Parol);
     m_g.Edit_PNHostIMAP->setText(f.HostIMAP);
     m_g.Spin_PNPortIMAP->setValue(f.PortIMAP);
+    m_signIn->showPassword(f.Parol); // after the user's fields: the sign-in is that user's
 }
 
 void AccountsController::ListView_EmDblClick() {
@@ -161,6 +181,39 @@ void AccountsController::Combo_PNDomainCloseUp(int index) {
 
 void AccountsController::checkFailuresChanged() {
     model()->refresh();
+}
+
+void AccountsController::languageChanged() {
+    m_signIn->languageChanged();
+}
+
+void AccountsController::accountsGone(const std::vector<std::unique_ptr<AListEm>>& gone) {
+    for (const auto& em : gone)
+        forgetSignIn(*em);
+}
+
+void AccountsController::keepSignIn(const AListEm& saved) {
+    const std::optional<TokenGrant> grant = m_signIn->grantFor(saved);
+    if (!grant)
+        return;
+    try {
+        m_tokens.keep(saved, *grant);
+        m_signIn->grantKept();
+    } catch (const std::exception& e) {
+        // The account stays; its check will ask for a new sign-in.
+        m_errors.show(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void AccountsController::forgetSignIn(const AListEm& before) {
+    if (!signsInThroughBrowser(before))
+        return;
+    // Two accounts of one user on one host share the sign-in; it goes with the last of them.
+    const QString key = refreshTokenKey(before);
+    for (const auto& em : m_st.ListEm)
+        if (signsInThroughBrowser(*em) && refreshTokenKey(*em) == key)
+            return;
+    m_tokens.drop(before);
 }
 
 bool AccountsController::ListView_EmDragOver(const QObject* source) const {

@@ -13,16 +13,28 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class AccountsGroup;
+class BrowserSignInField;
+class Clock;
+class OAuthTokens;
 class ErrorReport;
 class QCheckBox;
 
 class AccountsController : public QObject {
     Q_OBJECT
 public:
-    // checkProvVseSrazu may be null until the settings panel exists.
+    // checkProvVseSrazu may be null until the settings panel exists. The browser sign-in: its tokens,
+    // the browser that opens its page and the clock of its tokens.
+    struct SignIn {
+        OAuthTokens& tokens;
+        Shell& browser;
+        const Clock& clock;
+    };
     AccountsController(AppState& st, UserDialogs& dialogs, Shell& shell, const ErrorReport& errors,
-                       AccountsGroup& group, QCheckBox* checkProvVseSrazu);
+                       AccountsGroup& group, QCheckBox* checkProvVseSrazu, SignIn signIn);
+    ~AccountsController() override;
 
     VirtualListModel* model() const;
     AccountEditor& editor() { return m_editor; }
@@ -51,6 +63,10 @@ public:
 
     // The accounts' check failures changed: their rows' marks are drawn again.
     void checkFailuresChanged();
+    // The window's language changed.
+    void languageChanged();
+    // These accounts left ListEm outside the editor (the wipe): their sign-ins go with them.
+    void accountsGone(const std::vector<std::unique_ptr<AListEm>>& gone);
 
 Q_SIGNALS:
     // The user added an account (the check timer may be waiting for one).
@@ -70,11 +86,17 @@ protected:
 
 private:
     void updateCheckAll();
+    // The tokens of a sign-in done for the saved account are kept; those of an account that no
+    // longer signs in through the browser as it did (deleted, edited) are removed.
+    void keepSignIn(const AListEm& saved);
+    void forgetSignIn(const AListEm& before);
 
     AppState& m_st;
     const ErrorReport& m_errors;
     AccountsGroup& m_g;
     QPointer<QCheckBox> m_check;
     AccountEditor m_editor;
+    OAuthTokens& m_tokens;
+    std::unique_ptr<BrowserSignInField> m_signIn;
     quint64 m_fieldsOf = 0; // Id of the account the editor fields were last filled from or saved to
 };

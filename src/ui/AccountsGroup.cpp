@@ -5,6 +5,7 @@
 
 #include <QCompleter>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -27,6 +28,9 @@ AccountsGroup::AccountsGroup(QWidget* parent) : QGroupBox(QStringLiteral("Нас
     Label_PNParol = label("Label_PNParol", QStringLiteral("Пароль"), this);
     PasswordEdit_PNParol = edit("PasswordEdit_PNParol", this);
     PasswordEdit_PNParol->setEchoMode(QLineEdit::Password);
+    Button_PNBrowserSignIn = named(new QToolButton(this), "Button_PNBrowserSignIn");
+    Button_PNBrowserSignIn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Button_PNBrowserSignIn->hide();
     Label_PNHostIMAP = label("Label_PNHostIMAP", QStringLiteral("Хост IMAP"), this);
     Edit_PNHostIMAP = edit("Edit_PNHostIMAP", this);
     Label_PNPortIMAP = label("Label_PNPortIMAP", QStringLiteral("Порт IMAP"), this);
@@ -57,7 +61,11 @@ void AccountsGroup::layOut() {
     fields->addWidget(Label_PNLogin, 1, 0);
     fields->addWidget(Edit_PNLogin, 1, 1);
     fields->addWidget(Label_PNParol, 1, 2);
-    fields->addWidget(PasswordEdit_PNParol, 1, 3);
+    auto* password = new QHBoxLayout;
+    password->setSpacing(3);
+    password->addWidget(PasswordEdit_PNParol, 1);
+    password->addWidget(Button_PNBrowserSignIn);
+    fields->addLayout(password, 1, 3);
     fields->addWidget(Label_PNHostIMAP, 2, 0);
     fields->addWidget(Edit_PNHostIMAP, 2, 1);
     fields->addWidget(Label_PNPortIMAP, 2, 2);

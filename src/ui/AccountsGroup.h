@@ -24,7 +24,8 @@ public:
     QLabel* Label_PNLogin;
     QLineEdit* Edit_PNLogin;
     QLabel* Label_PNParol;
-    QLineEdit* PasswordEdit_PNParol; // characters hidden
+    QLineEdit* PasswordEdit_PNParol;     // characters hidden
+    QToolButton* Button_PNBrowserSignIn; // beside the password; shown for providers of the browser sign-in
     QLabel* Label_PNHostIMAP;
     QLineEdit* Edit_PNHostIMAP;
     QLabel* Label_PNPortIMAP;

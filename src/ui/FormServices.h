@@ -17,6 +17,7 @@ class CheckRunner;
 class Clock;
 class DataProtection;
 class MachineFacts;
+class SecretStore;
 class Shell;
 class SoundPlayer;
 class SystemSound;
@@ -27,6 +28,8 @@ struct FormServices {
     Shell* shell = nullptr;
     SystemSound* sound = nullptr;
     DataProtection* protection = nullptr;         // of the stored account passwords
+    SecretStore* secrets = nullptr;               // the browser sign-in's tokens; empty: the keyring or the sealed file
+    Shell* browser = nullptr;                     // opens the sign-in page; empty: xdg-open
     QString papkaProg;                            // empty: the executable's folder
     std::function<void()> quit;                   // ends the message loop; empty: QCoreApplication::quit
     const Clock* clock = nullptr;                 // empty: the system clock

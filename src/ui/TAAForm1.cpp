@@ -79,9 +79,10 @@ void TAAForm1::buildControllers() {
 }
 
 void TAAForm1::buildAccounts() {
-    m_accounts =
-        std::make_unique<AccountsController>(m_state, m_services->dialogs, m_services->shell, *m_errors,
-                                             *m_parts->GroupBox_NastrEm, m_parts->Panel_Nastr->Check_ProvVseSrazu);
+    m_accounts = std::make_unique<AccountsController>(
+        m_state, m_services->dialogs, m_services->shell, *m_errors, *m_parts->GroupBox_NastrEm,
+        m_parts->Panel_Nastr->Check_ProvVseSrazu,
+        AccountsController::SignIn{*m_services->tokens, m_services->browser, m_services->clock});
     connect(m_accounts.get(), &AccountsController::accountAdded, this, [this] { m_mail->scheduler().accountAdded(); });
     connect(m_mail.get(), &MailController::checkFailuresChanged, m_accounts.get(),
             &AccountsController::checkFailuresChanged);
@@ -262,6 +263,8 @@ void TAAForm1::applyWindowLanguage() {
     WindowLanguageReceiver receiver(*this, *m_parts->PageControl1, *m_parts->PasswordDialog, m_state.Nastr.Lang);
     PrimYazik(m_state, receiver, m_services->dialogs, *m_errors);
     m_parts->ScrollBox_NNP->setHeading(linksPageHeading(m_state.Nastr.Lang));
+    if (m_accounts)
+        m_accounts->languageChanged();
 }
 
 void TAAForm1::StilOkna(int skinIndex) {

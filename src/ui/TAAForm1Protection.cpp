@@ -3,6 +3,7 @@
 // password dialog, and the gate of every mail check. The decisions are in src/protection; here the
 // window only shows the dialog and acts.
 #include "AccessGate.h"
+#include "AccountsController.h"
 #include "ErrorReport.h"
 #include "NetworkDate.h"
 #include "PassDialog.h"
@@ -21,6 +22,7 @@ struct StartupSteps {
     std::function<void()> save;
     std::function<qint32()> networkDate;
     std::function<void()> refreshLists;
+    std::function<void(const std::vector<std::unique_ptr<AListEm>>&)> accountsWiped;
     std::function<void()> quit;
     std::function<bool()> ending; // the program is already on its way out
 };
@@ -44,6 +46,7 @@ public:
     void ZapisDannyh() override { m_steps.save(); }
     void showError(const QString& text) override { m_errors.show(text); }
     void listsEmptied() override { m_steps.refreshLists(); }
+    void accountsWiped(const std::vector<std::unique_ptr<AListEm>>& gone) override { m_steps.accountsWiped(gone); }
     void disableApply() override {
         for (QPushButton* b : m_apply)
             b->setEnabled(false);
@@ -74,6 +77,9 @@ bool TAAForm1::ProvZapusk() {
     steps.networkDate = [this] { return PoluchDataSeti(); };
     // After the lists are emptied the window shows them empty until the program has ended.
     steps.refreshLists = [this] { refreshLists(); };
+    steps.accountsWiped = [this](const std::vector<std::unique_ptr<AListEm>>& gone) {
+        m_errors->logged("the wiped accounts' sign-ins", [&] { m_accounts->accountsGone(gone); });
+    };
     steps.quit = m_services->quit;
     steps.ending = [this] { return m_finished; };
     WindowStartupEffects fx(m_services->dialogs, *m_parts->PasswordDialog, *m_errors,

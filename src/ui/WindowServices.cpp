@@ -11,21 +11,28 @@
 #include "LinuxMachineFacts.h"
 #include "MachineKeyProtection.h"
 #include "NetworkDate.h"
+#include "OAuthTokens.h"
+#include "Paths.h"
 #include "ProbeSerials.h"
 #include "SkinMessage.h"
 #include "SoundPlayer.h"
 #include "SystemClock.h"
+#include "UserSecrets.h"
 #include "XdgAutostartEntry.h"
+#include "XdgOpen.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 // The real forms the caller left out.
 struct ResolvedOwned {
     std::unique_ptr<SystemSound> sound;
     std::unique_ptr<UserDialogs> dialogs;
     std::unique_ptr<Shell> shell;
-    std::unique_ptr<DataProtection> protection;
+    std::unique_ptr<UserSecrets> userSecrets; // the protection and the secret store of this user
+    std::unique_ptr<SecretStore> secrets;
     SystemClock clock;
+    std::unique_ptr<Shell> browser;
     std::unique_ptr<CheckRunner> runner;
     std::unique_ptr<SoundPlayer> player;
     std::unique_ptr<AutostartEntry> autostart;
@@ -49,6 +56,50 @@ ProbeSerialsStep probeStepFor(const FormServices& s) {
     return LocalProbeStep(LocalDisks());
 }
 
+// The passwords' protection: the injected one, or this user's, whose key goes to the keyring
+// when one answers.
+DataProtection& protectionFor(const FormServices& s, ResolvedOwned& own) {
+    if (s.protection)
+        return *s.protection;
+    own.userSecrets = std::make_unique<UserSecrets>();
+    return own.userSecrets->protection;
+}
+
+// The sign-in tokens' store: the injected one, this user's keyring or sealed file, or (under an
+// injected protection) the sealed file sealed by that protection.
+SecretStore& secretsFor(const FormServices& s, ResolvedOwned& own, DataProtection& protection) {
+    if (s.secrets)
+        return *s.secrets;
+    if (own.userSecrets)
+        return own.userSecrets->store();
+    own.secrets = std::make_unique<SealedFileStore>(sealedSecretsPath(), protection);
+    return *own.secrets;
+}
+
+// The browser sign-in's tokens over the providers this build offers. A bad providers file is
+// reported and offers none, as does a build that ships none; the tokens of accounts signed in
+// before can still be removed.
+std::shared_ptr<OAuthTokens> tokensFor(const FormServices& s, SecretStore& secrets, const Clock& clock) {
+    const QString folder =
+        s.papkaProg.isEmpty() ? ShippedFilesFolder(QCoreApplication::applicationDirPath()) : s.papkaProg;
+    const QString path = oauthProvidersPath(folder);
+    std::vector<OAuthProvider> providers;
+    if (QFileInfo::exists(path) || !qEnvironmentVariableIsEmpty("LORVU_OAUTH_PROVIDERS")) {
+        try {
+            providers = loadOAuthProviders(path);
+        } catch (const std::exception& e) {
+            ErrorReport::log("the providers of the browser sign-in", QString::fromLocal8Bit(e.what()));
+        }
+    }
+    return std::make_shared<OAuthTokens>(std::move(providers), secrets, clock);
+}
+
+std::unique_ptr<CheckRunner> runnerWith(std::shared_ptr<OAuthTokens> tokens) {
+    CheckOptions options;
+    options.tokens = std::move(tokens);
+    return std::make_unique<ImapCheckRunner>(options);
+}
+
 } // namespace
 
 WindowServices::WindowServices(FormServices s, const AppState& state, QWidget* window)
@@ -56,10 +107,10 @@ WindowServices::WindowServices(FormServices s, const AppState& state, QWidget* w
       sound(orMake(s.sound, m_owned->sound, [] { return std::make_unique<CanberraSound>(); })),
       dialogs(orMake(s.dialogs, m_owned->dialogs, [&] { return std::make_unique<SkinMessage>(state, sound, window); })),
       shell(orMake(s.shell, m_owned->shell, [] { return std::make_unique<DesktopShell>(); })),
-      protection(orMake(s.protection, m_owned->protection,
-                        [] { return std::make_unique<MachineKeyProtection>(MachineKeyProtection::ForCurrentUser()); })),
-      clock(s.clock ? *s.clock : m_owned->clock),
-      runner(orMake(s.runner, m_owned->runner, [] { return std::make_unique<ImapCheckRunner>(); })),
+      protection(protectionFor(s, *m_owned)), clock(s.clock ? *s.clock : m_owned->clock),
+      secrets(secretsFor(s, *m_owned, protection)), tokens(tokensFor(s, secrets, clock)),
+      browser(orMake(s.browser, m_owned->browser, [] { return std::make_unique<XdgOpen>(); })),
+      runner(orMake(s.runner, m_owned->runner, [this] { return runnerWith(tokens); })),
       player(orMake(s.player, m_owned->player, [] { return std::make_unique<CanberraPlayer>(); })),
       autostart(orMake(s.autostart, m_owned->autostart, [] { return std::make_unique<XdgAutostartEntry>(); })),
       facts(orMake(s.facts, m_owned->facts, [] { return std::make_unique<LinuxMachineFacts>(); })),

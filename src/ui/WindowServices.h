@@ -8,6 +8,7 @@
 #include <memory>
 
 struct AppState;
+class OAuthTokens;
 class QWidget;
 struct ResolvedOwned;
 
@@ -28,6 +29,9 @@ public:
     Shell& shell;
     DataProtection& protection;
     const Clock& clock;
+    SecretStore& secrets;
+    const std::shared_ptr<OAuthTokens> tokens; // never null; without providers when the build offers none
+    Shell& browser;
     CheckRunner& runner;
     SoundPlayer& player;
     AutostartEntry& autostart;

@@ -1,8 +1,11 @@
 // The tool signs an account in through a stand-in browser (the first xdg-open on PATH follows the
 // provider's page back to the tool's listener) and checks it with the kept token; without a session
 // bus the refresh token is in the sealed file of the data folder (0600) and nowhere in the clear.
+// Inside a snap the tool asks the desktop portal (a stand-in on a bus of the test's own) to open the
+// browser, even with xdg-open on PATH.
 #include "DovecotServer.h"
 #include "OAuthTestServer.h"
+#include "PrivateSessionBus.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -20,9 +23,10 @@ class TestOAuthTool : public QObject {
     std::unique_ptr<OAuthTestServer> m_auth;
     std::unique_ptr<DovecotServer> m_server;
 
-    QByteArray tool(const QStringList& args, int* exitCode) {
+    QByteArray tool(const QStringList& args, int* exitCode, const QProcessEnvironment& extra = {}) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_tmp.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("LORVU_OAUTH_PROVIDERS"), m_auth->writeProviders({QStringLiteral("localhost")}));
         env.insert(QStringLiteral("PATH"),
@@ -79,6 +83,40 @@ private Q_SLOTS:
         QVERIFY2(code == 0, out.constData());
         tool({QStringLiteral("check"), QStringLiteral("--oauth")}, &code);
         QCOMPARE(code, 1);
+    }
+
+    void signInThroughThePortalInASnap() {
+        PrivateSessionBus bus(m_tmp.filePath(QStringLiteral("bus")));
+        QString error;
+        if (!bus.start(&error))
+            QSKIP(qPrintable(error));
+        // The portal hands the address on to the stand-in browser, as a desktop would.
+        const QString asked = m_tmp.filePath(QStringLiteral("portal.log"));
+        QProcess portal;
+        QProcessEnvironment portalEnv = QProcessEnvironment::systemEnvironment();
+        portalEnv.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(bus.address()));
+        portal.setProcessEnvironment(portalEnv);
+        portal.setStandardOutputFile(asked);
+        portal.start(QStringLiteral(LORVU_TEST_PORTAL),
+                     {QStringLiteral("--open-with"), QStringLiteral(LORVU_SOURCE_DIR "/tests/support/fake-xdg-open")});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile(asked).size() > 0, 10000);
+
+        QProcessEnvironment snap;
+        snap.insert(QStringLiteral("SNAP"), QStringLiteral("/snap/lorvu-mail/7"));
+        snap.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(bus.address()));
+        const int codesBefore = m_auth->stats().value(QStringLiteral("code")).toInt();
+        int code = -1;
+        const QByteArray signedIn = tool({QStringLiteral("oauth"), QStringLiteral("signin")}, &code, snap);
+        portal.terminate();
+        portal.waitForFinished(3000);
+        QFile log(asked);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArrayList lines = log.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 2); // "ready", then the one address
+        QVERIFY2(lines.at(1).startsWith(m_auth->url(QStringLiteral("/authorize?")).toUtf8()), lines.at(1).constData());
+        // The browser the portal opened came back to the tool, which took its code. (Where the
+        // token is kept is the keyring's business: this bus has none.)
+        QVERIFY2(m_auth->stats().value(QStringLiteral("code")).toInt() == codesBefore + 1, signedIn.constData());
     }
 };
 

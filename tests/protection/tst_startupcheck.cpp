@@ -27,6 +27,7 @@ public:
     qint32 net = 0;
     int beeps = 0, asked = 0, netAsked = 0, saves = 0, emptied = 0, disabled = 0, terminated = 0;
     QStringList errors;
+    QStringList wiped; // logins of the accounts the wipe let go
     std::function<void()> onSave;
 
     void StandZvuk() override { ++beeps; }
@@ -45,6 +46,10 @@ public:
     }
     void showError(const QString& text) override { errors.append(text); }
     void listsEmptied() override { ++emptied; }
+    void accountsWiped(const std::vector<std::unique_ptr<AListEm>>& gone) override {
+        for (const auto& em : gone)
+            wiped.append(em->Login);
+    }
     void disableApply() override { ++disabled; }
     void terminate() override { ++terminated; }
 };
@@ -272,6 +277,7 @@ void TestStartupCheck::wipeLeavesTheDescribedFile() {
     QCOMPARE(ProvZapusk(st, clock, fx), StartupOutcome::End);
     QCOMPARE(fx.saves, 1);
     QCOMPARE(fx.emptied, 1);
+    QCOMPARE(fx.wiped, QStringList{QStringLiteral("user")});
 
     const AppState back = readBack();
     QVERIFY(back.ListEm.empty());
@@ -297,6 +303,7 @@ void TestStartupCheck::wrongPasswordLeavesTheFileAlone() {
     QCOMPARE(ProvZapusk(st, clock, fx), StartupOutcome::End);
     QCOMPARE(fx.saves, 0);
     QCOMPARE(fx.terminated, 1);
+    QVERIFY(fx.wiped.isEmpty());
     QCOMPARE(readAll(file()), before);
 }
 
@@ -326,6 +333,7 @@ void TestStartupCheck::failedWipeSaveStillEnds() {
     fx.onSave = [] { throw DataFileError(QStringLiteral("disk full")); };
     QCOMPARE(ProvZapusk(st, clock, fx), StartupOutcome::End);
     QCOMPARE(fx.errors, QStringList{QStringLiteral("disk full")});
+    QVERIFY(fx.wiped.isEmpty()); // the old file still names the accounts
     QCOMPARE(fx.disabled, 1);
     QCOMPARE(fx.terminated, 1);
 }

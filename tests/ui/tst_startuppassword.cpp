@@ -3,7 +3,9 @@
 // lists, the program ended while the dialog is open, a start that does not wait for the network,
 // and the mail-check gate after a new password is applied.
 #include "AccountsGroup.h"
+#include "BrowserSignInMark.h"
 #include "MailSettingsPanel.h"
+#include "MemorySecretStore.h"
 #include "PassDialog.h"
 #include "ProtectedStart.h"
 #include "RemindersGroup.h"
@@ -88,14 +90,33 @@ private Q_SLOTS:
         QCOMPARE(st.dataFileBytes(), before);
     }
 
+    // The wipe also lets go of what the wiped accounts kept outside the file: a browser sign-in's
+    // token.
     void wipeShowsEmptyLists() {
         // Switched-off mode and no time server: the dialog comes even on this computer.
         ProtectedStart st;
-        st.saveDataFile(ProtectedStart::thisComputer(), [](TNastr& n) {
-            n.OtklSystBezop = true;
-            n.VklSystBezop = true;
-            n.PassZapusk = quickHash(QStringLiteral("secret"));
-        });
+        MemorySecretStore secrets;
+        st.services.secrets = &secrets;
+        AListEm browserAccount;
+        browserAccount.Domain = QStringLiteral("example.test");
+        browserAccount.Login = QStringLiteral("viabrowser");
+        browserAccount.HostIMAP = QStringLiteral("imap.example.test");
+        browserAccount.Parol = kBrowserSignInMark;
+        secrets.store(refreshTokenKey(browserAccount), "refresh-token");
+        secrets.store(QStringLiteral("oauth2-refresh-token:other/someone@else"), "kept");
+        QVERIFY(st.WindowRig::saveDataFile([&](AppState& s) {
+            auto em = s.newAccount();
+            *em = browserAccount;
+            s.ListEm.push_back(std::move(em));
+            auto sob = std::make_unique<AListSob>();
+            sob->Name = QStringLiteral("dentist");
+            sob->Date = 46100;
+            s.ListSob.push_back(std::move(sob));
+            s.TekKompId = ProtectedStart::thisComputer();
+            s.Nastr.OtklSystBezop = true;
+            s.Nastr.VklSystBezop = true;
+            s.Nastr.PassZapusk = quickHash(QStringLiteral("secret"));
+        }));
         TAAForm1& f = st.create();
         DialogAnswer answer;
         answer.arm(&f, QString());
@@ -108,6 +129,7 @@ private Q_SLOTS:
         QCOMPARE(ReadDataFile(st.dataFile(), back, st.keyStore).status, DataFileReadResult::Read);
         QVERIFY(back.ListEm.empty());
         QVERIFY(back.ListSob.empty());
+        QCOMPARE(secrets.items().keys(), QStringList{QStringLiteral("oauth2-refresh-token:other/someone@else")});
         QVERIFY(back.Nastr.PassZapusk.isEmpty());
         QVERIFY(!back.Nastr.OtklSystBezop);
         QCOMPARE(back.Nastr.KompId, ProtectedStart::thisComputer());
