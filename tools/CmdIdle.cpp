@@ -1,10 +1,14 @@
 // "idle": watches an account's INBOX with IDLE for a given time, as the program does beside its
 // check timer, and prints one JSON line per event: connected, event (the server reported news),
 // re-idle, lost, reconnected, no-idle, with the bytes each side sent on the current connection. For
-// maintainers who want to see how a server keeps an idle client, and for the end-to-end tests.
+// maintainers who want to see how a server keeps an idle client, and for the end-to-end tests. With
+// --oauth it signs in with the token kept by "oauth signin", as "check --oauth" does.
+#include "BrowserSignInMark.h"
 #include "CheckArgs.h"
 #include "IdleWatcher.h"
+#include "SystemClock.h"
 #include "ToolCommand.h"
+#include "UserSecrets.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -41,20 +45,29 @@ int runIdle(const QStringList& argsIn) {
     if (seconds <= 0)
         throw ToolError{QStringLiteral("idle needs --for SECONDS")};
     CheckRequest q = parseCheckArgs(args);
-    q.em.Parol = readPasswordFile(q.passwordFile);
+    std::unique_ptr<UserSecrets> secrets; // the token source reads from it as long as the watcher runs
+    static const SystemClock clock;
+    if (q.oauth) {
+        secrets = std::make_unique<UserSecrets>();
+        q.em.Parol = kBrowserSignInMark;
+        q.options.tokens = std::make_shared<OAuthTokens>(toolProviders(), secrets->store(), clock);
+    } else {
+        q.em.Parol = readPasswordFile(q.passwordFile);
+    }
 
     IdleTimings timings;
     timings.timeouts.connectMs = q.options.timeouts.connectMs;
     timings.timeouts.readMs = q.options.timeouts.readMs;
     std::mutex out;
     bool sawNoIdle = false;
-    IdleWatcher watcher(q.em, timings, [&](const IdleNote& n) {
+    const IdleWatcher::Notify print = [&](const IdleNote& n) {
         const QByteArray line = noteJson(n);
         std::lock_guard<std::mutex> lock(out);
         sawNoIdle = sawNoIdle || n.kind == IdleNote::NoIdle;
         std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
         std::fflush(stdout);
-    });
+    };
+    IdleWatcher watcher(q.em, timings, print, q.options.tokens);
     watcher.start();
     // The watcher ends by itself only for a server without IDLE.
     watcher.wait(QDeadlineTimer(qint64(seconds * 1000)));
@@ -65,7 +78,7 @@ int runIdle(const QStringList& argsIn) {
 }
 
 const ToolCommand cmd("idle",
-                      "idle --host H --port P --login L --domain D --password-file F [--timeout SECONDS] "
+                      "idle --host H --port P --login L --domain D --password-file F|--oauth [--timeout SECONDS] "
                       "--for SECONDS",
                       runIdle);
 

@@ -110,35 +110,13 @@ void AccountCheck::login() {
     readCapabilities(tagged);
 }
 
-// A token the server refuses may have ended early (revoked, or the server's clock is ahead): it is
-// forgotten and the sign-in tried once more with a fresh one before the check fails.
 void AccountCheck::oauthLogin() {
-    if (!m_tokens)
-        throw ImapError{QStringLiteral("the account signs in through the browser, which this program cannot do here"),
-                        CheckFailureKind::SignInAgain};
-    const std::optional<OAuthMechanism> mechanism = chooseOAuthMechanism(m_capabilities);
-    if (!mechanism)
-        throw ImapError{QStringLiteral("the server offers no sign-in with a token (XOAUTH2 or OAUTHBEARER)")};
-    const QByteArray user = (m_em.Login + QLatin1Char('@') + m_em.Domain).toUtf8();
-    const bool saslIr = m_capabilities.contains("SASL-IR");
-    for (int attempt = 0;; ++attempt) {
-        const QByteArray token = m_tokens->accessToken(m_em, m_tokenTimeoutMs);
-        const QByteArray initial = oauthInitialResponse(*mechanism, user, token, m_em.HostIMAP, quint16(m_em.PortIMAP));
-        const ImapSession::Reply reply =
-            authenticateOAuth(m_imap, *mechanism, saslIr, initial, [&](ImapResponse& r) { readCapabilities(r); });
-        if (reply.status == "OK") {
-            ImapResponse tagged;
-            tagged.status = reply.status;
-            tagged.code = reply.code;
-            readCapabilities(tagged);
-            return;
-        }
-        m_tokens->forget(m_em);
-        if (reply.status != "NO" || attempt > 0)
-            throw ImapError{QStringLiteral("the server refused the browser sign-in: %1 %2")
-                                .arg(QString::fromLatin1(reply.status), QString::fromUtf8(reply.text)),
-                            reply.status == "NO" ? CheckFailureKind::SignInAgain : CheckFailureKind::Other};
-    }
+    const ImapSession::Reply reply = signInWithToken(m_imap, m_em, m_capabilities, m_tokens, m_tokenTimeoutMs,
+                                                     [&](ImapResponse& r) { readCapabilities(r); });
+    ImapResponse tagged;
+    tagged.status = reply.status;
+    tagged.code = reply.code;
+    readCapabilities(tagged);
 }
 
 void AccountCheck::readCapabilities(const ImapResponse& r) {

@@ -1,33 +1,46 @@
 // The IMAP exchange of an INBOX watcher; see IdleSession.h.
 #include "IdleSession.h"
 
+#include "BrowserSignInMark.h"
 #include "ImapCapabilities.h"
-
 #include "ImapCommands.h"
+#include "OAuthLogin.h"
 
-void IdleSession::open(const QString& login, const QString& domain, const QString& password) {
+void IdleSession::open(const AListEm& em, AccessTokenSource* tokens, int tokenTimeoutMs) {
     const ImapResponse hello = m_imap.greeting();
     readCapabilities(hello);
     if (hello.status != "PREAUTH") {
         if (m_capabilities.isEmpty())
             m_imap.command("CAPABILITY", [&](ImapResponse& r) { readCapabilities(r); });
-        if (m_capabilities.contains("LOGINDISABLED"))
-            throw ImapError{QStringLiteral("the server does not allow LOGIN on this connection")};
-        try {
-            // Servers announce what a logged-in user gets in the reply to LOGIN (RFC 3501 section
-            // 7.1); IDLE may appear only there.
-            const ImapSession::Reply reply =
-                m_imap.command(loginCommand(login, domain, password), [&](ImapResponse& r) { readCapabilities(r); });
+        if (signsInThroughBrowser(em)) {
+            const ImapSession::Reply reply = signInWithToken(m_imap, em, m_capabilities, tokens, tokenTimeoutMs,
+                                                             [&](ImapResponse& r) { readCapabilities(r); });
             ImapResponse tagged;
             tagged.code = reply.code;
             readCapabilities(tagged);
-        } catch (const ImapError& e) {
-            throw ImapError{QStringLiteral("login refused: %1").arg(e.message)};
+        } else {
+            login(em);
         }
     }
     if (!offersIdle())
         m_imap.command("CAPABILITY", [&](ImapResponse& r) { readCapabilities(r); });
     m_imap.command("EXAMINE INBOX");
+}
+
+void IdleSession::login(const AListEm& em) {
+    if (m_capabilities.contains("LOGINDISABLED"))
+        throw ImapError{QStringLiteral("the server does not allow LOGIN on this connection")};
+    try {
+        // Servers announce what a logged-in user gets in the reply to LOGIN (RFC 3501 section
+        // 7.1); IDLE may appear only there.
+        const ImapSession::Reply reply =
+            m_imap.command(loginCommand(em.Login, em.Domain, em.Parol), [&](ImapResponse& r) { readCapabilities(r); });
+        ImapResponse tagged;
+        tagged.code = reply.code;
+        readCapabilities(tagged);
+    } catch (const ImapError& e) {
+        throw ImapError{QStringLiteral("login refused: %1").arg(e.message), e.kind};
+    }
 }
 
 void IdleSession::readCapabilities(const ImapResponse& r) {

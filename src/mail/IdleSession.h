@@ -6,9 +6,12 @@
 #pragma once
 
 #include "ImapSession.h"
+#include "State.h"
 
 #include <QByteArrayList>
 #include <QString>
+
+class AccessTokenSource;
 
 class IdleSession {
 public:
@@ -21,8 +24,10 @@ public:
 
     explicit IdleSession(ImapSession& imap) : m_imap(imap) {}
 
-    // Greeting, CAPABILITY when the greeting has none, LOGIN, EXAMINE INBOX. Throws ImapError.
-    void open(const QString& login, const QString& domain, const QString& password);
+    // Greeting, CAPABILITY when the greeting has none, the sign-in, EXAMINE INBOX. An account that
+    // signs in through the browser authenticates with a token from `tokens`, fetched within
+    // tokenTimeoutMs, as a check does; the others send LOGIN. Throws ImapError.
+    void open(const AListEm& em, AccessTokenSource* tokens = nullptr, int tokenTimeoutMs = 0);
     // The server announced IDLE, in the greeting, after LOGIN or in answer to CAPABILITY.
     bool offersIdle() const { return m_capabilities.contains("IDLE"); }
 
@@ -41,6 +46,7 @@ public:
     bool idling() const { return !m_idleTag.isEmpty(); }
 
 private:
+    void login(const AListEm& em);
     void readCapabilities(const ImapResponse& r);
     static bool isNews(const ImapResponse& r);
     void expectUntagged(const ImapResponse& r);

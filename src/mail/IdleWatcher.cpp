@@ -35,8 +35,10 @@ const char* IdleNote::name(Kind k) {
     return "?";
 }
 
-IdleWatcher::IdleWatcher(const AListEm& em, IdleTimings timings, Notify notify, QObject* parent)
-    : QThread(parent), m_em(em), m_t(timings), m_notify(std::move(notify)), m_abort(std::make_shared<ImapAbort>()) {}
+IdleWatcher::IdleWatcher(const AListEm& em, IdleTimings timings, Notify notify,
+                         std::shared_ptr<AccessTokenSource> tokens, QObject* parent)
+    : QThread(parent), m_em(em), m_t(timings), m_notify(std::move(notify)), m_tokens(std::move(tokens)),
+      m_abort(std::make_shared<ImapAbort>()) {}
 
 IdleWatcher::~IdleWatcher() {
     requestStop();
@@ -47,13 +49,15 @@ void IdleWatcher::requestStop() {
     m_abort->abort();
 }
 
-void IdleWatcher::note(IdleNote::Kind kind, const TlsConnection* conn, const QString& detail) {
+void IdleWatcher::note(IdleNote::Kind kind, const TlsConnection* conn, const QString& detail,
+                       CheckFailureKind failure) {
     if (!m_notify || m_abort->aborted())
         return;
     IdleNote n;
     n.kind = kind;
     n.emId = m_em.Id;
     n.detail = detail;
+    n.failure = failure;
     if (conn) {
         n.bytesSent = conn->bytesSent();
         n.bytesReceived = conn->bytesReceived();
@@ -66,12 +70,11 @@ void IdleWatcher::run() {
     int retryMs = m_t.firstRetryMs;
     bool reconnecting = false;
     while (!m_abort->aborted()) {
-        QString why;
         Outcome o = Outcome::Lost;
         try {
-            o = watchOnce(reconnecting, why);
+            o = watchOnce(reconnecting);
         } catch (const std::exception& e) {
-            note(IdleNote::Lost, nullptr, QString::fromLocal8Bit(e.what()));
+            note(IdleNote::Lost, nullptr, QString::fromLocal8Bit(e.what()), CheckFailureKind::Other);
         }
         if (o == Outcome::NoIdle || o == Outcome::Stopped)
             return;
@@ -84,17 +87,19 @@ void IdleWatcher::run() {
     }
 }
 
-IdleWatcher::Outcome IdleWatcher::watchOnce(bool reconnecting, QString& why) {
+IdleWatcher::Outcome IdleWatcher::watchOnce(bool reconnecting) {
     TlsConnection conn(*m_abort, m_t.timeouts);
     ImapSession imap(conn);
     IdleSession session(imap);
     bool idledOnce = false;
+    QString why;
+    CheckFailureKind failure = CheckFailureKind::Other;
     try {
         if (m_em.PortIMAP <= 0 || m_em.PortIMAP > 65535)
             throw ImapError{QStringLiteral("the IMAP port %1 is not a port number").arg(m_em.PortIMAP)};
         conn.open(m_em.HostIMAP, quint16(m_em.PortIMAP));
         conn.keepAlive(kTcpIdleSec, kTcpIntervalSec, kTcpProbes);
-        session.open(m_em.Login, m_em.Domain, m_em.Parol);
+        session.open(m_em, m_tokens.get(), m_t.timeouts.connectMs);
         if (!session.offersIdle()) {
             note(IdleNote::NoIdle, &conn);
             session.logout();
@@ -105,11 +110,12 @@ IdleWatcher::Outcome IdleWatcher::watchOnce(bool reconnecting, QString& why) {
         idleLoop(session, conn, idledOnce);
     } catch (const ImapError& e) {
         why = e.message;
+        failure = e.kind;
     }
     conn.close();
     if (m_abort->aborted())
         return Outcome::Stopped;
-    note(IdleNote::Lost, &conn, why);
+    note(IdleNote::Lost, &conn, why, failure);
     // A link that carried a whole IDLE was good: the next try comes soon, not after a long back-off.
     return idledOnce ? Outcome::LostAfterIdle : Outcome::Lost;
 }

@@ -16,10 +16,15 @@
 //   keep-alive cannot see) within three minutes, so a letter is never later than that: 150 s of
 //   silence at most, then 15 s for the answer.
 // - A closed or failed link is opened again after a back-off that doubles from firstRetryMs up to
-//   maxRetryMs; a successful IDLE resets it.
+//   maxRetryMs; a successful IDLE resets it. A refused sign-in (a wrong password, or a browser
+//   sign-in the provider no longer takes) is a failed link too: it is tried again at that pace, so
+//   a password changed back or a new browser sign-in is picked up without a restart.
+// - An account that signs in through the browser gets its access token on this thread, within the
+//   connect time-out, and signs in with it as a check does.
 // - stop() from any thread ends every wait at once through the connection's abort.
 #pragma once
 
+#include "AccessTokenSource.h"
 #include "State.h"
 #include "TlsConnection.h"
 
@@ -42,8 +47,9 @@ struct IdleNote {
     enum Kind { Connected, News, ReIdle, Lost, Reconnected, NoIdle };
     Kind kind = Connected;
     quint64 emId = 0;
-    QString detail;       // why a link was lost
-    qint64 bytesSent = 0; // on the current connection
+    QString detail;                                    // why a link was lost
+    CheckFailureKind failure = CheckFailureKind::None; // why, in a check's words (for Lost)
+    qint64 bytesSent = 0;                              // on the current connection
     qint64 bytesReceived = 0;
     bool tlsResumed = false;
 
@@ -58,7 +64,10 @@ public:
     // `notify` runs on the watcher's thread; it must pass the note on to wherever it is wanted.
     using Notify = std::function<void(const IdleNote&)>;
 
-    IdleWatcher(const AListEm& em, IdleTimings timings, Notify notify, QObject* parent = nullptr);
+    // `tokens` gives the access tokens of an account that signs in through the browser; without it
+    // such an account cannot sign in.
+    IdleWatcher(const AListEm& em, IdleTimings timings, Notify notify, std::shared_ptr<AccessTokenSource> tokens = {},
+                QObject* parent = nullptr);
     ~IdleWatcher() override;
 
     // Thread-safe; the thread ends within moments.
@@ -70,12 +79,14 @@ protected:
 
 private:
     enum class Outcome { Lost, LostAfterIdle, NoIdle, Stopped };
-    Outcome watchOnce(bool reconnecting, QString& why);
+    Outcome watchOnce(bool reconnecting);
     void idleLoop(class IdleSession& session, TlsConnection& conn, bool& idledOnce);
-    void note(IdleNote::Kind kind, const TlsConnection* conn, const QString& detail = {});
+    void note(IdleNote::Kind kind, const TlsConnection* conn, const QString& detail = {},
+              CheckFailureKind failure = CheckFailureKind::None);
 
     const AListEm m_em;
     const IdleTimings m_t;
     const Notify m_notify;
+    const std::shared_ptr<AccessTokenSource> m_tokens;
     std::shared_ptr<ImapAbort> m_abort;
 };

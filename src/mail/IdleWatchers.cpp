@@ -1,12 +1,15 @@
 // The watchers of all accounts; see IdleWatchers.h.
 #include "IdleWatchers.h"
 
+#include "BrowserSignInMark.h"
+
 #include <QDeadlineTimer>
 #include <QPointer>
 
 IdleWatchers::IdleWatchers(AppState& state, CheckScheduler& scheduler, CheckGate& gate, IdleTimings timings,
-                           QObject* parent)
-    : QObject(parent), m_s(state), m_scheduler(scheduler), m_gate(gate), m_timings(timings) {
+                           std::shared_ptr<AccessTokenSource> tokens, QObject* parent)
+    : QObject(parent), m_s(state), m_scheduler(scheduler), m_gate(gate), m_timings(timings),
+      m_tokens(std::move(tokens)) {
     m_gather.setSingleShot(true);
     m_gather.setInterval(kGatherMs);
     connect(&m_gather, &QTimer::timeout, this, &IdleWatchers::checkRequested);
@@ -61,17 +64,23 @@ void IdleWatchers::follow() {
 }
 
 void IdleWatchers::startWatcher(const AListEm& em) {
+    // It could only fail its sign-in again and again.
+    if (signsInThroughBrowser(em) && !m_tokens)
+        return;
     // Notes come on the watcher's thread; the queued call drops them once this object is gone.
     QPointer<IdleWatchers> self(this);
-    auto watcher = std::make_unique<IdleWatcher>(em, m_timings, [self](const IdleNote& n) {
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, n] {
-                if (self)
-                    self->onNote(n);
-            },
-            Qt::QueuedConnection);
-    });
+    auto watcher = std::make_unique<IdleWatcher>(
+        em, m_timings,
+        [self](const IdleNote& n) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, n] {
+                    if (self)
+                        self->onNote(n);
+                },
+                Qt::QueuedConnection);
+        },
+        m_tokens);
     watcher->start();
     m_watchers[em.Id] = Entry{std::move(watcher), em};
 }
@@ -149,7 +158,8 @@ void IdleWatchers::retire(std::unique_ptr<IdleWatcher> w) {
         return;
     w->requestStop();
     if (!w->wait(kStopWaitMs)) {
-        // Only a name lookup that will not give up can hold it; it ends on its own and frees itself.
+        // Only a name lookup or a token request that will not give up can hold it; it ends on its own
+        // and frees itself.
         letGo(w.release());
     }
 }

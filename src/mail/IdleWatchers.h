@@ -24,9 +24,11 @@ public:
     static constexpr int kGatherMs = 1000;
     static constexpr int kStopWaitMs = 300;
 
-    // No watcher runs while the gate is closed.
+    // No watcher runs while the gate is closed. `tokens` gives the access tokens of the accounts that
+    // sign in through the browser; without it those accounts get no watcher (the timer's checks
+    // tell the user why).
     IdleWatchers(AppState& state, CheckScheduler& scheduler, CheckGate& gate, IdleTimings timings = {},
-                 QObject* parent = nullptr);
+                 std::shared_ptr<AccessTokenSource> tokens = {}, QObject* parent = nullptr);
     ~IdleWatchers() override;
 
     // Brings the watchers in line with ListEm: new accounts get one, edited ones a new one, deleted
@@ -59,6 +61,7 @@ private:
     CheckScheduler& m_scheduler;
     CheckGate& m_gate;
     const IdleTimings m_timings;
+    const std::shared_ptr<AccessTokenSource> m_tokens;
     std::map<quint64, Entry> m_watchers;
     std::map<quint64, AListEm> m_withoutIdle; // as they were when their server said no IDLE
     std::set<quint64> m_requested;

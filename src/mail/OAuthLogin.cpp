@@ -63,3 +63,28 @@ ImapSession::Reply authenticateOAuth(ImapSession& imap, OAuthMechanism m, bool s
             onUntagged(r);
     }
 }
+
+ImapSession::Reply signInWithToken(ImapSession& imap, const AListEm& em, const QByteArrayList& capabilities,
+                                   AccessTokenSource* tokens, int tokenTimeoutMs,
+                                   const ImapSession::Untagged& onUntagged) {
+    if (!tokens)
+        throw ImapError{QStringLiteral("the account signs in through the browser, which this program cannot do here"),
+                        CheckFailureKind::SignInAgain};
+    const std::optional<OAuthMechanism> mechanism = chooseOAuthMechanism(capabilities);
+    if (!mechanism)
+        throw ImapError{QStringLiteral("the server offers no sign-in with a token (XOAUTH2 or OAUTHBEARER)")};
+    const QByteArray user = (em.Login + QLatin1Char('@') + em.Domain).toUtf8();
+    const bool saslIr = capabilities.contains("SASL-IR");
+    for (int attempt = 0;; ++attempt) {
+        const QByteArray token = tokens->accessToken(em, tokenTimeoutMs);
+        const QByteArray initial = oauthInitialResponse(*mechanism, user, token, em.HostIMAP, quint16(em.PortIMAP));
+        const ImapSession::Reply reply = authenticateOAuth(imap, *mechanism, saslIr, initial, onUntagged);
+        if (reply.status == "OK")
+            return reply;
+        tokens->forget(em);
+        if (reply.status != "NO" || attempt > 0)
+            throw ImapError{QStringLiteral("the server refused the browser sign-in: %1 %2")
+                                .arg(QString::fromLatin1(reply.status), QString::fromUtf8(reply.text)),
+                            reply.status == "NO" ? CheckFailureKind::SignInAgain : CheckFailureKind::Other};
+    }
+}

@@ -6,6 +6,7 @@
 // line, OAUTHBEARER with the single byte ^A (RFC 7628 section 3.2.3).
 #pragma once
 
+#include "AccessTokenSource.h"
 #include "ImapSession.h"
 
 #include <QByteArrayList>
@@ -26,3 +27,15 @@ QByteArray oauthInitialResponse(OAuthMechanism m, const QByteArray& user, const 
 // onUntagged (the capabilities a server announces on success). Throws ImapError on BYE or a broken link.
 ImapSession::Reply authenticateOAuth(ImapSession& imap, OAuthMechanism m, bool saslIr, const QByteArray& initial,
                                      const ImapSession::Untagged& onUntagged);
+
+// The whole sign-in of an account that signs in through the browser, for the check and the idle
+// watcher alike: the mechanism chosen from `capabilities` (in capitals; read before anything is
+// sent), a token from `tokens` fetched within tokenTimeoutMs, and AUTHENTICATE. A token the server
+// refuses may have ended early (revoked, or the server's clock is ahead): it is forgotten and the
+// sign-in tried once more with a fresh one. Returns the tagged OK (whose code may announce
+// capabilities); untagged responses go to onUntagged. Throws ImapError: SignInAgain without a token
+// source or when the server refuses the fresh token too; whatever the source throws when it has
+// no token to give.
+ImapSession::Reply signInWithToken(ImapSession& imap, const AListEm& em, const QByteArrayList& capabilities,
+                                   AccessTokenSource* tokens, int tokenTimeoutMs,
+                                   const ImapSession::Untagged& onUntagged);

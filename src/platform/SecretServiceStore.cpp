@@ -51,14 +51,16 @@ bool sessionBusThere() {
 std::unique_ptr<SecretServiceStore> SecretServiceStore::connect() {
     if (!sessionBusThere())
         return nullptr;
+    // Getting the service object asks the bus nothing; a session bus with no keyring on it (and
+    // none it can start) only shows in a real request, so one lookup decides.
     GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
-    if (!service) {
-        if (error)
-            g_error_free(error);
+    gchar* text =
+        secret_password_lookup_sync(schema(), nullptr, &error, "name", "lorvu-mail: is a keyring there?", nullptr);
+    if (error) {
+        g_error_free(error);
         return nullptr;
     }
-    g_object_unref(service);
+    secret_password_free(text);
     return std::unique_ptr<SecretServiceStore>(new SecretServiceStore());
 }
 

@@ -5,10 +5,13 @@
 #include "AccountsGroup.h"
 #include "DataFile.h"
 #include "ErrorReport.h"
+#include "FakeClock.h"
 #include "Fakes.h"
 #include "LanguageTables.h"
 #include "MachineKeyProtection.h"
 #include "MailSettingsPanel.h"
+#include "MemorySecretStore.h"
+#include "OAuthTokens.h"
 #include "WindowRig.h"
 
 #include <QCheckBox>
@@ -27,10 +30,20 @@ HttpsRequest someRequest() {
     return r;
 }
 
+// The browser sign-in of a build that offers no provider.
+struct NoSignIn {
+    MemorySecretStore store;
+    FakeClock clock;
+    OAuthTokens tokens{{}, store, clock};
+    FakeShell browser;
+    AccountsController::SignIn signIn() { return {tokens, browser, clock}; }
+};
+
 struct Group {
     AppState st;
     FakeDialogs dialogs;
     FakeShell shell;
+    NoSignIn noSignIn;
     QStringList errors; // what reached the error box
     ErrorReport report{[this](const QString& text) { errors.append(text); }};
     QWidget top;
@@ -46,7 +59,7 @@ struct Group {
         Check_ProvVseSrazu = new QCheckBox(QStringLiteral("Проверять всю почту сразу"));
         lay->addWidget(w, 1);
         lay->addWidget(Check_ProvVseSrazu);
-        c = std::make_unique<AccountsController>(st, dialogs, shell, report, *w, Check_ProvVseSrazu);
+        c = std::make_unique<AccountsController>(st, dialogs, shell, report, *w, Check_ProvVseSrazu, noSignIn.signIn());
         top.resize(535, 500);
         top.show();
     }
@@ -376,7 +389,8 @@ private Q_SLOTS:
         AccountsGroup group;
         group.ListView_Em->model()->setHeaderData(0, Qt::Horizontal, QStringLiteral("Лагін"));
         const ErrorReport report([](const QString& text) { QFAIL(qPrintable(text)); });
-        AccountsController c(st, dialogs, shell, report, group, nullptr);
+        NoSignIn noSignIn;
+        AccountsController c(st, dialogs, shell, report, group, nullptr, noSignIn.signIn());
         QCOMPARE(group.ListView_Em->model(), c.model());
         QCOMPARE(c.model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Лагін"));
         QCOMPARE(c.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Домен"));

@@ -25,7 +25,11 @@ void noteNews(QStringList& log, int n) {
 QStringList drive(IdleSession& s) {
     QStringList log;
     try {
-        s.open(QStringLiteral("user"), QStringLiteral("example.test"), QStringLiteral("secret"));
+        AListEm em;
+        em.Login = QStringLiteral("user");
+        em.Domain = QStringLiteral("example.test");
+        em.Parol = QStringLiteral("secret");
+        s.open(em);
         log << (s.offersIdle() ? QStringLiteral("idle") : QStringLiteral("no-idle"));
         if (!s.offersIdle())
             return log;

@@ -1,6 +1,7 @@
 // The tool signs an account in through a stand-in browser (the first xdg-open on PATH follows the
 // provider's page back to the tool's listener) and checks it with the kept token; without a session
-// bus the refresh token is in the sealed file of the data folder (0600) and nowhere in the clear.
+// bus the refresh token is in the sealed file of the data folder (0600) and nowhere in the clear;
+// its "idle --oauth" watches the account with that token.
 // Inside a snap the tool asks the desktop portal (a stand-in on a bus of the test's own) to open the
 // browser, even with xdg-open on PATH.
 #include "DovecotServer.h"
@@ -23,8 +24,7 @@ class TestOAuthTool : public QObject {
     std::unique_ptr<OAuthTestServer> m_auth;
     std::unique_ptr<DovecotServer> m_server;
 
-    QByteArray tool(const QStringList& args, int* exitCode, const QProcessEnvironment& extra = {}) {
-        QProcess p;
+    void start(QProcess& p, const QStringList& args, const QProcessEnvironment& extra = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(extra);
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_tmp.filePath(QStringLiteral("data")));
@@ -38,6 +38,10 @@ class TestOAuthTool : public QObject {
                                   QStringLiteral("--login"),  QStringLiteral("user"),
                                   QStringLiteral("--domain"), QStringLiteral("example.test")};
         p.start(QStringLiteral(LORVU_BIN_DIR "/lorvu-mail-tool"), args + account);
+    }
+    QByteArray tool(const QStringList& args, int* exitCode, const QProcessEnvironment& extra = {}) {
+        QProcess p;
+        start(p, args, extra);
         if (!p.waitForFinished(60000))
             return {};
         *exitCode = p.exitCode();
@@ -114,9 +118,29 @@ private Q_SLOTS:
         const QByteArrayList lines = log.readAll().trimmed().split('\n');
         QCOMPARE(lines.size(), 2); // "ready", then the one address
         QVERIFY2(lines.at(1).startsWith(m_auth->url(QStringLiteral("/authorize?")).toUtf8()), lines.at(1).constData());
-        // The browser the portal opened came back to the tool, which took its code. (Where the
-        // token is kept is the keyring's business: this bus has none.)
+        // The browser the portal opened came back to the tool, which took its code. This bus has no
+        // keyring: the sign-in is kept in the sealed file.
         QVERIFY2(m_auth->stats().value(QStringLiteral("code")).toInt() == codesBefore + 1, signedIn.constData());
+        QVERIFY2(code == 0, signedIn.constData());
+        QVERIFY2(signedIn.contains("the sealed file of the data folder"), signedIn.constData());
+    }
+
+    // "idle --oauth" watches with the kept token: it connects, and a delivered letter is an event.
+    void idleWithTheKeptToken() {
+        int code = -1;
+        const QByteArray signedIn = tool({QStringLiteral("oauth"), QStringLiteral("signin")}, &code);
+        QVERIFY2(code == 0, signedIn.constData());
+        QProcess p;
+        start(p, {QStringLiteral("idle"), QStringLiteral("--oauth"), QStringLiteral("--for"), QStringLiteral("8")});
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains("\"event\":\"connected\""), 10000);
+        QVERIFY(m_server->deliver(QStringLiteral("user@example.test"),
+                                  "From: a@example.org\r\nSubject: while idle\r\n\r\nHello\r\n"));
+        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains("\"event\":\"event\""), 5000);
+        QVERIFY(p.waitForFinished(20000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(!out.contains("\"lost\""), out.constData());
     }
 };
 
