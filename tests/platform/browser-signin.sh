@@ -100,7 +100,8 @@ wait "$pid" || fail "the program ended with status $?"
 secrets=$XDG_DATA_HOME/lorvu-mail/secrets
 [[ -f "$secrets" ]] || fail "no file $secrets"
 [[ $(stat -c %a "$secrets") == 600 ]] || fail "$secrets has mode $(stat -c %a "$secrets")"
-# The data file is compressed: look inside it too.
+# The data file is compressed: look inside it too (a data file kept as it is is read as it is).
+[[ -x "$BIN/lorvu-mail-tool" ]] || fail "no $BIN/lorvu-mail-tool to look inside the data file"
 for f in "$work/prog/Posl.kvd" "$XDG_DATA_HOME/lorvu-mail/Posl.kvd"; do
   [[ -f "$f" ]] && "$BIN/lorvu-mail-tool" lzss decompress "$f" "$work/data-$(basename "$(dirname "$f")").plain" >/dev/null 2>&1 || true
 done
