@@ -6,6 +6,7 @@
 #include "BrowserSignInMark.h"
 #include "CheckArgs.h"
 #include "IdleWatcher.h"
+#include "OAuthTokens.h"
 #include "SystemClock.h"
 #include "ToolCommand.h"
 #include "UserSecrets.h"

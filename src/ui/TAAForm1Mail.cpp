@@ -7,6 +7,7 @@
 #include "IdleWatchers.h"
 #include "LettersGroup.h"
 #include "MailController.h"
+#include "OAuthTokens.h"
 #include "SystemTray.h"
 #include "TAAForm1.h"
 #include "VirtualListView.h"
@@ -21,7 +22,7 @@ void TAAForm1::buildMail() {
     const WindowServices& s = *m_services;
     m_mail = std::make_unique<MailController>(
         m_state, widgets, MailServices{s.shell, s.dialogs, s.runner, s.player, s.clock, *this, *m_errors});
-    m_idle = std::make_unique<IdleWatchers>(m_state, m_mail->scheduler(), *this);
+    m_idle = std::make_unique<IdleWatchers>(m_state, m_mail->scheduler(), *this, IdleTimings{}, s.tokens);
 }
 
 // Accounts added, edited, moved or deleted show in the account list; the watchers follow it (a

@@ -24,14 +24,20 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+// What the browser sign-in's tokens read through. The tokens keep it alive: a check or a watcher
+// let go at the end may still ask for a token after the window has gone.
+struct SecretsHome {
+    std::unique_ptr<UserSecrets> userSecrets; // the protection and the secret store of this user
+    std::unique_ptr<SecretStore> sealedFile;
+    SystemClock clock;
+};
+
 // The real forms the caller left out.
 struct ResolvedOwned {
     std::unique_ptr<SystemSound> sound;
     std::unique_ptr<UserDialogs> dialogs;
     std::unique_ptr<Shell> shell;
-    std::unique_ptr<UserSecrets> userSecrets; // the protection and the secret store of this user
-    std::unique_ptr<SecretStore> secrets;
-    SystemClock clock;
+    std::shared_ptr<SecretsHome> home = std::make_shared<SecretsHome>();
     std::unique_ptr<Shell> browser;
     std::unique_ptr<CheckRunner> runner;
     std::unique_ptr<SoundPlayer> player;
@@ -58,28 +64,29 @@ ProbeSerialsStep probeStepFor(const FormServices& s) {
 
 // The passwords' protection: the injected one, or this user's, whose key goes to the keyring
 // when one answers.
-DataProtection& protectionFor(const FormServices& s, ResolvedOwned& own) {
+DataProtection& protectionFor(const FormServices& s, SecretsHome& home) {
     if (s.protection)
         return *s.protection;
-    own.userSecrets = std::make_unique<UserSecrets>();
-    return own.userSecrets->protection;
+    home.userSecrets = std::make_unique<UserSecrets>();
+    return home.userSecrets->protection;
 }
 
 // The sign-in tokens' store: the injected one, this user's keyring or sealed file, or (under an
 // injected protection) the sealed file sealed by that protection.
-SecretStore& secretsFor(const FormServices& s, ResolvedOwned& own, DataProtection& protection) {
+SecretStore& secretsFor(const FormServices& s, SecretsHome& home, DataProtection& protection) {
     if (s.secrets)
         return *s.secrets;
-    if (own.userSecrets)
-        return own.userSecrets->store();
-    own.secrets = std::make_unique<SealedFileStore>(sealedSecretsPath(), protection);
-    return *own.secrets;
+    if (home.userSecrets)
+        return home.userSecrets->store();
+    home.sealedFile = std::make_unique<SealedFileStore>(sealedSecretsPath(), protection);
+    return *home.sealedFile;
 }
 
 // The browser sign-in's tokens over the providers this build offers. A bad providers file is
 // reported and offers none, as does a build that ships none; the tokens of accounts signed in
 // before can still be removed.
-std::shared_ptr<OAuthTokens> tokensFor(const FormServices& s, SecretStore& secrets, const Clock& clock) {
+std::shared_ptr<OAuthTokens> tokensFor(const FormServices& s, SecretStore& secrets, const Clock& clock,
+                                       std::shared_ptr<SecretsHome> home) {
     const QString folder =
         s.papkaProg.isEmpty() ? ShippedFilesFolder(QCoreApplication::applicationDirPath()) : s.papkaProg;
     const QString path = oauthProvidersPath(folder);
@@ -91,7 +98,8 @@ std::shared_ptr<OAuthTokens> tokensFor(const FormServices& s, SecretStore& secre
             ErrorReport::log("the providers of the browser sign-in", QString::fromLocal8Bit(e.what()));
         }
     }
-    return std::make_shared<OAuthTokens>(std::move(providers), secrets, clock);
+    return std::shared_ptr<OAuthTokens>(new OAuthTokens(std::move(providers), secrets, clock),
+                                        [home = std::move(home)](OAuthTokens* t) { delete t; });
 }
 
 std::unique_ptr<CheckRunner> runnerWith(std::shared_ptr<OAuthTokens> tokens) {
@@ -107,8 +115,8 @@ WindowServices::WindowServices(FormServices s, const AppState& state, QWidget* w
       sound(orMake(s.sound, m_owned->sound, [] { return std::make_unique<CanberraSound>(); })),
       dialogs(orMake(s.dialogs, m_owned->dialogs, [&] { return std::make_unique<SkinMessage>(state, sound, window); })),
       shell(orMake(s.shell, m_owned->shell, [] { return std::make_unique<DesktopShell>(); })),
-      protection(protectionFor(s, *m_owned)), clock(s.clock ? *s.clock : m_owned->clock),
-      secrets(secretsFor(s, *m_owned, protection)), tokens(tokensFor(s, secrets, clock)),
+      protection(protectionFor(s, *m_owned->home)), clock(s.clock ? *s.clock : m_owned->home->clock),
+      secrets(secretsFor(s, *m_owned->home, protection)), tokens(tokensFor(s, secrets, clock, m_owned->home)),
       browser(orMake(s.browser, m_owned->browser, [] { return std::make_unique<XdgOpen>(); })),
       runner(orMake(s.runner, m_owned->runner, [this] { return runnerWith(tokens); })),
       player(orMake(s.player, m_owned->player, [] { return std::make_unique<CanberraPlayer>(); })),
