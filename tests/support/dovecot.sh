@@ -7,6 +7,9 @@
 #   dovecot.sh stop DIR                         stop the server and wait for it to exit
 #   dovecot.sh restart DIR                      start a stopped server again on its port
 # LORVU_DOVECOT_EXTRA, when set at start, holds more configuration lines (imap_capability, ...).
+# LORVU_DOVECOT_OAUTH2, when set at start, is the introspection URL of an OAuth 2.0 server
+# (oauth_server.py): bearer tokens are then taken too, through the SASL mechanisms named in
+# LORVU_DOVECOT_OAUTH2_MECHANISMS (default "xoauth2 oauthbearer"), checked by asking that URL.
 # Users default to user@example.test:secret. The certificates come from make-test-certs.sh in DIR/certs
 # (the CA is DIR/certs/ca.pem; point SSL_CERT_FILE at it). Mail processes run as nobody, so DIR is
 # made world-readable and the Maildirs belong to nobody:nogroup.
@@ -68,6 +71,20 @@ start)
     done
     chmod 0600 "$dir/users"
     chown -R nobody:nogroup "$dir/home"
+    mechanisms="plain login"
+    oauth2_passdb=""
+    if [[ -n "${LORVU_DOVECOT_OAUTH2:-}" ]]; then
+        oauth2=${LORVU_DOVECOT_OAUTH2_MECHANISMS:-xoauth2 oauthbearer}
+        printf '%s\n' "introspection_url = $LORVU_DOVECOT_OAUTH2" "introspection_mode = post" \
+            "username_attribute = email" "active_attribute = active" "active_value = true" > "$dir/oauth2.conf"
+        chmod 0644 "$dir/oauth2.conf"
+        mechanisms="$mechanisms $oauth2"
+        oauth2_passdb="passdb {
+  driver = oauth2
+  mechanisms = $oauth2
+  args = $dir/oauth2.conf
+}"
+    fi
     cat > "$dir/dovecot.conf" <<CONF
 base_dir = $dir/run
 state_dir = $dir/state
@@ -82,8 +99,9 @@ ssl = required
 ssl_cert = <$dir/certs/server.pem
 ssl_key = <$dir/certs/server.key
 ssl_min_protocol = TLSv1.2
-auth_mechanisms = plain login
+auth_mechanisms = $mechanisms
 auth_failure_delay = 0
+$oauth2_passdb
 passdb {
   driver = passwd-file
   args = scheme=PLAIN username_format=%u $dir/users

@@ -13,6 +13,8 @@ Writes its port to PORTFILE once it listens. Endpoints:
   POST /admin/revoke     revokes every refresh token
   POST /admin/expire     ends every access token now
   GET  /admin/stats      counts of the grants, as JSON
+  GET  /admin/tokens     every access and refresh token issued so far, as JSON lists, so that a
+                         test can look for them where they must not be
 """
 import base64, hashlib, json, secrets, sys, threading, time, urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -23,6 +25,7 @@ lock = threading.Lock()
 codes = {}     # code -> (challenge, redirect_uri, user)
 access = {}    # token -> (user, expires_at)
 refresh = {}   # token -> user
+issued = {"access": [], "refresh": []}
 stats = {"authorize": 0, "code": 0, "refresh": 0, "refused": 0, "introspect": 0}
 
 
@@ -54,6 +57,9 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/admin/stats":
             with lock:
                 return self.reply(200, stats)
+        if url.path == "/admin/tokens":
+            with lock:
+                return self.reply(200, issued)
         if url.path != "/authorize":
             return self.reply(404, {"error": "not_found"})
         redirect = q.get("redirect_uri", "")
@@ -77,9 +83,11 @@ class Handler(BaseHTTPRequestHandler):
         body = {"access_token": token, "token_type": "Bearer", "expires_in": LIFETIME}
         with lock:
             access[token] = (user, time.time() + LIFETIME)
+            issued["access"].append(token)
             if with_refresh:
                 r = secrets.token_urlsafe(32)
                 refresh[r] = user
+                issued["refresh"].append(r)
                 body["refresh_token"] = r
         return self.reply(200, body)
 

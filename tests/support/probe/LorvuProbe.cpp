@@ -23,6 +23,13 @@
 //                 account LOGIN DOMAIN HOST PORT PASSWORD   type an account and press "Добавить"
 //                 edit LOGIN DOMAIN HOST PORT PASSWORD      select the first account, retype it
 //                                                           and press "Редактировать"
+//                 signin LOGIN DOMAIN HOST PORT             type an account without a password, press
+//                                                           the browser sign-in button once it is
+//                                                           offered, and report "signedin LOGIN" when
+//                                                           the password field says the account signs
+//                                                           in through the browser, or "signin failed"
+//                                                           after a minute
+//                 add                                       press "Добавить" as the fields stand
 //                 check                                     press " Проверить "
 //                 interval SECONDS                          set the check interval and press
 //                                                           "Применить / Сохранить"
@@ -30,6 +37,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QGuiApplication>
@@ -51,6 +59,7 @@ public:
         m_report = parts.value(0);
         m_actions = parts.mid(1);
         qApp->installEventFilter(this);
+        connect(&m_signIn, &QTimer::timeout, this, &LorvuProbe::pollSignIn);
     }
 
 public Q_SLOTS:
@@ -163,6 +172,14 @@ private:
                 button->click();
                 write("interval=" + QByteArray::number(spin->value()));
             }
+        } else if (a.startsWith(QLatin1String("signin "))) {
+            signIn(a.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        } else if (a == QLatin1String("add")) {
+            auto* login = child<QLineEdit>("Edit_PNLogin");
+            if (auto* button = child<QAbstractButton>("Button_Dobav"); button && login) {
+                button->click();
+                write("added " + login->text().toUtf8());
+            }
         } else if (a == QLatin1String("check")) {
             // Queued: the check runs its own waits, and this action must not wait inside them.
             if (auto* button = child<QAbstractButton>("Button_ProvEml"))
@@ -192,6 +209,45 @@ private:
         password->setText(words[5]);
         button->click();
         write((edit ? "edited " : "added ") + words[1].toUtf8());
+    }
+
+    void signIn(const QStringList& words) {
+        auto* combo = child<QComboBox>("Combo_PNDomain");
+        auto* login = child<QLineEdit>("Edit_PNLogin");
+        auto* host = child<QLineEdit>("Edit_PNHostIMAP");
+        auto* port = child<QSpinBox>("Spin_PNPortIMAP");
+        if (words.size() != 5 || !combo || !login || !host || !port || m_signIn.isActive()) {
+            write("bad action " + words.join(QLatin1Char(' ')).toUtf8());
+            return;
+        }
+        login->setText(words[1]);
+        combo->setEditText(words[2]);
+        host->setText(words[3]);
+        port->setValue(words[4].toInt());
+        m_signInLogin = words[1];
+        m_signInClicked = false;
+        m_signInWaited.start();
+        // Only while a sign-in is waited for: the button may be offered a moment after the typing,
+        // and the sign-in ends when the browser has come back and the tokens are in.
+        m_signIn.start(200);
+    }
+
+    void pollSignIn() {
+        auto* button = child<QAbstractButton>("Button_PNBrowserSignIn");
+        auto* password = child<QLineEdit>("PasswordEdit_PNParol");
+        if (!m_signInClicked && button && button->isEnabled() && button->isVisibleTo(button->parentWidget())) {
+            m_signInClicked = true;
+            // Queued, as a click comes from the event loop; the sign-in must not run inside this tick.
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        } else if (m_signInClicked && password && password->property("browserSignIn").toBool()) {
+            m_signIn.stop();
+            write("signedin " + m_signInLogin.toUtf8());
+            return;
+        }
+        if (m_signInWaited.hasExpired(60000)) {
+            m_signIn.stop();
+            write(m_signInClicked ? "signin failed" : "signin failed: the button was not offered");
+        }
     }
 
     void startTicking() {
@@ -277,6 +333,10 @@ private:
     QString m_commands; // the file of further actions; empty until "listen"
     qsizetype m_commandsRead = 0;
     QString m_hint, m_title, m_row0, m_alert;
+    QTimer m_signIn; // runs only while a browser sign-in is waited for
+    QElapsedTimer m_signInWaited;
+    QString m_signInLogin;
+    bool m_signInClicked = false;
 };
 
 class LorvuProbePlugin : public QGenericPlugin {
