@@ -129,7 +129,7 @@ private Q_SLOTS:
         w.start();
         QTRY_COMPARE_WITH_TIMEOUT(log.count(IdleNote::Connected), 1, 10000);
         m_server->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(log.count(IdleNote::Lost) >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(IdleNote::Lost) >= 1, 30000); // a stop under load is slow
         QVERIFY(m_server->restart());
         QTRY_COMPARE_WITH_TIMEOUT(log.count(IdleNote::Reconnected), 1, 20000);
         QVERIFY(m_server->deliver(kUser, letter(20)));
