@@ -63,6 +63,16 @@ void IdleWatchers::follow() {
     }
 }
 
+void IdleWatchers::renew(quint64 emId) {
+    m_withoutIdle.erase(emId);
+    auto it = m_watchers.find(emId);
+    if (it != m_watchers.end()) {
+        retire(std::move(it->second.watcher));
+        m_watchers.erase(it);
+    }
+    follow();
+}
+
 void IdleWatchers::startWatcher(const AListEm& em) {
     // It could only fail its sign-in again and again.
     if (signsInThroughBrowser(em) && !m_tokens)

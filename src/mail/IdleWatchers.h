@@ -39,6 +39,9 @@ public:
     bool stopAll();
     // The computer slept or the program was frozen: every watcher anew, every account checked once.
     void wakeUp();
+    // The account signed in through the browser again: its watcher starts anew now, with the new
+    // sign-in, rather than at its next retry (its fields, and so follow(), saw no change).
+    void renew(quint64 emId);
     int running() const { return int(m_watchers.size()); }
     // Links made by the watchers so far, first ones and reconnections.
     int connections() const { return m_connections; }

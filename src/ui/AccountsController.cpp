@@ -107,9 +107,9 @@ void AccountsController::Button_DobavClick() {
     m_errors.shown([&] {
         if (const auto row = m_editor.addAccount(fields())) {
             m_fieldsOf = m_st.ListEm[size_t(*row)]->Id;
+            keepSignIn(*m_st.ListEm[size_t(*row)]); // before the new row starts a watcher
             model()->syncRows();
             VydelitStroku(*row, true);
-            keepSignIn(*m_st.ListEm[size_t(*row)]);
             Q_EMIT accountAdded();
         }
     });
@@ -123,10 +123,10 @@ void AccountsController::Button_RedaktClick() {
         const AListEm before = *m_st.ListEm[size_t(i)];
         if (const auto row = m_editor.editAccount(fields(), i)) {
             m_fieldsOf = m_st.ListEm[size_t(*row)]->Id; // an edit gives the record a new identity
-            model()->refresh();
-            VydelitStroku(*row, true);
             keepSignIn(*m_st.ListEm[size_t(*row)]);
             forgetSignIn(before);
+            model()->refresh();
+            VydelitStroku(*row, true);
         }
     });
 }
@@ -199,6 +199,7 @@ void AccountsController::keepSignIn(const AListEm& saved) {
     try {
         m_tokens.keep(saved, *grant);
         m_signIn->grantKept();
+        Q_EMIT signedIn(saved.Id);
     } catch (const std::exception& e) {
         // The account stays; its check will ask for a new sign-in.
         m_errors.show(QString::fromLocal8Bit(e.what()));

@@ -71,6 +71,8 @@ public:
 Q_SIGNALS:
     // The user added an account (the check timer may be waiting for one).
     void accountAdded();
+    // An account was saved with a new browser sign-in.
+    void signedIn(quint64 emId);
 
 public Q_SLOTS:
     void Button_DobavClick();

@@ -1,6 +1,7 @@
 // The mail side of the main window: the controller that ties the check scheduling and the
 // new-mail alert to the window's timers, alert window, tray icon and Letters list, and the
 // window's handlers that pass through to it.
+#include "AccountsController.h"
 #include "AccountsGroup.h"
 #include "AlertWindow.h"
 #include "ErrorReport.h"
@@ -45,6 +46,10 @@ void TAAForm1::startIdleWatchers() {
     connect(accounts, &QAbstractItemModel::rowsInserted, m_idle.get(), follow);
     connect(accounts, &QAbstractItemModel::rowsRemoved, m_idle.get(), follow);
     connect(accounts, &QAbstractItemModel::dataChanged, m_idle.get(), follow);
+    connect(m_accounts.get(), &AccountsController::signedIn, m_idle.get(), [this](quint64 emId) {
+        if (!m_finished)
+            m_idle->renew(emId);
+    });
 }
 
 void TAAForm1::OstanovConect() {

@@ -218,6 +218,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 2, 10000);
         QVERIFY(m_server->deliver(kUser, letter(3)));
         QTRY_COMPARE_WITH_TIMEOUT(h.runner.started.size(), 2, 5000);
+        // A new sign-in of the browser account: its watcher alone connects anew.
+        w.renew(browser.Id);
+        QCOMPARE(w.running(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(w.connections(), 3, 10000);
     }
 };
 
