@@ -7,6 +7,7 @@
 # five seconds of SIGCONT the letter is alerted.
 set -euo pipefail
 BIN=$1 PLUGINS=$2 SUPPORT=$3 RELAY=$4 STOP_SECONDS=${5:-120}
+source "$(dirname "${BASH_SOURCE[0]}")/session-lib.sh"
 for t in Xvfb openbox trayer dovecot python3; do
   command -v "$t" >/dev/null || { echo "SKIP: $t is missing (bash scripts/install-deps.sh --test)"; exit 77; }
 done
@@ -47,26 +48,8 @@ exec 5>"$work/relay.ctl"
 for _ in $(seq 100); do [[ -s "$work/relay.port" ]] && break; sleep 0.1; done
 relay=$(head -1 "$work/relay.port")
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
-openbox --sm-disable >/dev/null 2>&1 &
-pids+=($!)
-trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
-  --SetDockType true >/dev/null 2>&1 &
-pids+=($!)
-
-mkdir -p "$work/prog"
-cp "$BIN/lorvu-mail" "$BIN/lorvumailimap.txt" "$work/prog/"
-export HOME=$work/home XDG_DATA_HOME=$work/home/data XDG_CONFIG_HOME=$work/home/config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_PLUGIN_PATH=$PLUGINS SSL_CERT_FILE=$work/dovecot/certs/ca.pem
-: >"$report.in"
-QT_QPA_GENERIC_PLUGINS="lorvuprobe:$report;watch;listen" "$work/prog/lorvu-mail" 2>"$work/stderr" &
-pid=$!
-pids+=($pid)
+start_desktop
+start_program "$work/dovecot/certs/ca.pem"
 waitline 30 '^done$'
 say "interval 3600"
 waitline 10 '^interval=3600$'
