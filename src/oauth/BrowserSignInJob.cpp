@@ -48,8 +48,7 @@ void BrowserSignInJob::stop() {
         return;
     m_stopped = true;
     m_signIn.stop();
-    m_thread->wait();
-    m_thread.reset();
+    finish();
 }
 
 void BrowserSignInJob::finish() {

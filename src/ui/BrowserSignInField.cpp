@@ -62,10 +62,8 @@ std::optional<TokenGrant> BrowserSignInField::grantFor(const AListEm& em) const 
 }
 
 void BrowserSignInField::languageChanged() {
-    QToolButton* button = m_g.Button_PNBrowserSignIn;
-    button->setText(Stroka(m_st, LanguageLine::SignInButton));
-    m_g.PasswordEdit_PNParol->setPlaceholderText(m_signedInAs.isEmpty() ? QString()
-                                                                        : Stroka(m_st, LanguageLine::SignedInMark));
+    m_g.Button_PNBrowserSignIn->setText(Stroka(m_st, LanguageLine::SignInButton));
+    setSignedIn(!m_signedInAs.isEmpty()); // the placeholder in the new language
 }
 
 void BrowserSignInField::setSignedIn(bool on) {
