@@ -103,11 +103,13 @@ void CheckScheduler::ZapuskConect(const AListEm& em) {
             if (m_handover)
                 m_handover(m_s, judgeStoppedCheck(r, m_clock.tickMs() - startedAt, kWaitForCheckMs));
             m_s.PotokIdet = false;
+            m_events.wake();
             checkEnded();
         });
     } catch (...) {
         // Not absorbed: the pass above reports it.
         m_s.PotokIdet = false;
+        m_events.wake();
         throw;
     }
 }
@@ -122,6 +124,7 @@ void CheckScheduler::OstanovConect() {
         }
     }
     m_s.PotokIdet = false;
+    m_events.wake();
 }
 
 void CheckScheduler::ZhdatConect(int ms) {
@@ -208,4 +211,5 @@ int CheckScheduler::checkIntervalMs(qint32 provEmSek) {
 
 void CheckScheduler::shutDown() {
     m_ending = true;
+    m_events.wake();
 }

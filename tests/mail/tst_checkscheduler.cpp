@@ -349,7 +349,10 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() >= 150);
 
         s.PotokIdet = true;
-        QTimer::singleShot(50, [&] { s.PotokIdet = false; });
+        QTimer::singleShot(50, [&] {
+            s.PotokIdet = false; // the check handed over, as the worker's end does it
+            events.wake();
+        });
         t.restart();
         sch.ZhdatConect(10000);
         QVERIFY(!s.PotokIdet);
